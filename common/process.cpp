@@ -1,0 +1,35 @@
+#include "common/process.h"
+
+#include <cstdio>
+
+#include "common/text.h"
+
+namespace common {
+
+std::string commandTail(int argc, const char* const* argv) {
+    std::string tail;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) tail += ' ';
+        tail += argv[i];
+    }
+    std::size_t first = tail.find_first_not_of(' ');
+    tail.erase(0, first == std::string::npos ? tail.size() : first);
+    return toCapitals(tail);
+}
+
+bool handledStandardOption(int argc, const char* const* argv, std::string_view usage,
+                           std::string_view version) {
+    if (argc != 2) return false;
+    std::string_view option = argv[1];
+    if (option == "-h" || option == "--help") {
+        std::fwrite(usage.data(), 1, usage.size(), stdout);
+        return true;
+    }
+    if (option == "--version") {
+        std::fwrite(version.data(), 1, version.size(), stdout);
+        return true;
+    }
+    return false;
+}
+
+} // namespace common

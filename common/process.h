@@ -1,0 +1,22 @@
+// The process side shared by both programs: the command tail and the standard
+// options of a Linux command.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace common {
+
+constexpr int exitNormal = 0;
+constexpr int exitFailure = 1;
+
+// The command tail: the arguments joined with single blanks, leading blanks
+// removed, a to z in capitals (trailing blanks kept).
+std::string commandTail(int argc, const char* const* argv);
+
+// When the only argument is -h/--help or --version, prints usage or version
+// to standard output and returns true (the program then exits 0).
+bool handledStandardOption(int argc, const char* const* argv, std::string_view usage,
+                           std::string_view version);
+
+} // namespace common

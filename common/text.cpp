@@ -1,0 +1,109 @@
+#include "common/text.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace common {
+
+namespace {
+
+bool isSkippedInNumber(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Collects the characters of the number at the start of text, without the
+// skipped blanks, in a form strtod reads ("D" becomes "E").
+std::string numberCharacters(std::string_view text) {
+    enum Stage { sign, mantissa, fraction, exponentSign, exponent };
+    std::string out;
+    Stage stage = sign;
+    bool anyDigit = false;
+    std::size_t beforeExponent = 0; // length of out before an exponent mark
+    for (char c : text) {
+        if (isSkippedInNumber(c)) continue;
+        if (stage == sign && (c == '+' || c == '-')) {
+            out += c;
+            stage = mantissa;
+        } else if ((stage == sign || stage == mantissa) && isDigit(c)) {
+            out += c;
+            anyDigit = true;
+            stage = mantissa;
+        } else if ((stage == sign || stage == mantissa) && c == '.') {
+            out += c;
+            stage = fraction;
+        } else if (stage == fraction && isDigit(c)) {
+            out += c;
+            anyDigit = true;
+        } else if ((stage == mantissa || stage == fraction) && anyDigit &&
+                   (c == 'E' || c == 'e' || c == 'D' || c == 'd')) {
+            beforeExponent = out.size();
+            out += 'E';
+            stage = exponentSign;
+        } else if (stage == exponentSign && (c == '+' || c == '-')) {
+            out += c;
+            stage = exponent;
+        } else if ((stage == exponentSign || stage == exponent) && isDigit(c)) {
+            out += c;
+            stage = exponent;
+            beforeExponent = std::string::npos;
+        } else {
+            break;
+        }
+    }
+    if (!anyDigit) return "0";
+    // An exponent mark without digits does not belong to the number.
+    if ((stage == exponentSign || stage == exponent) && beforeExponent != std::string::npos)
+        out.resize(beforeExponent);
+    return out;
+}
+
+} // namespace
+
+double numericValue(std::string_view text) {
+    std::string digits = numberCharacters(text);
+    // strtod saturates to HUGE_VAL and underflows to 0 instead of failing.
+    return std::strtod(digits.c_str(), nullptr);
+}
+
+std::string numberText(double value) {
+    std::string sign = value < 0 ? "-" : " ";
+    double size = std::fabs(value);
+    char buffer[64];
+    if (size == std::floor(size) && size < 1e15) {
+        std::snprintf(buffer, sizeof buffer, "%.0f", size);
+    } else {
+        // Seven significant digits, as a single-precision number shows.
+        std::snprintf(buffer, sizeof buffer, "%.7G", size);
+        std::string text = buffer;
+        std::size_t exponentAt = text.find('E');
+        std::string exponentPart = exponentAt == std::string::npos ? "" : text.substr(exponentAt);
+        std::string digits = text.substr(0, exponentAt);
+        if (digits.find('.') != std::string::npos) {
+            while (!digits.empty() && digits.back() == '0') digits.pop_back();
+            if (!digits.empty() && digits.back() == '.') digits.pop_back();
+        }
+        if (digits.rfind("0.", 0) == 0) digits.erase(0, 1);
+        return sign + digits + exponentPart;
+    }
+    return sign + buffer;
+}
+
+std::string fixedField(std::string_view text, std::size_t n) {
+    std::string field(text.substr(0, n));
+    field.resize(n, ' ');
+    return field;
+}
+
+std::string withoutTrailingBlanks(std::string_view text) {
+    std::size_t end = text.find_last_not_of(' ');
+    return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
+}
+
+std::string toCapitals(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+} // namespace common

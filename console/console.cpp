@@ -1,0 +1,155 @@
+#include "console/console.h"
+
+#include <cstdio>
+
+namespace console {
+
+namespace {
+
+Page& written(Console& c) { return c.pages[c.writtenPage]; }
+
+void touch(Console& c) {
+    if (c.writtenPage == c.shownPage) c.changed = true;
+}
+
+// Moves the cursor down one row, scrolling the written page past row 25.
+void nextRow(Console& c) {
+    c.column = 1;
+    if (c.row < screenRows) {
+        ++c.row;
+    } else {
+        scrollUp(written(c), c.attribute);
+        touch(c);
+    }
+}
+
+// Key bytes of one key at the front of the queue: NUL and its scan code
+// belong together.
+std::string takeKey(Console& c) {
+    if (c.typeAhead.empty()) return "";
+    std::size_t length = c.typeAhead[0] == '\0' && c.typeAhead.size() > 1 ? 2 : 1;
+    std::string key = c.typeAhead.substr(0, length);
+    c.typeAhead.erase(0, length);
+    return key;
+}
+
+std::string twoDigits(int n) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d", n % 100);
+    return text;
+}
+
+} // namespace
+
+void clearScreen(Console& c) {
+    clearPage(written(c), c.attribute);
+    c.row = 1;
+    c.column = 1;
+    touch(c);
+}
+
+void setColour(Console& c, int foreground, int background) {
+    c.attribute = attributeOf(foreground, background);
+}
+
+void locate(Console& c, int row, int column) {
+    c.row = row < 1 ? 1 : row > screenRows ? screenRows : row;
+    c.column = column < 1 ? 1 : column > screenColumns ? screenColumns : column;
+}
+
+void writeText(Console& c, std::string_view text) {
+    for (char ch : text) {
+        if (ch == '\a') {
+            soundBell(c);
+            continue;
+        }
+        if (c.column > screenColumns) nextRow(c);
+        written(c).cells[c.row - 1][c.column - 1] = Cell{static_cast<unsigned char>(ch), c.attribute};
+        ++c.column;
+    }
+    touch(c);
+}
+
+void lineEnd(Console& c) { nextRow(c); }
+
+void nextPrintZone(Console& c) {
+    int next = ((c.column - 1) / 14 + 1) * 14 + 1;
+    if (next > screenColumns) {
+        nextRow(c);
+    } else {
+        c.column = next;
+    }
+}
+
+void soundBell(Console& c) {
+    present(c);
+    if (c.backend) c.backend->bell();
+}
+
+void setWrittenPage(Console& c, int page) { c.writtenPage = page; }
+
+void setShownPage(Console& c, int page) {
+    if (c.shownPage != page) c.changed = true;
+    c.shownPage = page;
+}
+
+void clearFunctionKeyTexts(Console& c) { c.functionKeysExtended = true; }
+
+void present(Console& c) {
+    if (!c.changed || !c.backend) return;
+    c.backend->draw(c.pages[c.shownPage]);
+    c.changed = false;
+}
+
+std::string readKeyNoWait(Console& c) {
+    present(c);
+    if (c.backend) c.backend->collectKeys(c.typeAhead, 0);
+    return takeKey(c);
+}
+
+std::string readKeyWaiting(Console& c) {
+    present(c);
+    while (c.typeAhead.empty() && c.backend) c.backend->collectKeys(c.typeAhead, -1);
+    return takeKey(c);
+}
+
+char readCharWaiting(Console& c) {
+    present(c);
+    while (c.typeAhead.empty() && c.backend) c.backend->collectKeys(c.typeAhead, -1);
+    if (c.typeAhead.empty()) return '\0';
+    char ch = c.typeAhead[0];
+    c.typeAhead.erase(0, 1);
+    return ch;
+}
+
+void waitForKeyOrTimeout(Console& c, int timeoutMs) {
+    present(c);
+    if (c.typeAhead.empty() && c.backend) c.backend->collectKeys(c.typeAhead, timeoutMs);
+}
+
+LocalTime localTime(Console& c) { return c.backend ? c.backend->localTime() : LocalTime{}; }
+
+std::string clockTime(const LocalTime& t) {
+    return twoDigits(t.hour) + ":" + twoDigits(t.minute) + ":" + twoDigits(t.second);
+}
+std::string clockTime(Console& c) { return clockTime(localTime(c)); }
+
+std::string clockDate(const LocalTime& t) {
+    char year[8];
+    std::snprintf(year, sizeof year, "%04d", t.year % 10000);
+    return twoDigits(t.month) + "-" + twoDigits(t.day) + "-" + year;
+}
+std::string clockDate(Console& c) { return clockDate(localTime(c)); }
+
+void leaveScreen(Console& c) {
+    present(c);
+    if (c.backend) c.backend->leaveScreen();
+}
+
+void enterScreen(Console& c) {
+    if (c.backend) c.backend->enterScreen();
+    c.changed = true;
+    present(c);
+}
+
+} // namespace console
