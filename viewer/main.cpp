@@ -1,7 +1,7 @@
 // TORV18, the schedule viewer.
-#include <cstdio>
-
 #include "common/process.h"
+#include "console/terminal.h"
+#include "viewer/startup.h"
 
 int main(int argc, char** argv) {
     if (common::handledStandardOption(argc, argv,
@@ -9,6 +9,9 @@ int main(int argc, char** argv) {
                                       "Shows the stations on the air now in the chosen language.\n",
                                       "TORV18 1.8\n"))
         return common::exitNormal;
-    std::puts("TORV18: the viewer is not built yet.");
-    return common::exitNormal;
+    static viewer::ViewerState v;
+    v.console.backend = console::startTerminal();
+    int status = viewer::startViewer(v, argc, argv);
+    console::stopTerminal();
+    return status;
 }

@@ -1,0 +1,39 @@
+// The configuration file: comment lines (":") and empty lines do not count;
+// counting line n gives configLines(n); the last line of the file is never
+// used; a value keeps the blank that ends it.
+#include "viewer/configuration.h"
+
+#include "viewer/errors.h"
+
+namespace viewer {
+
+std::string configValue(std::string_view line) {
+    std::size_t pair = line.find("  ");
+    if (pair == std::string_view::npos) return "";
+    return std::string(line.substr(0, pair + 1));
+}
+
+void readConfiguration(ViewerState& v) {
+    int code = common::openForReading(v.configReader, v.logFileName);
+    if (code != 0) {
+        handleError(v, code, stepOpenConfiguration);
+        return;
+    }
+    std::string line;
+    int fileLine = 0;
+    int n = 1;
+    while (n <= configCount) {
+        bool reachedEnd = false;
+        code = common::readLine(v.configReader, line, reachedEnd);
+        ++fileLine;
+        if (code != 0) handleError(v, code, stepReadConfiguration);
+        if (reachedEnd) break;
+        if (line.empty() || line[0] == ':') continue;
+        v.configLines[n] = configValue(line);
+        v.configFileLines[n] = fileLine;
+        ++n;
+    }
+    common::closeReader(v.configReader);
+}
+
+} // namespace viewer

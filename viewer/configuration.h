@@ -1,0 +1,21 @@
+// Reading the configuration file "CONFIG.TRV" into configLines.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "viewer/state.h"
+
+namespace viewer {
+
+constexpr int stepOpenConfiguration = 210;
+constexpr int stepReadConfiguration = 220;
+
+// The value of a counting line: up to and including the first blank of its
+// first pair of adjacent blanks; empty when the line has no such pair.
+std::string configValue(std::string_view line);
+
+// Opens the file named by logFileName and reads configLines(1) to (42).
+void readConfiguration(ViewerState& v);
+
+} // namespace viewer

@@ -1,0 +1,164 @@
+// A schedule file is a sequence of blocks: a station line, its frequency
+// lines, a block end line ("~"). One block at a time is held in logLines;
+// comment and empty lines are not stored. The file is read from its start
+// at every load, so the loop below avoids allocating per line: the slots of
+// logLines and resultLines keep their buffers from load to load.
+#include "viewer/logload.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "viewer/errors.h"
+#include "viewer/keyloop.h"
+#include "viewer/pager.h"
+#include "viewer/screen.h"
+#include "viewer/searchtime.h"
+
+namespace viewer {
+
+namespace {
+
+constexpr int firstGridColumn = 8;
+constexpr int lastGridColumn = 78;
+constexpr int gridGroupWidth = 3;
+constexpr int lastFrequencyCode = 57; // first characters below ":" begin frequency lines
+constexpr int lastNonStationCode = 64; // first characters above "@" begin station lines
+
+int codeOf(const std::string& line) { return line.empty() ? 0 : static_cast<unsigned char>(line[0]); }
+
+} // namespace
+
+void fillColumnTime(ViewerState& v) {
+    v.columnTime.fill(noColumnTime);
+    double t = 0;
+    for (int c = firstGridColumn; c <= lastGridColumn; c += gridGroupWidth) {
+        v.columnTime[c] = t;
+        v.columnTime[c + 1] = t + 0.5;
+        t += 1;
+    }
+}
+
+void selectLogFile(ViewerState& v) {
+    drawFrame(v);
+    v.helpMode = 0;
+    v.timeShift = 0;
+    takeSnapshot(v);
+    v.titleText = loadingTitle + v.logFileName;
+    // The editor command and its help line are rebuilt here for the new file
+    // once the editor and the help screens exist.
+    loadLogFile(v);
+}
+
+void loadLogFile(ViewerState& v) {
+    int code = common::openForReading(v.logReader, v.logFileName);
+    common::closeReader(v.logReader);
+    if (code != 0) {
+        handleError(v, code, stepTestOpenLog);
+        return;
+    }
+    setLanguageTag(v);
+    unblankScreen(v);
+    computeSearchTime(v);
+    v.shownShift = v.timeShift;
+    v.resultShown = 0;
+    drawStatusLine(v);
+    v.anyOnAir = 0;
+    v.blockEnd = 0;
+    for (int i = 1; i <= resultCapacity; ++i) v.resultLines[i].assign(1, ' ');
+    v.nextResult = 1;
+
+    code = common::openForReading(v.logReader, v.logFileName);
+    if (code != 0) {
+        handleError(v, code, stepOpenLog);
+        return;
+    }
+    int slot = 0;
+    for (;;) {
+        ++slot;
+        if (slot >= logCapacity) break; // a block too long ends the reading
+        bool reachedEnd = false;
+        std::string* line;
+        do {
+            line = &v.logLines[slot];
+            code = common::readLine(v.logReader, *line, reachedEnd);
+            if (code != 0) handleError(v, code, stepReadLogLine);
+            if (reachedEnd) break;
+        } while (line->empty() || (*line)[0] == ':');
+        if (reachedEnd) break;
+        if ((*line)[0] == '~') {
+            v.blockEnd = slot;
+            pickOnAirLines(v);
+            slot = 0;
+        }
+    }
+    finishLoad(v);
+}
+
+void pickOnAirLines(ViewerState& v) {
+    v.cellOnAir = 0;
+    int position = 0;
+    for (;;) {
+        ++position;
+        if (position > v.blockEnd) return;
+        const std::string& station = v.logLines[position];
+        if (codeOf(station) <= lastNonStationCode) return;
+        v.onAirFrequencies.clear();
+        // Stations past the last slot are left out: the first 120 stand.
+        std::string* result = v.nextResult <= resultCapacity ? &v.resultLines[v.nextResult] : nullptr;
+        if (result) {
+            result->assign(station, 0, stationNameWidth);
+            result->resize(stationNameWidth, ' ');
+        }
+        for (++position; position <= v.blockEnd; ++position) {
+            const std::string& line = v.logLines[position];
+            int c = codeOf(line);
+            if (c > lastNonStationCode) break;
+            if (c > lastFrequencyCode) continue;
+            testHalfHourCell(v, line);
+            if (v.cellOnAir == 1) {
+                v.onAirFrequencies.append(line, 0, frequencyWidth);
+                v.anyOnAir = 1;
+                v.cellOnAir = 0;
+            }
+        }
+        if (!result) continue;
+        if (v.onAirFrequencies.empty()) {
+            result->clear(); // the next station takes this slot
+        } else {
+            *result += stationSeparator;
+            *result += v.onAirFrequencies;
+            ++v.nextResult;
+        }
+    }
+}
+
+void testHalfHourCell(ViewerState& v, const std::string& line) {
+    int first = static_cast<int>(std::floor(v.searchHour)) * gridGroupWidth + firstGridColumn;
+    for (int column = first; column <= first + 1 && column <= lastColumnIndex; ++column) {
+        if (static_cast<std::size_t>(column) > line.size()) break;
+        char mark = line[column - 1];
+        bool matches = mark == 'X' || (!v.languageLetter.empty() && mark == v.languageLetter[0]);
+        if (matches && v.columnTime[column] == v.searchHour) v.cellOnAir = 1;
+    }
+}
+
+void finishLoad(ViewerState& v) {
+    common::closeReader(v.logReader);
+    v.pageTop = 0;
+    v.resultCount = v.nextResult - 1;
+    if (v.anyOnAir == 0) {
+        v.resultLines[1] = "No " + v.languageName + "language broadcast found at this time";
+        if (v.languageName == v.languageNames['X' - 64])
+            v.resultLines[1] = "No " + v.languageName + "broadcast found at this time";
+    }
+    showResults(v);
+}
+
+void showResults(ViewerState& v) {
+    drawBottomBorder(v);
+    v.lastLine = std::min(v.resultCount, maxShownLines);
+    showResultPage(v);
+}
+
+} // namespace viewer
+

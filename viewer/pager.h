@@ -1,0 +1,30 @@
+// The pager: the result lines or the help lines a page at a time, the page
+// marker on the bottom border, and the moves between pages.
+#pragma once
+
+#include <string>
+
+#include "viewer/state.h"
+
+namespace viewer {
+
+constexpr int pageLines = 20;    // lines a page move covers
+constexpr int lastHelpTop = 40;  // pageTop of the third help page
+constexpr int resultWidth = 75;
+
+inline const std::string firstPageMarker = std::string(tagLeft) + "      Page Down      " + tagRight;
+inline const std::string middlePageMarker = std::string(tagLeft) + " Page Up - Page Down " + tagRight;
+inline const std::string lastPageMarker = std::string(tagLeft) + "       Page Up       " + tagRight;
+
+// Shows the 20 result lines after pageTop, the marker and the status line.
+void showResultPage(ViewerState& v);
+
+// Shows the help lines of the page at pageTop, the "»" marks and the marker.
+void showHelpPage(ViewerState& v);
+
+void drawPageMarker(ViewerState& v);
+void pageDown(ViewerState& v);
+void pageUp(ViewerState& v);
+void cyclePage(ViewerState& v);
+
+} // namespace viewer

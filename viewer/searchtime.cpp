@@ -1,0 +1,91 @@
+#include "viewer/searchtime.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "common/text.h"
+#include "viewer/keyloop.h"
+#include "viewer/screen.h"
+
+namespace viewer {
+
+namespace {
+
+constexpr double hoursPerDay = 24;
+constexpr int daysPerWeek = 7;
+
+} // namespace
+
+int dayOfWeek(int year, int month, int day) {
+    // Days since 1970-01-01 (a Thursday) in the proleptic Gregorian calendar.
+    int y = year - (month <= 2 ? 1 : 0);
+    long era = (y >= 0 ? y : y - 399) / 400;
+    long yearOfEra = y - era * 400;
+    long dayOfYear = (153L * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    long days = era * 146097 + dayOfEra - 719468;
+    long fromSunday = ((days + 4) % daysPerWeek + daysPerWeek) % daysPerWeek;
+    return static_cast<int>(fromSunday) + 1;
+}
+
+double halfHourOf(int hour, int minute, double utcOffset, double timeShift) {
+    double h = std::fmod(hour + utcOffset + timeShift, hoursPerDay);
+    if (h < 0) h += hoursPerDay;
+    if (minute > 29) {
+        h += 0.5;
+        if (h >= hoursPerDay) h -= hoursPerDay;
+    }
+    return h;
+}
+
+std::string dayTagOf(int dayNumber) {
+    std::string border;
+    for (int i = 0; i < 5; ++i) border += boxHorizontal;
+    return border + tagLeft + " " + dayNames[dayNumber] + " " + tagRight + boxHorizontal;
+}
+
+std::string searchTimeTextOf(double searchHour, int minute) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d%02d", static_cast<int>(std::floor(searchHour)), minute % 100);
+    std::string result = text;
+    if (result.size() < 4) result = "0" + result;
+    return result;
+}
+
+std::string shiftTextOf(double timeShift) {
+    std::string sign = timeShift > 0 ? "+" : "";
+    const std::string& unit = timeShift >= -1 && timeShift <= 1 ? hourUnit : hoursUnit;
+    return sign + common::numberText(timeShift) + unit;
+}
+
+void computeSearchTime(ViewerState& v) {
+    console::LocalTime now = console::localTime(v.console);
+    v.searchHour = halfHourOf(now.hour, now.minute, v.utcOffset, v.timeShift);
+    int dayNumber = dayOfWeek(now.year, now.month, now.day);
+    // The UTC date may lie a day after or before the local one.
+    if (v.utcOffset > 0 && v.searchHour < v.snapshotHour) {
+        ++dayNumber;
+    } else if (v.utcOffset < 0 && v.searchHour > v.snapshotHour) {
+        --dayNumber;
+    }
+    while (dayNumber > daysPerWeek) dayNumber -= daysPerWeek;
+    if (dayNumber < 1) dayNumber += daysPerWeek;
+    v.dayTag = dayTagOf(dayNumber);
+    drawBottomTags(v);
+}
+
+void stepSearchTime(ViewerState& v, int direction) {
+    drawStatusLine(v);
+    v.timeShift += direction > 0 ? 0.5 : -0.5;
+    v.hourLabel = v.timeShift >= -1 && v.timeShift <= 1 ? hourUnit : hoursUnit;
+    computeSearchTime(v);
+    v.shiftLabel = shiftTextOf(v.timeShift);
+    refreshResults(v);
+}
+
+void updateSearchTimeTexts(ViewerState& v) {
+    v.searchTimeText = searchTimeTextOf(v.searchHour, v.clockMinute);
+    if (v.timeShift == 0) v.shiftLabel = v.searchTimeText + utcUnit;
+}
+
+} // namespace viewer

@@ -1,0 +1,44 @@
+// The search time: the UTC half hour for which broadcasts are selected, the
+// user's shift of it, the day of the week that goes with it and the texts
+// that show them.
+#pragma once
+
+#include <string>
+
+#include "viewer/state.h"
+
+namespace viewer {
+
+inline const std::string hourUnit = " hour   ";
+inline const std::string hoursUnit = " hours  ";
+inline const std::string utcUnit = " hours UTC  ";
+inline const std::string dayNames[8] = {"",        "Sunday",   "Monday", "Tuesday",
+                                        "Wednesday", "Thursday", "Friday", "Saturday"};
+
+// The day of the week of a date of the Gregorian calendar, 1 = Sunday to 7 = Saturday.
+int dayOfWeek(int year, int month, int day);
+
+// The UTC half hour of a local clock hour and minute, moved by offset and shift.
+double halfHourOf(int hour, int minute, double utcOffset, double timeShift);
+
+// "═════╡ " + day name + " ╞═".
+std::string dayTagOf(int dayNumber);
+
+// The hour of searchHour and the clock's minute, four digits ("0941").
+std::string searchTimeTextOf(double searchHour, int minute);
+
+// The shift form: "+ .5 hour   ", "-2.5 hours  ".
+std::string shiftTextOf(double timeShift);
+
+// Sets searchHour and dayTag from the clock, utcOffset, timeShift and
+// snapshotHour, and redraws the bottom tags.
+void computeSearchTime(ViewerState& v);
+
+// Moves the search time half an hour forward (+1) or back (-1) and has the
+// broadcasts selected again.
+void stepSearchTime(ViewerState& v, int direction);
+
+// Rebuilds searchTimeText and, while no shift is set, shiftLabel.
+void updateSearchTimeTexts(ViewerState& v);
+
+} // namespace viewer

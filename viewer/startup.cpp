@@ -1,0 +1,86 @@
+#include "viewer/startup.h"
+
+#include "common/process.h"
+#include "common/text.h"
+#include "viewer/configuration.h"
+#include "viewer/errors.h"
+#include "viewer/keyloop.h"
+#include "viewer/logload.h"
+#include "viewer/screen.h"
+
+namespace viewer {
+
+namespace {
+
+constexpr int zoneLine = 1, offsetLine = 2, delayLine = 3, letterLine = 4, firstFileLine = 5;
+constexpr int firstLanguageLine = 17;
+
+void clearPages(ViewerState& v) {
+    for (int page : {clockPage, blackPage, workingPage}) {
+        console::setWrittenPage(v.console, page);
+        console::setShownPage(v.console, page);
+        console::clearScreen(v.console);
+    }
+}
+
+// The index of languageLetter in languageNames. A small letter is taken as its
+// capital, as the letter keys take it; any other character is refused.
+int languageIndex(ViewerState& v) {
+    if (v.languageLetter.empty()) {
+        handleError(v, failInvalidArgument, stepLanguageIndex);
+        return 0;
+    }
+    v.languageLetter = common::toCapitals(v.languageLetter);
+    char letter = v.languageLetter[0];
+    if (letter < 'A' || letter > 'Z')
+        refuseStartup(v, "Language letter '" + v.languageLetter + "' in line " +
+                             std::to_string(v.configFileLines[letterLine]) + " of " + configFileName +
+                             " is not A to Z");
+    return letter - 64;
+}
+
+} // namespace
+
+void prepareViewer(ViewerState& v, const std::string& commandTail) {
+    for (int i = 1; i <= resultCapacity; ++i) v.resultLines[i].clear();
+    for (int i = 1; i < logCapacity; ++i) v.logLines[i].clear();
+    fillColumnTime(v);
+    clearPages(v);
+    drawFrame(v);
+    v.statusMessage = initializingMessage;
+    showMessage(v);
+    v.startupFrameDone = 1;
+
+    v.logFileName = configFileName;
+    readConfiguration(v);
+    v.zoneLabel = v.configLines[zoneLine].substr(0, 3);
+    v.blankDelayMinutes = common::numericValue(v.configLines[delayLine]);
+    v.languageLetter = v.configLines[letterLine].substr(0, 1);
+    v.logFileName = v.configLines[firstFileLine];
+    console::clearFunctionKeyTexts(v.console);
+    for (int k = 1; k <= languageCount; ++k) {
+        const std::string& value = v.configLines[firstLanguageLine - 1 + k];
+        v.languageNames[k] = value.size() < 3 ? "" : value.substr(2);
+    }
+    v.languageName = v.languageNames[languageIndex(v)];
+    // The help text is read here once the help screens exist; until then
+    // helpLines stays empty and helpLineCount keeps its start value.
+    v.utcOffset = common::numericValue(v.configLines[offsetLine].substr(0, 3));
+    v.previousLogName = v.configLines[firstFileLine];
+    v.logFileName = commandTail.empty() ? v.previousLogName : commandTail;
+    v.displayStarted = 0;
+}
+
+int startViewer(ViewerState& v, int argc, const char* const* argv) {
+    try {
+        prepareViewer(v, common::commandTail(argc, argv));
+        selectLogFile(v);
+        keyLoop(v);
+    } catch (const Unwind& signal) {
+        // A restart cannot reach here: before the first page every failure ends.
+        return signal.kind == Unwind::endProgram ? signal.exitStatus : common::exitFailure;
+    }
+    return common::exitNormal;
+}
+
+} // namespace viewer

@@ -1,0 +1,127 @@
+// The viewer's shared state: every value that its operations read and write,
+// with its start value. Tables that the viewer numbers from 1 keep that
+// numbering: slot 0 of each array is unused.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "common/files.h"
+#include "console/console.h"
+
+namespace viewer {
+
+constexpr int configCount = 42;     // values read from the configuration file
+constexpr int languageCount = 26;   // language letters A to Z
+constexpr int resultCapacity = 120; // slots of resultLines
+constexpr int logCapacity = 200;    // slots of logLines; 1 to 199 are used
+constexpr int maxShownLines = 100;  // result lines that can be paged (5 pages)
+constexpr int helpCapacity = 65;    // slots of helpLines
+constexpr int builtInHelpLines = 60;
+constexpr int lastColumnIndex = 80; // columnTime covers columns 0 to 80
+constexpr double noColumnTime = -1; // a column that stands for no half hour
+
+// Box characters and other special characters of the PC character set.
+inline constexpr const char* boxTopLeft = "\xC9";     // ╔
+inline constexpr const char* boxTopRight = "\xBB";    // ╗
+inline constexpr const char* boxBottomLeft = "\xC8";  // ╚
+inline constexpr const char* boxBottomRight = "\xBC"; // ╝
+inline constexpr const char* boxHorizontal = "\xCD";  // ═
+inline constexpr const char* boxVertical = "\xBA";    // ║
+inline constexpr const char* tagLeft = "\xB5";        // ╡
+inline constexpr const char* tagRight = "\xC6";       // ╞
+inline constexpr const char* currentFileMark = "\xAF"; // »
+
+// Fixed texts.
+inline const std::string versionText = "TORV ver. 1.8";
+inline const std::string frameTitle = std::string(tagLeft) + " " + versionText + " " + tagRight;
+inline const std::string creditLine =
+    std::string(tagLeft) + " Shortwave schedules by the half hour, UTC " + tagRight;
+inline const std::string loadingTitle = " Loading ";
+inline const std::string updatingTitle = " Updating ";
+inline const std::string fileMessageStart = " File ";
+inline const std::string fileMessageEnd = " Not found.....";
+inline const std::string initializingMessage = "Initializing.....";
+inline const std::string exitHint = "ESCape to Exit";
+inline const std::string helpHint = "  INSert for Help";
+
+struct ViewerState {
+    console::Console console;
+
+    // Tables, numbered from 1.
+    std::array<std::string, configCount + 1> configLines;
+    std::array<int, configCount + 1> configFileLines{}; // file line of each value, for messages
+    std::array<std::string, languageCount + 1> languageNames;
+    std::array<std::string, resultCapacity + 1> resultLines;
+    std::array<std::string, logCapacity + 1> logLines;
+    std::array<std::string, helpCapacity + 1> helpLines;
+    std::array<double, lastColumnIndex + 1> columnTime{}; // filled at start-up
+
+    // Files and settings.
+    std::string logFileName;
+    std::string previousLogName;
+    std::string zoneLabel;
+    double utcOffset = 0;
+    double blankDelayMinutes = 0;
+    std::string languageLetter;
+    std::string languageName;
+    std::string editorCommand;
+    std::string frequencyListName;
+    common::LineReader configReader; // open only while the configuration is read
+    common::LineReader logReader;    // open only during a load
+
+    // Flags and phases.
+    int displayStarted = 0;   // 1 once the first result page has been shown
+    int startupFrameDone = 0; // 1 from start-up step 8 on: no more credit line
+    int helpMode = 0;
+    int printerFailed = 0;
+
+    // Search time.
+    double timeShift = 0;
+    double shownShift = 0; // 30 forces a new selection
+    int redrawPending = 0;
+    double searchHour = 0;
+    int snapshotHour = 0;
+    int snapshotHalfHour = 0;
+    std::string snapshotLetter;
+    std::string dayTag;
+    std::string searchTimeText;
+    std::string shiftLabel;
+    std::string hourLabel;
+
+    // Screen.
+    std::string statusMessage = initializingMessage;
+    std::string titleText;
+    int screenState = 0; // 0 normal, 1 blanked, 2 blanked showing the clock
+    int resultShown = 0;
+    int clockMinute = 0;
+    int clockSecond = 0;
+    std::string languageTag;
+    std::string statusLine;
+
+    // Results and paging.
+    int resultCount = 0;
+    int pageTop = 0;
+    int lastLine = 0;
+    int pageDirection = 0;
+    std::string pageMarker;
+    int helpLineCount = builtInHelpLines;
+
+    // Log loading, private.
+    int blockEnd = 0;
+    int nextResult = 1;
+    int anyOnAir = 0;
+    std::string onAirFrequencies;
+    int cellOnAir = 0;
+
+    // Key loop, private.
+    std::string keyText;
+    int idleMinutes = 0;
+    int idleTickSecond = 0;
+    int refreshMinute = 0;
+    int keyCode = 0;
+    int letterIndex = 0;
+    int savedPageTop = 0;
+};
+
+} // namespace viewer
