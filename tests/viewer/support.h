@@ -1,0 +1,56 @@
+// Helpers for the viewer tests: a scratch working folder, files written with
+// CR LF line ends, a standard configuration, schedule lines built by column,
+// and a viewer wired to the scripted console.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/scripted.h"
+#include "viewer/state.h"
+
+namespace viewertest {
+
+// Makes a fresh folder the current directory for the life of the object.
+struct ScratchFolder {
+    std::string path;
+    std::string previous;
+    ScratchFolder();
+    ~ScratchFolder();
+};
+
+// Writes the lines, each ended by CR LF.
+void writeLines(const std::string& name, const std::vector<std::string>& lines);
+
+// The 42 counting lines of a standard configuration (F1 is "ASIA.LOG ",
+// language E "English "), with the given lines (numbered 1 to 42) replaced,
+// then one closing comment line (the last line of a file is never used).
+std::vector<std::string> configurationLines(const std::map<int, std::string>& replaced = {});
+
+// A frequency line: the frequency field (six columns), a blank, and the
+// schedule grid with the given marks at their columns (from 1).
+std::string frequencyLine(const std::string& frequency, const std::map<int, char>& marks);
+
+// The six lines of the worked example: comment, station, two frequency lines,
+// block end, "=End=".
+std::vector<std::string> exampleSchedule();
+
+// A viewer on the scripted console.
+struct ScriptedViewer {
+    console::ScriptedBackend backend;
+    std::unique_ptr<viewer::ViewerState> state = std::make_unique<viewer::ViewerState>();
+    ScriptedViewer() { state->console.backend = &backend; }
+    // Runs the whole viewer until the keyboard script ends or the program
+    // ends; returns the exit status, or -1 when the script ended first.
+    int run(const std::vector<std::string>& arguments = {});
+    // The page the terminal shows now.
+    const console::Page& shown() const { return backend.lastDrawn; }
+    std::string row(int r) const;
+};
+
+// n copies of a text.
+std::string repeat(const std::string& text, int n);
+
+} // namespace viewertest
