@@ -24,7 +24,7 @@ line_ends() {
 for f in "$config" "$folder"/*.LOG; do
     [ -f "$f" ] || continue
     out=$(line_ends "$f")
-    [ -z "$out" ] || fault "$out"
+    [ -z "$out" ] || { echo "$out"; faults=$((faults + 1)); }
 done
 
 # The settings, in the order the viewer reads them: counting lines before the last line.
