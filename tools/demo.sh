@@ -17,6 +17,11 @@ if [ ! -x "$bin/TORV18" ]; then
     exit 1
 fi
 
+# Only an earlier demo folder (or an empty one) is cleared for the new run.
+if [ -d "$run" ] && [ ! -f "$run/CONFIG.TRV" ] && [ -n "$(ls -A "$run")" ]; then
+    echo "$run is not an earlier demo folder; not clearing it." >&2
+    exit 1
+fi
 rm -rf "$run"
 mkdir -p "$run"
 cp "$top"/demo/CONFIG.TRV "$top"/demo/*.LOG "$run"/

@@ -69,6 +69,13 @@ else
     fail "failing builder: demo.sh failed: $(cat "$work/out")"
 fi
 
+# A folder that is not an earlier demo folder is left alone.
+mkdir -p "$work/keep" && echo precious >"$work/keep/NOTES.TXT"
+if DEMO_RUN_DIR=$work/keep bash "$top/tools/demo.sh" "$work/bin" >"$work/out" 2>&1; then
+    fail "foreign folder: demo.sh succeeded"
+fi
+[ -f "$work/keep/NOTES.TXT" ] || fail "foreign folder: its files were removed"
+
 # Without a viewer the script says so and fails.
 rm "$work/bin/TORV18"
 if DEMO_RUN_DIR=$work/run-none bash "$top/tools/demo.sh" "$work/bin" >"$work/out" 2>&1; then
