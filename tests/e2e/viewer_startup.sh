@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# The viewer's start-up in a real terminal: the first result page with its
+# frame, tags and live status line, paging with PgDn, and Esc ending the
+# program with the last screen left standing.
+#   viewer_startup.sh PATH_TO_TORV18
+set -u
+viewer=${1:?usage: viewer_startup.sh PATH_TO_TORV18}
+for tool in tmux faketime; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "$tool is not installed"; exit 77; }
+done
+
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+socket="torv-viewer-startup-$$"
+work=$(mktemp -d)
+tmx() { tmux -u -L "$socket" -f /dev/null "$@"; }
+trap 'tmx kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT
+
+screen() { tmx capture-pane -p -t main; }
+row() { screen | sed -n "${1}p"; }
+fail() {
+    echo "FAIL: $*"
+    echo "--- screen:"
+    screen
+    exit 1
+}
+# Waits up to 10 s until row $1 holds the text $2.
+wait_for_row() {
+    for _ in $(seq 100); do
+        row "$1" | grep -qF -- "$2" && return 0
+        sleep 0.1
+    done
+    fail "row $1 never showed \"$2\""
+}
+
+# Files with CR LF line ends, as the PC wrote them.
+crlf() { sed 's/$/\r/' >"$1"; }
+{
+    printf '%s\n' "UTC  zone" "0  offset" "10  blank delay" "E  language" "ASIA.LOG  F1"
+    for k in 2 3 4 5 6 7 8 9 10; do echo "F$k.LOG  F$k"; done
+    printf '%s\n' "vi  editor" "+1  arguments"
+    for l in A B C D E F G H I J K L M N O P Q R S T U V W X Y Z; do
+        if [ $l = E ]; then echo "E-English  "; elif [ $l = F ]; then echo "F-French  "; else echo "$l-Lang$l  "; fi
+    done
+    echo ": end"
+} | crlf "$work/CONFIG.TRV"
+
+# 30 stations on the air at 13:30 UTC in English (column 48), the first of
+# them the worked example's two frequencies.
+grid() { # frequency, then columns to mark with E
+    local line
+    line=$(printf '%-79s' "$1")
+    shift
+    for c in "$@"; do line="${line:0:c-1}E${line:c}"; done
+    printf '%s\n' "$line"
+}
+{
+    echo ": test schedule"
+    echo "Radio Example"
+    grid 9535 8 9 48
+    grid 11720 48
+    echo "~"
+    for i in $(seq 2 30); do
+        echo "Station $i"
+        grid $((6000 + i)) 48
+        echo "~"
+    done
+    echo "=End="
+} | crlf "$work/ASIA.LOG"
+
+tmx start-server \; set -g remain-on-exit on \; \
+    new-session -d -x 80 -y 25 -s main \
+    "cd '$work' && TZ=UTC faketime '2024-03-15 13:30:05' '$viewer'"
+
+wait_for_row 3 "Radio Example         - 9535  11720"
+[ "$(row 1)" = "╔══════════════════════════════╡ TORV ver. 1.8 ╞══════════════════════════════╗" ] ||
+    fail "row 1 is not the frame with its title"
+[ "$(row 2)" = "║                                                                             ║" ] ||
+    fail "row 2 is not the empty inside of the frame"
+[ "$(row 22)" = "║  Station 20                                                                 ║" ] ||
+    fail "row 22 is not the 20th result"
+[ "$(row 23)" = "╚═╡ English ╞═══════════════╡      Page Down      ╞═══════════╡ Friday ╞══╝" ] ||
+    fail "row 23 does not carry the language tag, page marker and day tag"
+status=$(row 24)
+[[ $status =~ ^\ \ 13:3[0-9]:[0-9][0-9]\ UTC\ +F1\ -\ ASIA\.LOG\ +1330\ hours\ UTC$ ]] ||
+    fail "row 24 is not the status line: \"$status\""
+
+# The clock on the status line runs.
+first=${status:2:8}
+for _ in $(seq 30); do
+    sleep 0.1
+    [ "$(row 24 | cut -c3-10)" != "$first" ] && break
+done
+[ "$(row 24 | cut -c3-10)" != "$first" ] || fail "the clock on the status line stands still"
+
+tmx send-keys -t main NPage
+wait_for_row 3 "Station 21"
+wait_for_row 23 "Page Up"
+[ "$(row 12)" = "║  Station 30                                                                 ║" ] ||
+    fail "row 12 is not the last result"
+
+tmx send-keys -t main Escape
+for _ in $(seq 100); do
+    [ "$(tmx display -p -t main '#{pane_dead}')" = 1 ] && break
+    sleep 0.1
+done
+[ "$(tmx display -p -t main '#{pane_dead}')" = 1 ] || fail "Esc did not end the viewer"
+[ "$(tmx display -p -t main '#{pane_dead_status}')" = 0 ] || fail "the viewer did not end normally"
+row 3 | grep -qF "Station 21" || fail "the last screen did not stay"
+echo "ok"
