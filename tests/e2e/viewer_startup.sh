@@ -76,9 +76,9 @@ wait_for_row 3 "Radio Example         - 9535  11720"
     fail "row 1 is not the frame with its title"
 [ "$(row 2)" = "║                                                                             ║" ] ||
     fail "row 2 is not the empty inside of the frame"
-[ "$(row 22)" = "║  Station 20                                                                 ║" ] ||
+[ "$(row 22)" = "║  Station 20            - 6020                                               ║" ] ||
     fail "row 22 is not the 20th result"
-[ "$(row 23)" = "╚═╡ English ╞═══════════════╡      Page Down      ╞═══════════╡ Friday ╞══╝" ] ||
+[ "$(row 23)" = "╚══╡ English ╞═════════════╡      Page Down      ╞════════════════╡ Friday ╞══╝" ] ||
     fail "row 23 does not carry the language tag, page marker and day tag"
 status=$(row 24)
 [[ $status =~ ^\ \ 13:3[0-9]:[0-9][0-9]\ UTC\ +F1\ -\ ASIA\.LOG\ +1330\ hours\ UTC$ ]] ||
@@ -95,7 +95,7 @@ done
 tmx send-keys -t main NPage
 wait_for_row 3 "Station 21"
 wait_for_row 23 "Page Up"
-[ "$(row 12)" = "║  Station 30                                                                 ║" ] ||
+[ "$(row 12)" = "║  Station 30            - 6030                                               ║" ] ||
     fail "row 12 is not the last result"
 
 tmx send-keys -t main Escape
@@ -105,5 +105,7 @@ for _ in $(seq 100); do
 done
 [ "$(tmx display -p -t main '#{pane_dead}')" = 1 ] || fail "Esc did not end the viewer"
 [ "$(tmx display -p -t main '#{pane_dead_status}')" = 0 ] || fail "the viewer did not end normally"
-row 3 | grep -qF "Station 21" || fail "the last screen did not stay"
+# tmux adds its own line under a dead pane, so the screen is searched whole.
+screen | grep -qF "║  Station 21            - 6021" || fail "the last screen did not stay"
+screen | grep -qF "Page Up" || fail "the last screen did not stay"
 echo "ok"
