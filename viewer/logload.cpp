@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "viewer/errors.h"
+#include "viewer/help.h"
 #include "viewer/keyloop.h"
 #include "viewer/pager.h"
 #include "viewer/screen.h"
@@ -18,6 +19,7 @@ namespace viewer {
 
 namespace {
 
+constexpr int editorLine = 15, editorArgumentsLine = 16; // configuration lines
 constexpr int firstGridColumn = 8;
 constexpr int lastGridColumn = 78;
 constexpr int gridGroupWidth = 3;
@@ -44,8 +46,8 @@ void selectLogFile(ViewerState& v) {
     v.timeShift = 0;
     takeSnapshot(v);
     v.titleText = loadingTitle + v.logFileName;
-    // The editor command and its help line are rebuilt here for the new file
-    // once the editor and the help screens exist.
+    v.editorCommand = v.configLines[editorLine] + v.logFileName + " " + v.configLines[editorArgumentsLine];
+    setEditorHelpLine(v);
     loadLogFile(v);
 }
 

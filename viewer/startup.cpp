@@ -4,6 +4,7 @@
 #include "common/text.h"
 #include "viewer/configuration.h"
 #include "viewer/errors.h"
+#include "viewer/help.h"
 #include "viewer/keyloop.h"
 #include "viewer/logload.h"
 #include "viewer/screen.h"
@@ -63,8 +64,7 @@ void prepareViewer(ViewerState& v, const std::string& commandTail) {
         v.languageNames[k] = value.size() < 3 ? "" : value.substr(2);
     }
     v.languageName = v.languageNames[languageIndex(v)];
-    // The help text is read here once the help screens exist; until then
-    // helpLines stays empty and helpLineCount keeps its start value.
+    loadHelpText(v);
     v.utcOffset = common::numericValue(v.configLines[offsetLine].substr(0, 3));
     v.previousLogName = v.configLines[firstFileLine];
     v.logFileName = commandTail.empty() ? v.previousLogName : commandTail;

@@ -1,0 +1,19 @@
+// The help text: three screens built once from a table and the
+// configuration; only the Alt-F10 line changes afterwards, at each load.
+#pragma once
+
+#include "viewer/state.h"
+
+namespace viewer {
+
+constexpr int helpWidth = 76;
+constexpr int editorHelpLine = 16;
+
+// Builds helpLines and helpLineCount from the table, the function-key files
+// and the language names.
+void loadHelpText(ViewerState& v);
+
+// Renews the Alt-F10 help line from editorCommand.
+void setEditorHelpLine(ViewerState& v);
+
+} // namespace viewer
