@@ -15,21 +15,23 @@
 
 namespace {
 
-constexpr int blocks = 1000;         // of 20 lines each: 20,000 lines
+constexpr int blocks = 1000; // of 20 lines each: 20,000 lines
 constexpr int frequenciesPerBlock = 18;
-constexpr int onAirEvery = 8;        // every 8th of the first 960 blocks is on the air: 120 stations
+constexpr int onAirEvery = 8; // every 8th of the first 960 blocks is on the air: 120 stations
 
-void writeFile(const std::string& name, const std::string& text) {
-    std::FILE* f = std::fopen(name.c_str(), "wb");
+void writeFile(const std::string &name, const std::string &text) {
+    std::FILE *f = std::fopen(name.c_str(), "wb");
     std::fwrite(text.data(), 1, text.size(), f);
     std::fclose(f);
 }
 
 std::string configuration() {
     std::string text = "UTC  \r\n0  \r\n10  \r\nE  \r\nBENCH.LOG  \r\n";
-    for (int k = 2; k <= 10; ++k) text += "F" + std::to_string(k) + ".LOG  \r\n";
+    for (int k = 2; k <= 10; ++k)
+        text += "F" + std::to_string(k) + ".LOG  \r\n";
     text += "vi  \r\n+1  \r\n";
-    for (char c = 'A'; c <= 'Z'; ++c) text += std::string(1, c) + "-Language " + c + "  \r\n";
+    for (char c = 'A'; c <= 'Z'; ++c)
+        text += std::string(1, c) + "-Language " + c + "  \r\n";
     return text + ": end\r\n";
 }
 
@@ -54,13 +56,14 @@ std::string schedule() {
     for (int b = 0; b < blocks; ++b) {
         bool onAir = b % onAirEvery == 0 && b / onAirEvery < viewer::resultCapacity;
         text += "Station number " + std::to_string(b) + "    free text after the name\r\n";
-        for (int n = 0; n < frequenciesPerBlock; ++n) text += frequencyLine(b, n, onAir) + "\r\n";
+        for (int n = 0; n < frequenciesPerBlock; ++n)
+            text += frequencyLine(b, n, onAir) + "\r\n";
         text += "~\r\n";
     }
     return text + "=End=\r\n";
 }
 
-void LoadSchedule20000Lines(benchmark::State& state) {
+void LoadSchedule20000Lines(benchmark::State &state) {
     char pattern[] = "/tmp/torv-bench-XXXXXX";
     std::string folder = ::mkdtemp(pattern);
     std::filesystem::path previous = std::filesystem::current_path();
@@ -78,7 +81,8 @@ void LoadSchedule20000Lines(benchmark::State& state) {
         viewer::loadLogFile(*v);
         benchmark::DoNotOptimize(v->resultLines[1].data());
     }
-    if (v->resultCount != viewer::resultCapacity) state.SkipWithError("the schedule did not give 120 stations");
+    if (v->resultCount != viewer::resultCapacity)
+        state.SkipWithError("the schedule did not give 120 stations");
     state.counters["lines"] = blocks * (frequenciesPerBlock + 2) + 1;
     state.counters["stations"] = v->resultCount;
 

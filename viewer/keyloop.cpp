@@ -17,22 +17,24 @@ constexpr int keySpace = 32;
 constexpr int letterCount = 26;
 constexpr int secondsPerMinute = 60;
 
-int halfHourOfMinute(int minute) { return minute > 29 ? 30 : 0; }
+int halfHourOfMinute(int minute) {
+    return minute > 29 ? 30 : 0;
+}
 
-void selectLanguage(ViewerState& v) {
+void selectLanguage(ViewerState &v) {
     v.languageLetter = std::string(1, static_cast<char>(v.letterIndex + 64));
     v.languageName = v.languageNames[v.letterIndex];
     setLanguageTag(v);
     refreshResults(v);
 }
 
-void backToCurrentTime(ViewerState& v) {
+void backToCurrentTime(ViewerState &v) {
     v.timeShift = 0;
     v.redrawPending = 1;
     refreshResults(v);
 }
 
-void dispatchExtendedKey(ViewerState& v) {
+void dispatchExtendedKey(ViewerState &v) {
     int scan = v.keyText.size() > 1 ? static_cast<unsigned char>(v.keyText[1]) : 0;
     v.previousLogName = v.logFileName;
     switch (scan) {
@@ -47,36 +49,44 @@ void dispatchExtendedKey(ViewerState& v) {
         showCurrentPage(v);
         break;
     case scanHome:
-    case scanEnd: backToCurrentTime(v); break;
-    case scanRight: stepSearchTime(v, +1); break;
-    case scanLeft: stepSearchTime(v, -1); break;
-    default: break; // the function keys and the help view come with the full key table
+    case scanEnd:
+        backToCurrentTime(v);
+        break;
+    case scanRight:
+        stepSearchTime(v, +1);
+        break;
+    case scanLeft:
+        stepSearchTime(v, -1);
+        break;
+    default:
+        break; // the function keys and the help view come with the full key table
     }
 }
 
 } // namespace
 
-void keyLoop(ViewerState& v) {
+void keyLoop(ViewerState &v) {
     for (;;) {
         try {
             enterKeyLoop(v);
             if (waitForKey(v)) dispatchKey(v);
-        } catch (const Unwind& signal) {
+        } catch (const Unwind &signal) {
             if (signal.kind != Unwind::restartKeyLoop) throw;
         }
     }
 }
 
-void enterKeyLoop(ViewerState& v) {
+void enterKeyLoop(ViewerState &v) {
     refreshStatus(v);
     v.idleTickSecond = v.clockSecond == 0 ? secondsPerMinute - 1 : v.clockSecond - 1;
     v.idleMinutes = 0;
     v.previousLogName = v.logFileName;
     v.refreshMinute = v.clockMinute < 30 ? 30 : 0;
-    for (int i = 0; i < typeAheadDiscard; ++i) console::readKeyNoWait(v.console);
+    for (int i = 0; i < typeAheadDiscard; ++i)
+        console::readKeyNoWait(v.console);
 }
 
-bool waitForKey(ViewerState& v) {
+bool waitForKey(ViewerState &v) {
     for (;;) {
         v.keyText = console::readKeyNoWait(v.console);
         drawStatusLine(v);
@@ -96,7 +106,7 @@ bool waitForKey(ViewerState& v) {
     }
 }
 
-void dispatchKey(ViewerState& v) {
+void dispatchKey(ViewerState &v) {
     v.keyCode = static_cast<unsigned char>(v.keyText[0]);
     v.letterIndex = v.keyCode - 64;
     if (v.letterIndex > 32) v.letterIndex -= 32;
@@ -110,23 +120,31 @@ void dispatchKey(ViewerState& v) {
     }
     unblankScreen(v);
     switch (v.keyCode) {
-    case 0: dispatchExtendedKey(v); break;
+    case 0:
+        dispatchExtendedKey(v);
+        break;
     case keyEnter:
         if (v.lastLine <= pageLines) break;
         cyclePage(v);
         showCurrentPage(v);
         break;
-    case keyEsc: endProgram(v, common::exitNormal);
+    case keyEsc:
+        endProgram(v, common::exitNormal);
     case '.':
     case '+':
-    case '=': stepSearchTime(v, +1); break;
+    case '=':
+        stepSearchTime(v, +1);
+        break;
     case ',':
-    case '-': stepSearchTime(v, -1); break;
-    default: break;
+    case '-':
+        stepSearchTime(v, -1);
+        break;
+    default:
+        break;
     }
 }
 
-void takeSnapshot(ViewerState& v) {
+void takeSnapshot(ViewerState &v) {
     console::LocalTime now = console::localTime(v.console);
     v.snapshotHour = now.hour;
     v.snapshotHalfHour = halfHourOfMinute(now.minute);
@@ -134,7 +152,7 @@ void takeSnapshot(ViewerState& v) {
     v.shownShift = v.timeShift;
 }
 
-void refreshResults(ViewerState& v) {
+void refreshResults(ViewerState &v) {
     if (v.helpMode == 1) {
         v.redrawPending = 0;
         return;
@@ -150,7 +168,7 @@ void refreshResults(ViewerState& v) {
     loadLogFile(v);
 }
 
-void showCurrentPage(ViewerState& v) {
+void showCurrentPage(ViewerState &v) {
     if (v.helpMode == 1) {
         showHelpPage(v);
     } else {

@@ -8,23 +8,25 @@
 
 namespace viewer {
 
-constexpr int pageLines = 20;    // lines a page move covers
-constexpr int lastHelpTop = 40;  // pageTop of the third help page
+constexpr int pageLines = 20;   // lines a page move covers
+constexpr int lastHelpTop = 40; // pageTop of the third help page
 constexpr int resultWidth = 75;
 
-inline const std::string firstPageMarker = std::string(tagLeft) + "      Page Down      " + tagRight;
-inline const std::string middlePageMarker = std::string(tagLeft) + " Page Up - Page Down " + tagRight;
+inline const std::string firstPageMarker =
+    std::string(tagLeft) + "      Page Down      " + tagRight;
+inline const std::string middlePageMarker =
+    std::string(tagLeft) + " Page Up - Page Down " + tagRight;
 inline const std::string lastPageMarker = std::string(tagLeft) + "       Page Up       " + tagRight;
 
 // Shows the 20 result lines after pageTop, the marker and the status line.
-void showResultPage(ViewerState& v);
+void showResultPage(ViewerState &v);
 
 // Shows the help lines of the page at pageTop, the "»" marks and the marker.
-void showHelpPage(ViewerState& v);
+void showHelpPage(ViewerState &v);
 
-void drawPageMarker(ViewerState& v);
-void pageDown(ViewerState& v);
-void pageUp(ViewerState& v);
-void cyclePage(ViewerState& v);
+void drawPageMarker(ViewerState &v);
+void pageDown(ViewerState &v);
+void pageUp(ViewerState &v);
+void cyclePage(ViewerState &v);
 
 } // namespace viewer

@@ -40,13 +40,15 @@ double halfHourOf(int hour, int minute, double utcOffset, double timeShift) {
 
 std::string dayTagOf(int dayNumber) {
     std::string border;
-    for (int i = 0; i < 5; ++i) border += boxHorizontal;
+    for (int i = 0; i < 5; ++i)
+        border += boxHorizontal;
     return border + tagLeft + " " + dayNames[dayNumber] + " " + tagRight + boxHorizontal;
 }
 
 std::string searchTimeTextOf(double searchHour, int minute) {
     char text[16];
-    std::snprintf(text, sizeof text, "%d%02d", static_cast<int>(std::floor(searchHour)), minute % 100);
+    std::snprintf(text, sizeof text, "%d%02d", static_cast<int>(std::floor(searchHour)),
+                  minute % 100);
     std::string result = text;
     if (result.size() < 4) result = "0" + result;
     return result;
@@ -54,11 +56,11 @@ std::string searchTimeTextOf(double searchHour, int minute) {
 
 std::string shiftTextOf(double timeShift) {
     std::string sign = timeShift > 0 ? "+" : "";
-    const std::string& unit = timeShift >= -1 && timeShift <= 1 ? hourUnit : hoursUnit;
+    const std::string &unit = timeShift >= -1 && timeShift <= 1 ? hourUnit : hoursUnit;
     return sign + common::numberText(timeShift) + unit;
 }
 
-void computeSearchTime(ViewerState& v) {
+void computeSearchTime(ViewerState &v) {
     console::LocalTime now = console::localTime(v.console);
     v.searchHour = halfHourOf(now.hour, now.minute, v.utcOffset, v.timeShift);
     int dayNumber = dayOfWeek(now.year, now.month, now.day);
@@ -68,13 +70,14 @@ void computeSearchTime(ViewerState& v) {
     } else if (v.utcOffset < 0 && v.searchHour > v.snapshotHour) {
         --dayNumber;
     }
-    while (dayNumber > daysPerWeek) dayNumber -= daysPerWeek;
+    while (dayNumber > daysPerWeek)
+        dayNumber -= daysPerWeek;
     if (dayNumber < 1) dayNumber += daysPerWeek;
     v.dayTag = dayTagOf(dayNumber);
     drawBottomTags(v);
 }
 
-void stepSearchTime(ViewerState& v, int direction) {
+void stepSearchTime(ViewerState &v, int direction) {
     drawStatusLine(v);
     v.timeShift += direction > 0 ? 0.5 : -0.5;
     v.hourLabel = v.timeShift >= -1 && v.timeShift <= 1 ? hourUnit : hoursUnit;
@@ -83,7 +86,7 @@ void stepSearchTime(ViewerState& v, int direction) {
     refreshResults(v);
 }
 
-void updateSearchTimeTexts(ViewerState& v) {
+void updateSearchTimeTexts(ViewerState &v) {
     v.searchTimeText = searchTimeTextOf(v.searchHour, v.clockMinute);
     if (v.timeShift == 0) v.shiftLabel = v.searchTimeText + utcUnit;
 }

@@ -12,7 +12,7 @@ namespace viewer {
 inline const std::string hourUnit = " hour   ";
 inline const std::string hoursUnit = " hours  ";
 inline const std::string utcUnit = " hours UTC  ";
-inline const std::string dayNames[8] = {"",        "Sunday",   "Monday", "Tuesday",
+inline const std::string dayNames[8] = {"",          "Sunday",   "Monday", "Tuesday",
                                         "Wednesday", "Thursday", "Friday", "Saturday"};
 
 // The day of the week of a date of the Gregorian calendar, 1 = Sunday to 7 = Saturday.
@@ -32,13 +32,13 @@ std::string shiftTextOf(double timeShift);
 
 // Sets searchHour and dayTag from the clock, utcOffset, timeShift and
 // snapshotHour, and redraws the bottom tags.
-void computeSearchTime(ViewerState& v);
+void computeSearchTime(ViewerState &v);
 
 // Moves the search time half an hour forward (+1) or back (-1) and has the
 // broadcasts selected again.
-void stepSearchTime(ViewerState& v, int direction);
+void stepSearchTime(ViewerState &v, int direction);
 
 // Rebuilds searchTimeText and, while no shift is set, shiftLabel.
-void updateSearchTimeTexts(ViewerState& v);
+void updateSearchTimeTexts(ViewerState &v);
 
 } // namespace viewer

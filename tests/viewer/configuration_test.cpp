@@ -10,29 +10,30 @@ using namespace viewertest;
 
 TEST(ConfigValue, EndsAtTheFirstBlankOfTheFirstPairOfBlanks) {
     struct Case {
-        const char* line;
-        const char* value;
+        const char *line;
+        const char *value;
     } cases[] = {
         {"ASIA.LOG  F1 file", "ASIA.LOG "},
-        {"ASIA.LOG", ""},              // no pair of blanks: empty
-        {"ASIA.LOG ", ""},             // one blank is no pair
-        {"   ", " "},                  // three blanks count: one blank
-        {"  remark", " "},             // a line starting with two blanks
-        {"a b  c", "a b "},            // single blanks stay inside the value
-        {"a  b  c", "a "},             // only the first pair counts
+        {"ASIA.LOG", ""},   // no pair of blanks: empty
+        {"ASIA.LOG ", ""},  // one blank is no pair
+        {"   ", " "},       // three blanks count: one blank
+        {"  remark", " "},  // a line starting with two blanks
+        {"a b  c", "a b "}, // single blanks stay inside the value
+        {"a  b  c", "a "},  // only the first pair counts
         {"E-English   ", "E-English "},
         {"\t\t  x", "\t\t "},
         {"", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(viewer::configValue(c.line), c.value) << "line '" << c.line << "'";
+    for (const Case &c : cases)
+        EXPECT_EQ(viewer::configValue(c.line), c.value) << "line '" << c.line << "'";
 }
 
 struct ConfigurationTest : testing::Test {
     ScratchFolder folder;
     ScriptedViewer viewer;
-    viewer::ViewerState& v = *viewer.state;
+    viewer::ViewerState &v = *viewer.state;
 
-    void prepare(const std::vector<std::string>& lines) {
+    void prepare(const std::vector<std::string> &lines) {
         writeLines("CONFIG.TRV", lines);
         viewer::prepareViewer(v, "");
     }
@@ -73,24 +74,24 @@ TEST_F(ConfigurationTest, CommentAndEmptyLinesNeverShiftTheNumbering) {
 TEST_F(ConfigurationTest, SettingsAreDerivedFromTheValues) {
     struct Case {
         int line;
-        const char* text;
-        const char* zone;
+        const char *text;
+        const char *zone;
         double offset;
         double delay;
     } cases[] = {
         {1, "EST  Eastern", "EST", 0, 10},
-        {1, "EST", "", 0, 10},              // no pair of blanks: empty value, empty label
-        {1, "CEST  summer", "CES", 0, 10},  // three characters at most
+        {1, "EST", "", 0, 10},             // no pair of blanks: empty value, empty label
+        {1, "CEST  summer", "CES", 0, 10}, // three characters at most
         {2, "8  hours", "UTC", 8, 10},
         {2, "-10  hours", "UTC", -10, 10},
         {2, "5.5  hours", "UTC", 5.5, 10},
-        {2, "-5.5  hours", "UTC", -5, 10},  // only "-5." is read
+        {2, "-5.5  hours", "UTC", -5, 10}, // only "-5." is read
         {2, "x  hours", "UTC", 0, 10},
         {3, "0  minutes", "UTC", 0, 0},
         {3, "2.5  minutes", "UTC", 0, 2.5},
         {3, "never  minutes", "UTC", 0, 0},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         ScriptedViewer fresh;
         writeLines("CONFIG.TRV", configurationLines({{c.line, c.text}}));
@@ -114,8 +115,9 @@ TEST_F(ConfigurationTest, ValuesKeepTheirFinalBlank) {
 
 TEST_F(ConfigurationTest, LinesEndedByLineFeedAloneAreRead) {
     std::string text;
-    for (const std::string& line : configurationLines()) text += line + "\n";
-    std::FILE* f = std::fopen("CONFIG.TRV", "wb");
+    for (const std::string &line : configurationLines())
+        text += line + "\n";
+    std::FILE *f = std::fopen("CONFIG.TRV", "wb");
     std::fwrite(text.data(), 1, text.size(), f);
     std::fclose(f);
     viewer::prepareViewer(v, "");

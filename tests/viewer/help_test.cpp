@@ -13,13 +13,13 @@ using namespace viewertest;
 struct HelpTest : testing::Test {
     ScratchFolder folder;
     ScriptedViewer viewer;
-    viewer::ViewerState& v = *viewer.state;
+    viewer::ViewerState &v = *viewer.state;
 
-    void prepare(const std::map<int, std::string>& replaced = {}) {
+    void prepare(const std::map<int, std::string> &replaced = {}) {
         writeLines("CONFIG.TRV", configurationLines(replaced));
         viewer::prepareViewer(v, "");
     }
-    std::string line(int blanks, const std::string& text) {
+    std::string line(int blanks, const std::string &text) {
         return common::fixedField(std::string(blanks, ' ') + text, 76);
     }
 };
@@ -27,7 +27,8 @@ struct HelpTest : testing::Test {
 TEST_F(HelpTest, SixtyLinesOf76WithTheEmptyEnd) {
     prepare();
     EXPECT_EQ(v.helpLineCount, 60);
-    for (int i = 1; i <= 60; ++i) EXPECT_EQ(v.helpLines[i].size(), 76u) << "line " << i;
+    for (int i = 1; i <= 60; ++i)
+        EXPECT_EQ(v.helpLines[i].size(), 76u) << "line " << i;
     EXPECT_EQ(v.helpLines[61], "");
     struct Case {
         int line;
@@ -51,22 +52,24 @@ TEST_F(HelpTest, SixtyLinesOf76WithTheEmptyEnd) {
         {60, line(27, "Space - Blank screen")},
     };
     cases[9].expected = line(18, "A - Arabic " + std::string(16, ' ') + "N - Nepali ");
-    for (const Case& c : cases) EXPECT_EQ(v.helpLines[c.line], c.expected) << "line " << c.line;
+    for (const Case &c : cases)
+        EXPECT_EQ(v.helpLines[c.line], c.expected) << "line " << c.line;
 }
 
 TEST_F(HelpTest, LanguageLinesFollowTheNames) {
     struct Case {
-        const char* name;
+        const char *name;
         std::string left, right, expected;
     } cases[] = {
         {"short names: letters at columns 21 and 48", "A-Arabic  ", "N-Nepali  ",
          std::string(18, ' ') + "A - Arabic " + std::string(16, ' ') + "N - Nepali "},
-        {"an empty name", "A  ", "N-Nepali  ", std::string(18, ' ') + "A - " + std::string(23, ' ') + "N - Nepali "},
+        {"an empty name", "A  ", "N-Nepali  ",
+         std::string(18, ' ') + "A - " + std::string(23, ' ') + "N - Nepali "},
         {"long names push the right half and are cut at 76", "A-" + std::string(30, 'a') + "  ",
          "N-" + std::string(30, 'n') + "  ",
          std::string(18, ' ') + "A - " + std::string(30, 'a') + " N - " + std::string(19, 'n')},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         ScriptedViewer fresh;
         writeLines("CONFIG.TRV", configurationLines({{17, c.left}, {30, c.right}}));
         viewer::prepareViewer(*fresh.state, "");
@@ -76,17 +79,17 @@ TEST_F(HelpTest, LanguageLinesFollowTheNames) {
 
 TEST_F(HelpTest, TheAltF10LineShowsTheEditorCommandOfTheFileLoaded) {
     struct Case {
-        const char* name;
+        const char *name;
         std::string editor, arguments;
         std::string expected;
     } cases[] = {
         {"editor and empty arguments", "vi  editor", "x", "vi ASIA.LOG  "},
         {"editor with arguments", "vi  editor", "+1  line", "vi ASIA.LOG  +1 "},
         {"no editor: the file name leads", "x", "x", "ASIA.LOG  "},
-        {"a long command is cut at 76", "an-editor-with-a-very-very-long-name  ", "--and-long-arguments  ",
-         "an-editor-with-a-very-very-long-name ASIA."},
+        {"a long command is cut at 76", "an-editor-with-a-very-very-long-name  ",
+         "--and-long-arguments  ", "an-editor-with-a-very-very-long-name ASIA."},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedViewer fresh;
         writeLines("CONFIG.TRV", configurationLines({{15, c.editor}, {16, c.arguments}}));
@@ -94,7 +97,8 @@ TEST_F(HelpTest, TheAltF10LineShowsTheEditorCommandOfTheFileLoaded) {
         viewer::prepareViewer(*fresh.state, "");
         fresh.state->displayStarted = 1;
         viewer::selectLogFile(*fresh.state);
-        EXPECT_EQ(fresh.state->helpLines[16], common::fixedField(std::string(24, ' ') + "Alt-F10 - " + c.expected, 76));
+        EXPECT_EQ(fresh.state->helpLines[16],
+                  common::fixedField(std::string(24, ' ') + "Alt-F10 - " + c.expected, 76));
     }
 }
 

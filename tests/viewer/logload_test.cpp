@@ -12,19 +12,23 @@ using namespace viewertest;
 const std::string exampleName = "Radio Example        "; // the 21-column station field
 
 // A result line as the pager leaves it: cut or filled to 75 columns.
-std::string shown(const std::string& line) { return common::fixedField(line, 75); }
+std::string shown(const std::string &line) {
+    return common::fixedField(line, 75);
+}
 
 // A block: station line, frequency lines on the air at 13:00 in "X", block end.
-std::vector<std::string> block(const std::string& station, std::vector<std::string> frequencies) {
+std::vector<std::string> block(const std::string &station, std::vector<std::string> frequencies) {
     std::vector<std::string> lines = {station};
-    for (const std::string& f : frequencies) lines.push_back(frequencyLine(f, {{47, 'X'}}));
+    for (const std::string &f : frequencies)
+        lines.push_back(frequencyLine(f, {{47, 'X'}}));
     lines.push_back("~");
     return lines;
 }
 
 std::vector<std::string> joined(std::vector<std::vector<std::string>> parts) {
     std::vector<std::string> lines;
-    for (auto& part : parts) lines.insert(lines.end(), part.begin(), part.end());
+    for (auto &part : parts)
+        lines.insert(lines.end(), part.begin(), part.end());
     lines.push_back("=End=");
     return lines;
 }
@@ -32,7 +36,7 @@ std::vector<std::string> joined(std::vector<std::vector<std::string>> parts) {
 struct LoadTest : testing::Test {
     ScratchFolder folder;
     ScriptedViewer viewer;
-    viewer::ViewerState& v = *viewer.state;
+    viewer::ViewerState &v = *viewer.state;
 
     void SetUp() override {
         writeLines("CONFIG.TRV", configurationLines());
@@ -41,7 +45,7 @@ struct LoadTest : testing::Test {
     }
 
     // Loads the schedule at the given UTC clock time with the given letter.
-    void load(const std::vector<std::string>& schedule, int hour, int minute, char letter) {
+    void load(const std::vector<std::string> &schedule, int hour, int minute, char letter) {
         writeLines("ASIA.LOG", schedule);
         console::setClock(viewer.backend, 2024, 3, 15, hour, minute, 0);
         v.languageLetter = std::string(1, letter);
@@ -66,23 +70,17 @@ TEST_F(LoadTest, TheWorkedExampleAtEachHalfHour) {
     struct Case {
         int hour, minute;
         char letter;
-        const char* result; // empty: nothing on the air
+        const char *result; // empty: nothing on the air
     } cases[] = {
-        {0, 0, 'E', "9535  "},
-        {0, 30, 'E', "9535  "},
-        {0, 30, 'F', ""},
-        {13, 0, 'E', "9535  "},
-        {13, 0, 'F', "9535  "},        // "X" is listed whatever the language
-        {13, 29, 'E', "9535  "},
-        {13, 30, 'E', "9535  11720 "},
-        {13, 30, 'F', "9535  "},
-        {14, 0, 'E', ""},
-        {14, 0, 'F', "11720 "},
-        {14, 30, 'F', "11720 "},
-        {15, 0, 'F', ""},
-        {0, 0, 'e', ""},               // a small letter matches no cell
+        {0, 0, 'E', "9535  "},   {0, 30, 'E', "9535  "},
+        {0, 30, 'F', ""},        {13, 0, 'E', "9535  "},
+        {13, 0, 'F', "9535  "}, // "X" is listed whatever the language
+        {13, 29, 'E', "9535  "}, {13, 30, 'E', "9535  11720 "},
+        {13, 30, 'F', "9535  "}, {14, 0, 'E', ""},
+        {14, 0, 'F', "11720 "},  {14, 30, 'F', "11720 "},
+        {15, 0, 'F', ""},        {0, 0, 'e', ""}, // a small letter matches no cell
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.hour << ":" << c.minute << " " << c.letter);
         load(exampleSchedule(), c.hour, c.minute, c.letter);
         if (*c.result) {
@@ -115,12 +113,13 @@ TEST_F(LoadTest, NothingFoundWithTheNameOfXLacksTheWordLanguage) {
 
 TEST_F(LoadTest, BlocksAndLinesByKind) {
     struct Case {
-        const char* name;
+        const char *name;
         std::vector<std::string> schedule;
         std::vector<std::string> results;
     } cases[] = {
         {"stations in file order, off-air ones leave no gap",
-         joined({block("First", {"6000"}), {"Silent", frequencyLine("7000", {{48, 'X'}}), "~"},
+         joined({block("First", {"6000"}),
+                 {"Silent", frequencyLine("7000", {{48, 'X'}}), "~"},
                  block("Second", {"8000", "9000"})}),
          {"First                 - 6000  ", "Second                - 8000  9000  "}},
         {"the last block of a file that ends with its block end line is lost",
@@ -131,7 +130,9 @@ TEST_F(LoadTest, BlocksAndLinesByKind) {
          }(),
          {"First                 - 6000  "}},
         {"a block that does not start with a station line is passed over",
-         joined({block("First", {"6000"}), {frequencyLine("5000", {{47, 'X'}})}, block("Skipped", {"7000"}),
+         joined({block("First", {"6000"}),
+                 {frequencyLine("5000", {{47, 'X'}})},
+                 block("Skipped", {"7000"}),
                  block("Third", {"8000"})}),
          {"First                 - 6000  ", "Third                 - 8000  "}},
         {"two block end lines in a row make an empty block",
@@ -141,27 +142,32 @@ TEST_F(LoadTest, BlocksAndLinesByKind) {
          joined({{"Station", ":comment", "", frequencyLine("6000", {{47, 'X'}}), "", "~"}}),
          {"Station               - 6000  "}},
         {"a frequency beginning with a blank keeps it; a short line is never on the air",
-         joined({{"Station", frequencyLine(" 6000", {{47, 'X'}}), "7000  X", frequencyLine("8000", {{49, 'X'}}),
-                  "~"}}),
+         joined({{"Station", frequencyLine(" 6000", {{47, 'X'}}), "7000  X",
+                  frequencyLine("8000", {{49, 'X'}}), "~"}}),
          {"Station               -  6000 "}},
         {"other lines inside a block are ignored",
          joined({{"Station", ";note", "?x", "@y", frequencyLine("6000", {{47, 'X'}}), "~"}}),
          {"Station               - 6000  "}},
-        {"a second station line ends the frequencies of the first, the rest of the block is dropped",
-         joined({{"First", frequencyLine("6000", {{47, 'X'}}), "Second", frequencyLine("7000", {{47, 'X'}}), "~"},
+        {"a second station line ends the frequencies of the first, the rest of the block is "
+         "dropped",
+         joined({{"First", frequencyLine("6000", {{47, 'X'}}), "Second",
+                  frequencyLine("7000", {{47, 'X'}}), "~"},
                  block("Third", {"8000"})}),
          {"First                 - 6000  ", "Third                 - 8000  "}},
         {"station names are cut or filled to 21 columns",
          joined({block("A station name of thirty chars", {"6000"}), block("Eight ch", {"7000"})}),
          {"A station name of thi - 6000  ", "Eight ch              - 7000  "}},
         {"the end marker does not stop the viewer, but the block it stands before is passed over",
-         joined({block("First", {"6000"}), {"=End="}, block("Second", {"7000"}), block("Third", {"8000"})}),
+         joined({block("First", {"6000"}),
+                 {"=End="},
+                 block("Second", {"7000"}),
+                 block("Third", {"8000"})}),
          {"First                 - 6000  ", "Third                 - 8000  "}},
         {"nine frequencies make a line of 78, shown as 75",
          joined({block("Many", {"1", "2", "3", "4", "5", "6", "7", "8", "9"})}),
          {"Many                  - 1     2     3     4     5     6     7     8     9     "}},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         load(c.schedule, 13, 0, 'E');
         ASSERT_EQ(v.resultCount, static_cast<int>(c.results.size()));
@@ -173,7 +179,8 @@ TEST_F(LoadTest, BlocksAndLinesByKind) {
 TEST_F(LoadTest, ABlockOf198LinesIsReadAndOneMoreEndsTheReading) {
     auto longBlock = [](int frequencyLines) {
         std::vector<std::string> lines = {"Long"};
-        for (int i = 0; i < frequencyLines - 1; ++i) lines.push_back(frequencyLine("1000", {}));
+        for (int i = 0; i < frequencyLines - 1; ++i)
+            lines.push_back(frequencyLine("1000", {}));
         lines.push_back(frequencyLine("2000", {{47, 'X'}}));
         lines.push_back("~");
         return lines;
@@ -190,7 +197,8 @@ TEST_F(LoadTest, ABlockOf198LinesIsReadAndOneMoreEndsTheReading) {
 
 TEST_F(LoadTest, MoreThan120StationsKeepTheFirst120) {
     std::vector<std::vector<std::string>> blocks;
-    for (int i = 1; i <= 130; ++i) blocks.push_back(block("Station " + std::to_string(i), {"6000"}));
+    for (int i = 1; i <= 130; ++i)
+        blocks.push_back(block("Station " + std::to_string(i), {"6000"}));
     load(joined(blocks), 13, 0, 'E');
     EXPECT_EQ(v.resultCount, 120);
     EXPECT_EQ(v.lastLine, 100);

@@ -13,7 +13,7 @@ using namespace viewertest;
 struct PagerTest : testing::Test {
     ScratchFolder folder;
     ScriptedViewer viewer;
-    viewer::ViewerState& v = *viewer.state;
+    viewer::ViewerState &v = *viewer.state;
 
     void SetUp() override {
         writeLines("CONFIG.TRV", configurationLines());
@@ -21,7 +21,8 @@ struct PagerTest : testing::Test {
     }
     // Results "Line 1" to "Line n", the rest one blank each, as a load leaves them.
     void results(int n) {
-        for (int i = 1; i <= viewer::resultCapacity; ++i) v.resultLines[i] = i <= n ? "Line " + std::to_string(i) : " ";
+        for (int i = 1; i <= viewer::resultCapacity; ++i)
+            v.resultLines[i] = i <= n ? "Line " + std::to_string(i) : " ";
         v.resultCount = n;
         v.lastLine = std::min(n, viewer::maxShownLines);
         v.pageTop = 0;
@@ -48,7 +49,8 @@ TEST_F(PagerTest, FortyFiveLinesMakeThreePages) {
     viewer::pageDown(v);
     viewer::showResultPage(v);
     EXPECT_EQ(resultRow(7), common::fixedField("Line 45", 75));
-    for (int r = 8; r <= 22; ++r) EXPECT_EQ(resultRow(r), std::string(75, ' ')) << "row " << r;
+    for (int r = 8; r <= 22; ++r)
+        EXPECT_EQ(resultRow(r), std::string(75, ' ')) << "row " << r;
     EXPECT_EQ(marker(), viewer::lastPageMarker);
 
     EXPECT_EQ(viewer.backend.bells, 0);
@@ -65,17 +67,20 @@ TEST_F(PagerTest, MovesAndBellsByListLength) {
         int topAfter;
         int bells;
     } cases[] = {
-        {20, 0, true, 0, 1},  {20, 0, false, 0, 1}, {21, 0, true, 20, 0}, {21, 20, true, 20, 1},
-        {0, 0, true, 0, 1},   {0, 0, false, 0, 1},  {110, 60, true, 80, 0}, {110, 80, true, 80, 1},
-        {45, 20, false, 0, 0}, {100, 80, true, 80, 1},
+        {20, 0, true, 0, 1},    {20, 0, false, 0, 1},   {21, 0, true, 20, 0},
+        {21, 20, true, 20, 1},  {0, 0, true, 0, 1},     {0, 0, false, 0, 1},
+        {110, 60, true, 80, 0}, {110, 80, true, 80, 1}, {45, 20, false, 0, 0},
+        {100, 80, true, 80, 1},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         results(c.lines);
         v.pageTop = c.top;
         viewer.backend.bells = 0;
         c.down ? viewer::pageDown(v) : viewer::pageUp(v);
-        EXPECT_EQ(v.pageTop, c.topAfter) << c.lines << " lines from " << c.top << (c.down ? " down" : " up");
-        EXPECT_EQ(viewer.backend.bells, c.bells) << c.lines << " lines from " << c.top << (c.down ? " down" : " up");
+        EXPECT_EQ(v.pageTop, c.topAfter)
+            << c.lines << " lines from " << c.top << (c.down ? " down" : " up");
+        EXPECT_EQ(viewer.backend.bells, c.bells)
+            << c.lines << " lines from " << c.top << (c.down ? " down" : " up");
     }
 }
 
@@ -122,7 +127,8 @@ TEST_F(PagerTest, ResultLinesAreCutOrFilledInPlace) {
 
 TEST_F(PagerTest, HelpPagesSkipBreaksAndMarkTheCurrentFile) {
     // Help lines numbered by their text; "~" at 22 and 42 as in the help table.
-    for (int i = 1; i <= 60; ++i) v.helpLines[i] = common::fixedField("help " + std::to_string(i), 76);
+    for (int i = 1; i <= 60; ++i)
+        v.helpLines[i] = common::fixedField("help " + std::to_string(i), 76);
     v.helpLines[22] = common::fixedField("~", 76);
     v.helpLines[42] = common::fixedField("~", 76);
     v.helpLines[21] = v.helpLines[41] = std::string(76, ' '); // blank lines before the breaks

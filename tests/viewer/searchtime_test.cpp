@@ -13,12 +13,14 @@ using namespace viewertest;
 int dayByLeapYearBases(int year, int month, int day) {
     static const int monthStartDay[13] = {0, 3, 6, 7, 3, 5, 1, 3, 6, 2, 4, 7, 2};
     int base = 1980;
-    while (year - base >= 4) base += 4;
+    while (year - base >= 4)
+        base += 4;
     int k = (base - 1980) / 4;
     int y = year - base;
     int n = monthStartDay[month] + 5 * k + y + day - 1;
     if (y != 0 && month <= 2) ++n;
-    while (n > 7) n -= 7;
+    while (n > 7)
+        n -= 7;
     if (n < 1) n += 7;
     return n;
 }
@@ -42,12 +44,13 @@ TEST(DayOfWeek, KnownDates) {
         int year, month, day;
         int expected; // 1 Sunday .. 7 Saturday
     } cases[] = {
-        {1994, 3, 15, 3}, {2000, 1, 1, 7}, {2021, 2, 1, 2}, {2020, 2, 29, 7}, {2021, 3, 1, 2},
-        {2024, 3, 15, 6}, // past the last leap-year base: the true calendar
-        {2026, 12, 31, 5}, {2100, 3, 1, 2}, {1979, 12, 31, 2},
+        {1994, 3, 15, 3},  {2000, 1, 1, 7},  {2021, 2, 1, 2},   {2020, 2, 29, 7},
+        {2021, 3, 1, 2},   {2024, 3, 15, 6}, // past the last leap-year base: the true calendar
+        {2026, 12, 31, 5}, {2100, 3, 1, 2},  {1979, 12, 31, 2},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(viewer::dayOfWeek(c.year, c.month, c.day), c.expected) << c.year << "-" << c.month << "-" << c.day;
+    for (const Case &c : cases)
+        EXPECT_EQ(viewer::dayOfWeek(c.year, c.month, c.day), c.expected)
+            << c.year << "-" << c.month << "-" << c.day;
 }
 
 TEST(HalfHourOf, LocalClockToUtcHalfHour) {
@@ -55,11 +58,11 @@ TEST(HalfHourOf, LocalClockToUtcHalfHour) {
         int hour, minute;
         double offset, shift, expected;
     } cases[] = {
-        {13, 29, 0, 0, 13},   {13, 30, 0, 0, 13.5}, {20, 10, 8, 0, 4},     {0, 40, -1, 0, 23.5},
-        {23, 45, 0, 0, 23.5}, {23, 45, 0, 0.5, 0},  {0, 0, 0, -0.5, 23.5}, {10, 0, 0, 48, 10},
-        {10, 0, 0, -48.5, 9.5}, {10, 0, 0, 1000, 2}, {10, 0, 5.5, 0, 15.5},
+        {13, 29, 0, 0, 13},     {13, 30, 0, 0, 13.5}, {20, 10, 8, 0, 4},     {0, 40, -1, 0, 23.5},
+        {23, 45, 0, 0, 23.5},   {23, 45, 0, 0.5, 0},  {0, 0, 0, -0.5, 23.5}, {10, 0, 0, 48, 10},
+        {10, 0, 0, -48.5, 9.5}, {10, 0, 0, 1000, 2},  {10, 0, 5.5, 0, 15.5},
     };
-    for (const Case& c : cases)
+    for (const Case &c : cases)
         EXPECT_EQ(viewer::halfHourOf(c.hour, c.minute, c.offset, c.shift), c.expected)
             << c.hour << ":" << c.minute << " offset " << c.offset << " shift " << c.shift;
 }
@@ -68,16 +71,20 @@ TEST(SearchTimeTexts, FourDigitsAndShiftForms) {
     struct Case {
         double hour;
         int minute;
-        const char* expected;
-    } cases[] = {{9.5, 41, "0941"}, {0, 5, "0005"}, {13.5, 30, "1330"}, {7, 3, "0703"}, {23.5, 59, "2359"}};
-    for (const Case& c : cases) EXPECT_EQ(viewer::searchTimeTextOf(c.hour, c.minute), c.expected) << c.expected;
+        const char *expected;
+    } cases[] = {
+        {9.5, 41, "0941"}, {0, 5, "0005"}, {13.5, 30, "1330"}, {7, 3, "0703"}, {23.5, 59, "2359"}};
+    for (const Case &c : cases)
+        EXPECT_EQ(viewer::searchTimeTextOf(c.hour, c.minute), c.expected) << c.expected;
 
     struct Shift {
         double shift;
-        const char* expected;
-    } shifts[] = {{0.5, "+ .5 hour   "},  {1, "+ 1 hour   "},  {1.5, "+ 1.5 hours  "},
-                  {-0.5, "-.5 hour   "},  {-1, "-1 hour   "},  {-2.5, "-2.5 hours  "}, {30, "+ 30 hours  "}};
-    for (const Shift& s : shifts) EXPECT_EQ(viewer::shiftTextOf(s.shift), s.expected) << s.shift;
+        const char *expected;
+    } shifts[] = {{0.5, "+ .5 hour   "}, {1, "+ 1 hour   "}, {1.5, "+ 1.5 hours  "},
+                  {-0.5, "-.5 hour   "}, {-1, "-1 hour   "}, {-2.5, "-2.5 hours  "},
+                  {30, "+ 30 hours  "}};
+    for (const Shift &s : shifts)
+        EXPECT_EQ(viewer::shiftTextOf(s.shift), s.expected) << s.shift;
 }
 
 TEST(DayTag, EndsInTheBorderAndHasTheLengthOfItsDay) {
@@ -85,7 +92,7 @@ TEST(DayTag, EndsInTheBorderAndHasTheLengthOfItsDay) {
         int day;
         std::size_t length;
     } cases[] = {{1, 16}, {2, 16}, {3, 17}, {4, 19}, {5, 18}, {6, 16}, {7, 18}};
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         std::string tag = viewer::dayTagOf(c.day);
         EXPECT_EQ(tag.size(), c.length) << viewer::dayNames[c.day];
         EXPECT_EQ(tag, "\xCD\xCD\xCD\xCD\xCD\xB5 " + viewer::dayNames[c.day] + " \xC6\xCD");
@@ -95,7 +102,7 @@ TEST(DayTag, EndsInTheBorderAndHasTheLengthOfItsDay) {
 struct ComputeTest : testing::Test {
     ScratchFolder folder;
     ScriptedViewer viewer;
-    viewer::ViewerState& v = *viewer.state;
+    viewer::ViewerState &v = *viewer.state;
     void SetUp() override {
         writeLines("CONFIG.TRV", configurationLines());
         viewer::prepareViewer(v, "");
@@ -104,12 +111,12 @@ struct ComputeTest : testing::Test {
 
 TEST_F(ComputeTest, TheDayFollowsTheUtcDate) {
     struct Case {
-        const char* name;
+        const char *name;
         int year, month, day, hour, minute;
         double offset;
         int snapshotHour;
         double searchHour;
-        const char* dayName;
+        const char *dayName;
     } cases[] = {
         {"UTC behind local time: next day", 2024, 3, 18, 20, 10, 8, 20, 4, "Tuesday"},
         {"UTC ahead of local time: day before", 2024, 3, 18, 0, 40, -1, 0, 23.5, "Sunday"},
@@ -118,7 +125,7 @@ TEST_F(ComputeTest, TheDayFollowsTheUtcDate) {
         {"Saturday to Sunday wraps", 2024, 3, 16, 22, 0, 5, 22, 3, "Sunday"},
         {"Sunday to Saturday wraps", 2024, 3, 17, 0, 0, -2, 0, 22, "Saturday"},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         console::setClock(viewer.backend, c.year, c.month, c.day, c.hour, c.minute, 0);
         v.utcOffset = c.offset;

@@ -10,16 +10,19 @@ namespace {
 using namespace viewertest;
 
 const std::string H = "\xCD"; // ═
-const std::string frameTop = "\xC9" + repeat(H, 30) + "\xB5 TORV ver. 1.8 \xC6" + repeat(H, 30) + "\xBB ";
+const std::string frameTop =
+    "\xC9" + repeat(H, 30) + "\xB5 TORV ver. 1.8 \xC6" + repeat(H, 30) + "\xBB ";
 const std::string frameSide = "\xBA" + std::string(77, ' ') + "\xBA ";
 
 struct StartTest : testing::Test {
     ScratchFolder folder;
     ScriptedViewer viewer;
-    viewer::ViewerState& v = *viewer.state;
+    viewer::ViewerState &v = *viewer.state;
 
-    void SetUp() override { console::setClock(viewer.backend, 2024, 3, 15, 13, 29, 50); } // a Friday
-    int run(const std::vector<std::string>& arguments = {}, int seconds = 0) {
+    void SetUp() override {
+        console::setClock(viewer.backend, 2024, 3, 15, 13, 29, 50);
+    } // a Friday
+    int run(const std::vector<std::string> &arguments = {}, int seconds = 0) {
         console::endAfterSeconds(viewer.backend, seconds);
         return viewer.run(arguments);
     }
@@ -29,13 +32,15 @@ struct StartTest : testing::Test {
 TEST_F(StartTest, TheStartUpScreen) {
     writeLines("CONFIG.TRV", configurationLines());
     viewer::prepareViewer(v, "");
-    const console::Page& page = v.console.pages[0];
+    const console::Page &page = v.console.pages[0];
     EXPECT_EQ(console::rowText(page, 1), frameTop);
-    for (int r = 2; r <= 22; ++r) EXPECT_EQ(console::rowText(page, r), frameSide) << "row " << r;
+    for (int r = 2; r <= 22; ++r)
+        EXPECT_EQ(console::rowText(page, r), frameSide) << "row " << r;
     EXPECT_EQ(console::rowText(page, 23),
               "\xC8" + repeat(H, 16) + viewer::creditLine + repeat(H, 16) + "\xBC ");
     EXPECT_EQ(viewer::creditLine.size(), 45u);
-    EXPECT_EQ(console::rowText(page, 24), std::string(31, ' ') + "Initializing....." + std::string(32, ' '));
+    EXPECT_EQ(console::rowText(page, 24),
+              std::string(31, ' ') + "Initializing....." + std::string(32, ' '));
     EXPECT_EQ(console::rowText(page, 25), std::string(80, ' '));
     EXPECT_EQ(console::attributeAt(page, 1, 1), 0x0A);
     EXPECT_EQ(console::attributeAt(page, 23, 40), 0x0A);
@@ -45,7 +50,8 @@ TEST_F(StartTest, TheStartUpScreen) {
     EXPECT_EQ(v.console.shownPage, 0);
     EXPECT_EQ(v.console.writtenPage, 0);
     for (int p : {1, 2})
-        for (int r = 1; r <= 25; ++r) EXPECT_EQ(console::rowText(v.console.pages[p], r), std::string(80, ' '));
+        for (int r = 1; r <= 25; ++r)
+            EXPECT_EQ(console::rowText(v.console.pages[p], r), std::string(80, ' '));
 }
 
 TEST_F(StartTest, TheFirstResultPageRowByRow) {
@@ -55,13 +61,16 @@ TEST_F(StartTest, TheFirstResultPageRowByRow) {
     EXPECT_EQ(run(), -1); // the script ends while the key loop waits
     EXPECT_EQ(viewer.row(1), frameTop);
     EXPECT_EQ(viewer.row(2), frameSide);
-    EXPECT_EQ(viewer.row(3), "\xBA  " + common::fixedField("Radio Example         - 9535  11720 ", 75) + "\xBA ");
-    for (int r = 4; r <= 22; ++r) EXPECT_EQ(viewer.row(r), frameSide) << "row " << r;
+    EXPECT_EQ(viewer.row(3),
+              "\xBA  " + common::fixedField("Radio Example         - 9535  11720 ", 75) + "\xBA ");
+    for (int r = 4; r <= 22; ++r)
+        EXPECT_EQ(viewer.row(r), frameSide) << "row " << r;
     std::string languageTag = H + "\xB5 English \xC6" + repeat(H, 7);
     std::string dayTag = repeat(H, 5) + "\xB5 Friday \xC6" + H;
-    EXPECT_EQ(viewer.row(23), "\xC8" + H + languageTag + repeat(H, 78 - 3 - 19 - 16) + dayTag + H + "\xBC ");
-    EXPECT_EQ(row24(), "  13:30:05 UTC" + std::string(19, ' ') + "F1 - ASIA.LOG " + std::string(16, ' ') +
-                           "1330 hours UTC  ");
+    EXPECT_EQ(viewer.row(23),
+              "\xC8" + H + languageTag + repeat(H, 78 - 3 - 19 - 16) + dayTag + H + "\xBC ");
+    EXPECT_EQ(row24(), "  13:30:05 UTC" + std::string(19, ' ') + "F1 - ASIA.LOG " +
+                           std::string(16, ' ') + "1330 hours UTC  ");
     EXPECT_EQ(viewer.row(25), std::string(80, ' '));
     EXPECT_EQ(console::attributeAt(viewer.shown(), 3, 4), 0x0F);
     EXPECT_EQ(console::attributeAt(viewer.shown(), 23, 3), 0x0A);
@@ -73,7 +82,7 @@ TEST_F(StartTest, TheFirstResultPageRowByRow) {
 
 TEST_F(StartTest, StartUpFailuresEndTheProgramAfterTheirMessage) {
     struct Case {
-        const char* name;
+        const char *name;
         std::vector<std::string> config; // empty: no file
         bool writeConfig;
         std::vector<std::string> arguments;
@@ -81,15 +90,28 @@ TEST_F(StartTest, StartUpFailuresEndTheProgramAfterTheirMessage) {
     } cases[] = {
         {"no configuration file", {}, false, {}, " File CONFIG.TRV Not found....."},
         {"an empty configuration file", {}, true, {}, "Error Number 62 in line 220"},
-        {"fewer than four values", {"UTC  ", "0  ", "10  ", ": end"}, true, {}, "Error Number 5 in line 130"},
-        {"the first schedule file missing", configurationLines({{5, "MISSING.LOG  F1"}}), true, {},
+        {"fewer than four values",
+         {"UTC  ", "0  ", "10  ", ": end"},
+         true,
+         {},
+         "Error Number 5 in line 130"},
+        {"the first schedule file missing",
+         configurationLines({{5, "MISSING.LOG  F1"}}),
+         true,
+         {},
          " File MISSING.LOG  Not found....."},
-        {"two names on the command line", configurationLines(), true, {"a.log", "b.log"},
+        {"two names on the command line",
+         configurationLines(),
+         true,
+         {"a.log", "b.log"},
          " File A.LOG B.LOG Not found....."},
-        {"a language letter outside A to Z", configurationLines({{4, "3  language"}}), true, {},
+        {"a language letter outside A to Z",
+         configurationLines({{4, "3  language"}}),
+         true,
+         {},
          "Language letter '3' in line 4 of CONFIG.TRV is not A to Z"},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ScratchFolder own;
         ScriptedViewer fresh;
@@ -159,7 +181,8 @@ TEST_F(StartTest, TheScreenBlanksAfterTheIdleTimeAndShowsTheClockAtEachMinute) {
     console::endAfterSeconds(later.backend, 60); // 13:01:20: the tick came at second 19
     later.run();
     EXPECT_EQ(later.state->screenState, 1);
-    for (int r = 1; r <= 25; ++r) EXPECT_EQ(later.row(r), std::string(80, ' ')) << "row " << r;
+    for (int r = 1; r <= 25; ++r)
+        EXPECT_EQ(later.row(r), std::string(80, ' ')) << "row " << r;
 
     ScriptedViewer clock;
     console::setClock(clock.backend, 2024, 3, 15, 13, 0, 20);
@@ -209,7 +232,7 @@ TEST_F(StartTest, PagingKeysMoveThroughTheResults) {
     writeLines("CONFIG.TRV", configurationLines());
     writeLines("ASIA.LOG", schedule);
     struct Step {
-        const char* name;
+        const char *name;
         std::string key;
         int pageTop;
         int bells;
@@ -227,14 +250,16 @@ TEST_F(StartTest, PagingKeysMoveThroughTheResults) {
     for (std::size_t n = 1; n <= std::size(steps); ++n) {
         ScriptedViewer fresh;
         console::setClock(fresh.backend, 2024, 3, 15, 13, 0, 0);
-        for (std::size_t i = 0; i < n; ++i) console::typeKey(fresh.backend, steps[i].key, static_cast<int>(i) + 1);
+        for (std::size_t i = 0; i < n; ++i)
+            console::typeKey(fresh.backend, steps[i].key, static_cast<int>(i) + 1);
         console::endAfterSeconds(fresh.backend, static_cast<int>(n) + 1);
         fresh.run();
-        const Step& s = steps[n - 1];
+        const Step &s = steps[n - 1];
         SCOPED_TRACE(testing::Message() << "key " << n << ", " << s.name);
         EXPECT_EQ(fresh.state->pageTop, s.pageTop);
         EXPECT_EQ(fresh.backend.bells, s.bells);
-        EXPECT_EQ(fresh.row(3).substr(3, 11), common::fixedField("Station " + std::to_string(s.pageTop + 1), 11));
+        EXPECT_EQ(fresh.row(3).substr(3, 11),
+                  common::fixedField("Station " + std::to_string(s.pageTop + 1), 11));
     }
 }
 

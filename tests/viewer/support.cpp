@@ -25,36 +25,40 @@ ScratchFolder::~ScratchFolder() {
     std::filesystem::remove_all(path, ignored);
 }
 
-void writeLines(const std::string& name, const std::vector<std::string>& lines) {
-    std::FILE* f = std::fopen(name.c_str(), "wb");
+void writeLines(const std::string &name, const std::vector<std::string> &lines) {
+    std::FILE *f = std::fopen(name.c_str(), "wb");
     if (!f) throw std::runtime_error("cannot write " + name);
-    for (const std::string& line : lines) {
+    for (const std::string &line : lines) {
         std::fwrite(line.data(), 1, line.size(), f);
         std::fwrite("\r\n", 1, 2, f);
     }
     std::fclose(f);
 }
 
-std::vector<std::string> configurationLines(const std::map<int, std::string>& replaced) {
-    static const char* languages[26] = {"Arabic",  "Bengali", "Chinese",  "Dutch",     "English", "French",
-                                        "German",  "Hindi",   "Italian",  "Japanese",  "Korean",  "Latvian",
-                                        "Malay",   "Nepali",  "Oriya",    "Portuguese", "Quechua", "Russian",
-                                        "Spanish", "Thai",    "Urdu",     "Vietnamese", "Welsh",   "Various",
-                                        "Yiddish", "Zulu"};
-    std::vector<std::string> lines = {"UTC  time zone", "0  hours to UTC", "10  minutes to blank", "E  language",
-                                      "ASIA.LOG  F1",   "EUROPE.LOG  F2",  "AMERICA.LOG  F3",     "AFRICA.LOG  F4",
-                                      "PACIFIC.LOG  F5", "F6.LOG  F6",     "F7.LOG  F7",          "F8.LOG  F8",
-                                      "F9.LOG  F9",     "HELP  F10",       "vi  editor",          "+1  editor arguments"};
-    for (int k = 0; k < 26; ++k) lines.push_back(std::string(1, static_cast<char>('A' + k)) + "-" + languages[k] + "  ");
-    for (const auto& [n, text] : replaced) lines[n - 1] = text;
+std::vector<std::string> configurationLines(const std::map<int, std::string> &replaced) {
+    static const char *languages[26] = {
+        "Arabic",     "Bengali",    "Chinese",  "Dutch",   "English", "French", "German",
+        "Hindi",      "Italian",    "Japanese", "Korean",  "Latvian", "Malay",  "Nepali",
+        "Oriya",      "Portuguese", "Quechua",  "Russian", "Spanish", "Thai",   "Urdu",
+        "Vietnamese", "Welsh",      "Various",  "Yiddish", "Zulu"};
+    std::vector<std::string> lines = {
+        "UTC  time zone",  "0  hours to UTC", "10  minutes to blank", "E  language",
+        "ASIA.LOG  F1",    "EUROPE.LOG  F2",  "AMERICA.LOG  F3",      "AFRICA.LOG  F4",
+        "PACIFIC.LOG  F5", "F6.LOG  F6",      "F7.LOG  F7",           "F8.LOG  F8",
+        "F9.LOG  F9",      "HELP  F10",       "vi  editor",           "+1  editor arguments"};
+    for (int k = 0; k < 26; ++k)
+        lines.push_back(std::string(1, static_cast<char>('A' + k)) + "-" + languages[k] + "  ");
+    for (const auto &[n, text] : replaced)
+        lines[n - 1] = text;
     lines.push_back(": end of the configuration");
     return lines;
 }
 
-std::string frequencyLine(const std::string& frequency, const std::map<int, char>& marks) {
+std::string frequencyLine(const std::string &frequency, const std::map<int, char> &marks) {
     std::string line = frequency;
     line.resize(79, ' ');
-    for (const auto& [column, mark] : marks) line[column - 1] = mark;
+    for (const auto &[column, mark] : marks)
+        line[column - 1] = mark;
     return line;
 }
 
@@ -67,21 +71,25 @@ std::vector<std::string> exampleSchedule() {
             "=End="};
 }
 
-int ScriptedViewer::run(const std::vector<std::string>& arguments) {
-    std::vector<const char*> argv = {"TORV18"};
-    for (const std::string& a : arguments) argv.push_back(a.c_str());
+int ScriptedViewer::run(const std::vector<std::string> &arguments) {
+    std::vector<const char *> argv = {"TORV18"};
+    for (const std::string &a : arguments)
+        argv.push_back(a.c_str());
     try {
         return viewer::startViewer(*state, static_cast<int>(argv.size()), argv.data());
-    } catch (const console::ScriptEnded&) {
+    } catch (const console::ScriptEnded &) {
         return -1;
     }
 }
 
-std::string ScriptedViewer::row(int r) const { return console::rowText(shown(), r); }
+std::string ScriptedViewer::row(int r) const {
+    return console::rowText(shown(), r);
+}
 
-std::string repeat(const std::string& text, int n) {
+std::string repeat(const std::string &text, int n) {
     std::string out;
-    for (int i = 0; i < n; ++i) out += text;
+    for (int i = 0; i < n; ++i)
+        out += text;
     return out;
 }
 
