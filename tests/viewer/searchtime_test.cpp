@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support.h"
+#include "viewer/logload.h"
 #include "viewer/searchtime.h"
 #include "viewer/startup.h"
 
@@ -142,6 +143,45 @@ TEST_F(ComputeTest, TheDayTagIsDrawnEndingAtColumn77) {
     std::string row = console::rowText(v.console.pages[0], 23);
     EXPECT_EQ(row.substr(58, 19), v.dayTag);
     EXPECT_EQ(row.substr(77, 3), "\xCD\xBC ");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ComputeTest, StepsShiftTheSearchTimeAndShowTheShift) {
+    writeLines("ASIA.LOG", exampleSchedule());
+    console::setClock(viewer.backend, 2024, 3, 15, 13, 10, 0);
+    v.displayStarted = 1;
+    viewer::selectLogFile(v);
+    struct Step {
+        int direction;
+        double shift, searchHour;
+        const char *label; // at the right end of the status line
+    } steps[] = {
+        {+1, 0.5, 13.5, "+ .5 hour   "},  {+1, 1, 14, "+ 1 hour   "},
+        {+1, 1.5, 14.5, "+ 1.5 hours  "}, {-1, 1, 14, "+ 1 hour   "},
+        {-1, 0.5, 13.5, "+ .5 hour   "},  {-1, 0, 13, "1310 hours UTC  "},
+        {-1, -0.5, 12.5, "-.5 hour   "},  {-1, -1, 12, "-1 hour   "},
+        {-1, -1.5, 11.5, "-1.5 hours  "},
+    };
+    for (const Step &s : steps) {
+        viewer::stepSearchTime(v, s.direction);
+        SCOPED_TRACE(s.label);
+        EXPECT_EQ(v.timeShift, s.shift);
+        EXPECT_EQ(v.searchHour, s.searchHour);
+        EXPECT_EQ(v.shownShift, s.shift); // the broadcasts were selected again
+        std::string row = console::rowText(v.console.pages[0], 24).substr(0, 79);
+        EXPECT_EQ(row.substr(79 - std::string(s.label).size()), s.label);
+    }
+    // At 13:30 the shift of +0.5 selects the 13:30 broadcasts: both frequencies.
+    viewer::stepSearchTime(v, +1);
+    viewer::stepSearchTime(v, +1);
+    viewer::stepSearchTime(v, +1);
+    viewer::stepSearchTime(v, +1);
+    EXPECT_EQ(v.searchHour, 13.5);
+    EXPECT_EQ(console::rowText(v.console.pages[0], 3).substr(3, 36),
+              "Radio Example         - 9535  11720 ");
 }
 
 } // namespace
