@@ -1,6 +1,5 @@
 // KORVELIN, the frequency list builder.
-#include <cstdio>
-
+#include "builder/builder.h"
 #include "common/process.h"
 
 int main(int argc, char** argv) {
@@ -9,6 +8,7 @@ int main(int argc, char** argv) {
                                       "Builds the frequency list KORVELIN.DAT from schedule files.\n",
                                       "KORVELIN 1.8\n"))
         return common::exitNormal;
-    std::puts("KORVELIN: the builder is not built yet.");
-    return common::exitNormal;
+    builder::BuilderState b;
+    b.screen = console::standardStream();
+    return builder::runBuilder(b, common::commandTail(argc, argv));
 }
