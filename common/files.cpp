@@ -184,7 +184,13 @@ int openReplacement(LineWriter& writer, std::string_view name) {
     closeWriter(writer);
     std::string target = resolveFileName(name);
     if (target.empty()) return failBadName;
-    if (exists(target) && ::access(target.c_str(), W_OK) != 0) return failureOfErrno(errno);
+    // A file without any write permission is read-only for everyone, as a
+    // read-only file was on the PC: root may not replace it either.
+    struct stat existing;
+    if (::stat(target.c_str(), &existing) == 0) {
+        if ((existing.st_mode & 0222) == 0) return failPermission;
+        if (::access(target.c_str(), W_OK) != 0) return failureOfErrno(errno);
+    }
     std::string pattern = target + ".XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');

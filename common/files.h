@@ -64,7 +64,8 @@ struct LineWriter {
 int createForWriting(LineWriter& writer, std::string_view name);
 
 // Opens a replacement for name (see LineWriter); 0 or a failure code. An
-// existing file that may not be written fails with failPermission.
+// existing file that may not be written, or has no write permission for
+// anyone (read-only even for root), fails with failPermission.
 int openReplacement(LineWriter& writer, std::string_view name);
 
 // Writes text as it stands; 0 or a failure code.
