@@ -171,7 +171,8 @@ void readKey(Stream& s) {
     bool opened = false;
     if (fd < 0) {
         fd = STDIN_FILENO;
-        if (!::isatty(fd)) {
+        // The terminal is asked only when the user sees the screen there.
+        if (!::isatty(fd) && s.terminal) {
             int tty = ::open("/dev/tty", O_RDONLY | O_CLOEXEC);
             if (tty >= 0) {
                 fd = tty;

@@ -26,7 +26,7 @@ struct Stream {
     int background = 0;
     int sentForeground = -1;     // colour last sent as ANSI codes (-1: none yet)
     int sentBackground = -1;
-    int keyInput = -1;           // descriptor keys come from (-1: the terminal, else stdin)
+    int keyInput = -1;           // descriptor keys come from (-1: as readKey says)
 };
 
 // The stream on standard output: a terminal gets the clearing, and colours
@@ -56,8 +56,9 @@ void lineEnd(Stream& s);
 void nextPrintZone(Stream& s);
 
 // Waits for one key, without echo: from the terminal in raw mode (restored
-// afterwards), or one byte of standard input when there is no terminal (the
-// end of the input counts as a key).
+// afterwards): standard input when it is one, else /dev/tty when the stream
+// goes to a terminal; otherwise one byte of standard input (the end of the
+// input counts as a key).
 void readKey(Stream& s);
 
 // The end of the program's output: colours reset, the row ended so that the
