@@ -30,13 +30,15 @@ std::vector<std::string> stationNames() {
     while (std::getline(in, row)) {
         // kHz;Time;Days;ITU;Station;...
         std::size_t field = 0, start = 0;
-        for (int k = 0; k < 4 && field != std::string::npos; ++k) start = (field = row.find(';', start)) + 1;
+        for (int k = 0; k < 4 && field != std::string::npos; ++k)
+            start = (field = row.find(';', start)) + 1;
         if (field == std::string::npos) continue;
         std::string name = row.substr(start, row.find(';', start) - start);
         if (!name.empty() && static_cast<unsigned char>(name[0]) > 64) names.push_back(name);
     }
     if (names.empty())
-        for (int k = 0; k < 500; ++k) names.push_back("Station number " + std::to_string(k));
+        for (int k = 0; k < 500; ++k)
+            names.push_back("Station number " + std::to_string(k));
     return names;
 }
 
@@ -44,7 +46,8 @@ std::vector<std::string> stationNames() {
 std::string gridLine(int frequency) {
     std::string line = std::to_string(frequency);
     line.resize(7, ' ');
-    for (int hour = 0; hour < 24; ++hour) line += hour >= 6 && hour < 10 ? "EE " : "   ";
+    for (int hour = 0; hour < 24; ++hour)
+        line += hour >= 6 && hour < 10 ? "EE " : "   ";
     return line;
 }
 
@@ -61,7 +64,8 @@ std::string makeLogFiles(std::string& tail) {
         out << ":Schedule " << f << "\r\n";
         for (int k = 0; k < blocksPerFile; ++k) {
             out << names[station++ % names.size()] << "\r\n";
-            for (int j = 0; j < frequenciesPerBlock; ++j) out << gridLine(frequency--) << "\r\n";
+            for (int j = 0; j < frequenciesPerBlock; ++j)
+                out << gridLine(frequency--) << "\r\n";
             out << "~\r\n";
         }
         out << "=End=\r\n";

@@ -54,7 +54,8 @@ int runBuilder(BuilderState& b, std::string_view commandTail) {
         b.listFileName = b.builderName + ".DAT";
         if (int failure = common::createForWriting(b.tempFile, b.tempFileName))
             handleBuilderError(b, failure, stepCreateTempFile);
-        for (int n = 1; n <= b.inputCount; ++n) extractEntries(b, b.inputNames[n]);
+        for (int n = 1; n <= b.inputCount; ++n)
+            extractEntries(b, b.inputNames[n]);
         readBackEntries(b);
         sortEntries(b);
         writeFrequencyList(b);

@@ -16,16 +16,21 @@ constexpr const char* endMarker = "=End=";
 constexpr unsigned char lastFrequencyCode = 57; // codes below 58 start frequency lines
 constexpr unsigned char lastOtherCode = 64;     // codes above 64 start station lines
 
-unsigned char firstCode(std::string_view line) { return static_cast<unsigned char>(line[0]); }
+unsigned char firstCode(std::string_view line) {
+    return static_cast<unsigned char>(line[0]);
+}
 
 // Comment lines and lines that begin with a blank are passed over everywhere.
-bool skipped(std::string_view line) { return !line.empty() && (line[0] == ':' || line[0] == ' '); }
+bool skipped(std::string_view line) {
+    return !line.empty() && (line[0] == ':' || line[0] == ' ');
+}
 
 } // namespace
 
 void extractEntries(BuilderState& b, std::string_view name) {
     b.logFileName = name;
-    if (int failure = common::openForReading(b.input, name)) handleBuilderError(b, failure, stepOpenLogFile);
+    if (int failure = common::openForReading(b.input, name))
+        handleBuilderError(b, failure, stepOpenLogFile);
     showHeading(b, "READING -  ", name);
     int i = 1;
     for (;;) {
@@ -66,7 +71,8 @@ void makeEntry(BuilderState& b, std::string_view frequencyLine, int slot) {
     entry += "- ";
     entry += b.entryLines[slot];
     needTextRoom(b, entry.size());
-    if (int failure = common::writeLine(b.tempFile, entry)) handleBuilderError(b, failure, stepWriteEntry);
+    if (int failure = common::writeLine(b.tempFile, entry))
+        handleBuilderError(b, failure, stepWriteEntry);
     console::setColour(b.screen, colourEcho, backgroundBlue);
     console::writeText(b.screen, entry);
 }

@@ -35,8 +35,10 @@ bool isRepeat(const BuilderState& b, int i) {
 } // namespace
 
 void readBackEntries(BuilderState& b) {
-    if (int failure = common::writeLine(b.tempFile, trailerLine)) handleBuilderError(b, failure, stepWriteTrailer);
-    if (int failure = common::closeWriter(b.tempFile)) handleBuilderError(b, failure, stepCloseTempFile);
+    if (int failure = common::writeLine(b.tempFile, trailerLine))
+        handleBuilderError(b, failure, stepWriteTrailer);
+    if (int failure = common::closeWriter(b.tempFile))
+        handleBuilderError(b, failure, stepCloseTempFile);
     closeAllFiles(b);
     if (int failure = common::openForReading(b.input, b.tempFileName))
         handleBuilderError(b, failure, stepOpenTempFile);
@@ -79,17 +81,21 @@ void writeFrequencyList(BuilderState& b) {
         handleBuilderError(b, failure, stepCreateList);
     for (int i = 1; i <= b.entryCount; ++i) {
         if (isRepeat(b, i)) continue;
-        if (int failure = common::writeLine(b.listFile, b.entryLines[i])) handleBuilderError(b, failure, stepWriteList);
+        if (int failure = common::writeLine(b.listFile, b.entryLines[i]))
+            handleBuilderError(b, failure, stepWriteList);
         console::setColour(b.screen, colourEcho, backgroundBlue);
         console::writeText(b.screen, b.entryLines[i]);
     }
-    if (int failure = common::writeLine(b.listFile, trailerLine)) handleBuilderError(b, failure, stepWriteListTrailer);
-    if (int failure = common::commitReplacement(b.listFile)) handleBuilderError(b, failure, stepCloseList);
+    if (int failure = common::writeLine(b.listFile, trailerLine))
+        handleBuilderError(b, failure, stepWriteListTrailer);
+    if (int failure = common::commitReplacement(b.listFile))
+        handleBuilderError(b, failure, stepCloseList);
 }
 
 void finishRun(BuilderState& b) {
     closeAllFiles(b);
-    if (!b.tempFileName.empty() && common::fileExists(b.tempFileName)) common::deleteFile(b.tempFileName);
+    if (!b.tempFileName.empty() && common::fileExists(b.tempFileName))
+        common::deleteFile(b.tempFileName);
     int minute = clockField(b.timeOfDay(), 3);
     int second = clockField(b.timeOfDay(), 6);
     int seconds = second - b.startSecond;

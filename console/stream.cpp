@@ -59,7 +59,8 @@ struct Output {
         bytes[used++] = c;
     }
     void put(std::string_view text) {
-        for (char c : text) put(c);
+        for (char c : text)
+            put(c);
     }
 };
 
@@ -71,7 +72,8 @@ void putNumber(Output& out, int n) {
 // Sends the colour asked for, when colours are on and it is not in force.
 void sendColour(Output& out) {
     Stream& s = out.s;
-    if (!s.colours || (s.foreground == s.sentForeground && s.background == s.sentBackground)) return;
+    if (!s.colours || (s.foreground == s.sentForeground && s.background == s.sentBackground))
+        return;
     int colour = s.foreground & 15;
     out.put("\x1b[0;");
     if (s.foreground >= 16) out.put("5;");
@@ -123,7 +125,8 @@ Stream standardStream() {
     s.terminal = ::isatty(STDOUT_FILENO) == 1;
     const char* noColour = std::getenv("NO_COLOR");
     s.colours = s.terminal && !(noColour && *noColour);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, restoreTerminalOnSignal);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        std::signal(signal, restoreTerminalOnSignal);
     return s;
 }
 
@@ -141,13 +144,15 @@ void setColour(Stream& s, int foreground, int background) {
 void writeText(Stream& s, std::string_view text) {
     Output out(s);
     sendColour(out);
-    for (char c : text) putCharacter(out, static_cast<unsigned char>(c));
+    for (char c : text)
+        putCharacter(out, static_cast<unsigned char>(c));
 }
 
 void writeBlanks(Stream& s, int count) {
     Output out(s);
     sendColour(out);
-    for (int i = 0; i < count; ++i) putCharacter(out, ' ');
+    for (int i = 0; i < count; ++i)
+        putCharacter(out, ' ');
 }
 
 void lineEnd(Stream& s) {

@@ -24,9 +24,9 @@ struct Stream {
     int column = 1;              // cursor column, from 1 (81: the row is full)
     int foreground = 7;          // colour asked for (PC numbers, 16-31 blinking)
     int background = 0;
-    int sentForeground = -1;     // colour last sent as ANSI codes (-1: none yet)
+    int sentForeground = -1; // colour last sent as ANSI codes (-1: none yet)
     int sentBackground = -1;
-    int keyInput = -1;           // descriptor keys come from (-1: as readKey says)
+    int keyInput = -1; // descriptor keys come from (-1: as readKey says)
 };
 
 // The stream on standard output: a terminal gets the clearing, and colours

@@ -34,7 +34,8 @@ TEST(SplitCommandLine, NamesKeepTheirSeparatingBlank) {
     for (const Case& c : cases) {
         builder::BuilderState b;
         builder::splitCommandLine(b, c.tail);
-        std::vector<std::string> names(b.inputNames.begin() + 1, b.inputNames.begin() + 1 + b.inputCount);
+        std::vector<std::string> names(b.inputNames.begin() + 1,
+                                       b.inputNames.begin() + 1 + b.inputCount);
         EXPECT_EQ(names, c.names) << '"' << c.tail << '"';
     }
 }
@@ -48,9 +49,11 @@ TEST(BuilderCommandLine, MissingFilesEndWithTheSyntaxLine) {
         std::string tempFile;
     } cases[] = {
         {"no argument", "", " Input File -  - Not Found\n", false, ""},
-        {"a missing second file", "A.LOG B.LOG", " Input File - B.LOG - Not Found\n", true, radioTemp},
+        {"a missing second file", "A.LOG B.LOG", " Input File - B.LOG - Not Found\n", true,
+         radioTemp},
         {"a missing first file", "B.LOG A.LOG", " Input File - B.LOG  - Not Found\n", true, ""},
-        {"two blanks between names", "A.LOG  A.LOG", " Input File -   - Not Found\n", true, radioTemp},
+        {"two blanks between names", "A.LOG  A.LOG", " Input File -   - Not Found\n", true,
+         radioTemp},
         {"two blanks at the end", "A.LOG  ", " Input File -   - Not Found\n", true, radioTemp},
         {"a directory is no log file", "DIR", " Input File - DIR - Not Found\n", true, ""},
     };
@@ -61,10 +64,13 @@ TEST(BuilderCommandLine, MissingFilesEndWithTheSyntaxLine) {
         ::mkdir("DIR", 0755);
         TestRun run;
         EXPECT_EQ(run.run(c.tail), 1) << c.name;
-        EXPECT_TRUE(joined(run.screen).ends_with(c.notFoundLine.substr(0, c.notFoundLine.size() - 1) +
-                                                 syntaxLine.substr(0, syntaxLine.size() - 1)))
-            << c.name << "\n" << run.screen;
-        EXPECT_TRUE(run.screen.ends_with(c.notFoundLine + syntaxLine)) << c.name << "\n" << run.screen;
+        EXPECT_TRUE(joined(run.screen)
+                        .ends_with(c.notFoundLine.substr(0, c.notFoundLine.size() - 1) +
+                                   syntaxLine.substr(0, syntaxLine.size() - 1)))
+            << c.name << "\n"
+            << run.screen;
+        EXPECT_TRUE(run.screen.ends_with(c.notFoundLine + syntaxLine)) << c.name << "\n"
+                                                                       << run.screen;
         EXPECT_EQ(readFile("KORVELIN.DAT"), oldList) << c.name;
         EXPECT_EQ(exists("TEMP.$$$"), c.tempFileStays) << c.name;
         if (c.tempFileStays) {
@@ -87,14 +93,16 @@ TEST(BuilderCommandLine, TheEleventhNameIsNeverOpened) {
     TempDir dir;
     std::string tail;
     for (char c = 'A'; c <= 'J'; ++c) {
-        writeFile(std::string(1, c) + ".LOG", crlf({std::string("Station ") + c, std::to_string(6000 + c), "~", "=End="}));
+        writeFile(std::string(1, c) + ".LOG",
+                  crlf({std::string("Station ") + c, std::to_string(6000 + c), "~", "=End="}));
         tail += std::string(1, c) + ".LOG ";
     }
     tail += "MISSING.LOG";
     TestRun run;
     EXPECT_EQ(run.run(tail), 0) << run.screen;
     std::string expected;
-    for (char c = 'A'; c <= 'J'; ++c) expected += std::to_string(6000 + c) + "  - Station " + c + "\r\n";
+    for (char c = 'A'; c <= 'J'; ++c)
+        expected += std::to_string(6000 + c) + "  - Station " + c + "\r\n";
     EXPECT_EQ(readFile("KORVELIN.DAT"), expected + "\r\n\r\n");
 }
 
@@ -109,10 +117,12 @@ struct FailureCase {
 
 void expectGeneralError(const FailureCase& c, TestRun& run) {
     EXPECT_EQ(run.run("A.LOG"), 1) << c.name;
-    std::string errorLine = "ERROR # " + std::to_string(c.errorNumber) + " IN LINE # " + std::to_string(c.step) + " \n";
+    std::string errorLine =
+        "ERROR # " + std::to_string(c.errorNumber) + " IN LINE # " + std::to_string(c.step) + " \n";
     std::size_t at = run.screen.find(errorLine);
     ASSERT_NE(at, std::string::npos) << c.name << "\n" << run.screen;
-    EXPECT_EQ(run.screen.substr(at + errorLine.size()), "Time - 0 minutes and 0 Seconds" + std::string(20, ' ') + "\n")
+    EXPECT_EQ(run.screen.substr(at + errorLine.size()),
+              "Time - 0 minutes and 0 Seconds" + std::string(20, ' ') + "\n")
         << c.name;
     EXPECT_EQ(run.keysLeft(), "") << c.name << ": the key was read";
     EXPECT_EQ(readFile("KORVELIN.DAT"), oldList) << c.name;
@@ -123,10 +133,13 @@ TEST(BuilderFailure, AGeneralErrorLeavesTheOldList) {
     const std::int64_t tempBytes = radioTemp.size() + 4;
     FailureCase cases[] = {
         {"disk full at the first entry", 10, common::failDiskFull, builder::stepWriteEntry},
-        {"disk full at the trailer of the temporary file", static_cast<std::int64_t>(radioTemp.size()),
-         common::failDiskFull, builder::stepWriteTrailer},
-        {"disk full at the first list line", tempBytes + 5, common::failDiskFull, builder::stepWriteList},
-        {"disk full at the list trailer", tempBytes + 46, common::failDiskFull, builder::stepWriteListTrailer},
+        {"disk full at the trailer of the temporary file",
+         static_cast<std::int64_t>(radioTemp.size()), common::failDiskFull,
+         builder::stepWriteTrailer},
+        {"disk full at the first list line", tempBytes + 5, common::failDiskFull,
+         builder::stepWriteList},
+        {"disk full at the list trailer", tempBytes + 46, common::failDiskFull,
+         builder::stepWriteListTrailer},
     };
     for (const FailureCase& c : cases) {
         TempDir dir;
@@ -146,7 +159,8 @@ TEST(BuilderFailure, AReadOnlyListIsAGeneralError) {
     writeFile("KORVELIN.DAT", oldList);
     ::chmod("KORVELIN.DAT", 0444);
     TestRun run("k");
-    expectGeneralError({"read-only list", -1, common::failPermission, builder::stepCreateList}, run);
+    expectGeneralError({"read-only list", -1, common::failPermission, builder::stepCreateList},
+                       run);
     struct stat info;
     ASSERT_EQ(::stat("KORVELIN.DAT", &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0444u);
@@ -160,7 +174,8 @@ TEST(BuilderFailure, ATemporaryFileThatCannotBeMade) {
     ::mkdir("TEMP.$$$", 0755);
     TestRun run; // no key waiting: the end of the input counts as one
     EXPECT_EQ(run.run("A.LOG"), 1);
-    EXPECT_EQ(run.screen, "ERROR # 70 IN LINE # 190 \nTime - 0 minutes and 0 Seconds" + std::string(20, ' ') + "\n");
+    EXPECT_EQ(run.screen, "ERROR # 70 IN LINE # 190 \nTime - 0 minutes and 0 Seconds" +
+                              std::string(20, ' ') + "\n");
     EXPECT_EQ(readFile("KORVELIN.DAT"), oldList);
 }
 
@@ -171,7 +186,8 @@ TEST(BuilderFailure, AListOfAnotherCaseIsReplacedUnderItsName) {
     TestRun run;
     EXPECT_EQ(run.run("A.LOG"), 0);
     EXPECT_EQ(directoryNames(), (std::vector<std::string>{"A.LOG", "korvelin.dat"}));
-    EXPECT_EQ(readFile("korvelin.dat"), "9535  - Radio Example\r\n11720 - Radio Example\r\n\r\n\r\n");
+    EXPECT_EQ(readFile("korvelin.dat"),
+              "9535  - Radio Example\r\n11720 - Radio Example\r\n\r\n\r\n");
 }
 
 // The stop for exhausted text memory: the text in the colours of the moment,
@@ -212,7 +228,8 @@ TEST(BuilderMemory, ReadingBackEndsWhereALineFindsNoRoom) {
     b.tempFileName = "TEMP.$$$";
     b.textBudget = 100;
     ASSERT_EQ(common::createForWriting(b.tempFile, b.tempFileName), 0);
-    common::writeText(b.tempFile, "9535  - A   \r\n\r\n" + std::string(200, '7') + "\r\n6000  - B\r\n");
+    common::writeText(b.tempFile,
+                      "9535  - A   \r\n\r\n" + std::string(200, '7') + "\r\n6000  - B\r\n");
     builder::readBackEntries(b);
     EXPECT_EQ(b.entryCount, 1);
     EXPECT_EQ(b.entryLines[1], "9535  - A");

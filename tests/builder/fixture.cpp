@@ -38,7 +38,9 @@ std::string readFile(const std::string& name) {
     return text.str();
 }
 
-bool exists(const std::string& name) { return std::filesystem::exists(name); }
+bool exists(const std::string& name) {
+    return std::filesystem::exists(name);
+}
 
 std::vector<std::string> directoryNames() {
     std::vector<std::string> names;
@@ -50,13 +52,15 @@ std::vector<std::string> directoryNames() {
 
 std::string crlf(const std::vector<std::string>& lines) {
     std::string text;
-    for (const auto& line : lines) text += line + "\r\n";
+    for (const auto& line : lines)
+        text += line + "\r\n";
     return text;
 }
 
 TestRun::TestRun(const std::string& keys) {
     if (::pipe(keyPipe) != 0) throw std::runtime_error("pipe");
-    if (!keys.empty() && ::write(keyPipe[1], keys.data(), keys.size()) != static_cast<ssize_t>(keys.size()))
+    if (!keys.empty() &&
+        ::write(keyPipe[1], keys.data(), keys.size()) != static_cast<ssize_t>(keys.size()))
         throw std::runtime_error("write");
     ::close(keyPipe[1]);
     keyPipe[1] = -1;
@@ -77,7 +81,8 @@ std::string TestRun::keysLeft() {
     ::fcntl(keyPipe[0], F_SETFL, O_NONBLOCK);
     std::string left;
     char c;
-    while (::read(keyPipe[0], &c, 1) == 1) left += c;
+    while (::read(keyPipe[0], &c, 1) == 1)
+        left += c;
     return left;
 }
 

@@ -10,7 +10,9 @@ using namespace buildertest;
 
 namespace {
 
-std::string blanks(int n) { return std::string(n, ' '); }
+std::string blanks(int n) {
+    return std::string(n, ' ');
+}
 
 const std::string heading = "\x1b[0;5;31;44m"; // 20: red, blinking, on blue
 const std::string echo = "\x1b[0;5;37;44m";    // 23: white, blinking, on blue
@@ -52,13 +54,13 @@ TEST(BuilderScreen, ColoursOnATerminal) {
     ASSERT_EQ(run.run("A.LOG"), 0);
     const std::string free = " " + std::to_string(builder::defaultTextBudget - 26) + " ";
     std::string expected = "\x1b[H\x1b[2J" + heading + "READING -  A.LOG" + blanks(20) + echo +
-                           "9535  - Radio Example        " + heading + "READING -  TEMP\n.$$$" + blanks(20) +
-                           echo + "9535  - Radio Example        " + blanks(17) + free + heading +
-                           "RE\nADING -  TEMP.$$$" + blanks(20) + "READING -  TEMP.$$$" + blanks(20) +
-                           "SORT\nING..... " + blanks(20) + echo + "9535  - Radio Example" + blanks(30) + "\n" +
-                           blanks(10) + heading + "WRITING -  KORVELIN.DAT" + blanks(20) + echo +
-                           "9535  - Radio Example" + heading + "Time -\n 0 minutes and 20 Seconds" + blanks(20) +
-                           "\x1b[0m\n";
+                           "9535  - Radio Example        " + heading + "READING -  TEMP\n.$$$" +
+                           blanks(20) + echo + "9535  - Radio Example        " + blanks(17) + free +
+                           heading + "RE\nADING -  TEMP.$$$" + blanks(20) + "READING -  TEMP.$$$" +
+                           blanks(20) + "SORT\nING..... " + blanks(20) + echo +
+                           "9535  - Radio Example" + blanks(30) + "\n" + blanks(10) + heading +
+                           "WRITING -  KORVELIN.DAT" + blanks(20) + echo + "9535  - Radio Example" +
+                           heading + "Time -\n 0 minutes and 20 Seconds" + blanks(20) + "\x1b[0m\n";
     EXPECT_EQ(run.screen, expected);
 }
 
@@ -68,15 +70,18 @@ TEST(BuilderScreen, SyntaxAndErrorLinesInTheirColours) {
         TestRun run;
         run.b.screen.terminal = run.b.screen.colours = true;
         run.run("A.LOG");
-        EXPECT_EQ(run.screen, "\x1b[H\x1b[2J\x1b[0;5;36;44m Input File - A.LOG - Not Found\n"
-                              "\x1b[0;5;35;44m Syntax:  KORVELIN file1.log [file2.log]....[file9.log]\x1b[0m\n");
+        EXPECT_EQ(
+            run.screen,
+            "\x1b[H\x1b[2J\x1b[0;5;36;44m Input File - A.LOG - Not Found\n"
+            "\x1b[0;5;35;44m Syntax:  KORVELIN file1.log [file2.log]....[file9.log]\x1b[0m\n");
     }
     {
         TempDir dir;
         TestRun run;
         run.b.screen.colours = true;
         run.run(""); // a missing name: the not-found line has two blanks between the hyphens
-        EXPECT_TRUE(run.screen.starts_with("\x1b[0;5;36;44m Input File -  - Not Found\n")) << run.screen;
+        EXPECT_TRUE(run.screen.starts_with("\x1b[0;5;36;44m Input File -  - Not Found\n"))
+            << run.screen;
     }
     {
         TempDir dir;
@@ -86,7 +91,8 @@ TEST(BuilderScreen, SyntaxAndErrorLinesInTheirColours) {
         common::limitWrittenBytesForTesting(0);
         run.run("A.LOG");
         common::limitWrittenBytesForTesting(-1);
-        EXPECT_NE(run.screen.find("\x1b[0;5;90;44mERROR # 61 IN LINE # 250 \n"), std::string::npos) << run.screen;
+        EXPECT_NE(run.screen.find("\x1b[0;5;90;44mERROR # 61 IN LINE # 250 \n"), std::string::npos)
+            << run.screen;
     }
 }
 
@@ -111,7 +117,9 @@ TEST(BuilderScreen, ElapsedTimeLeavesOutTheHour) {
         run.times = {c.start[0], c.start[1], c.end[0], c.end[1]};
         writeFile("A.LOG", "");
         ASSERT_EQ(run.run("A.LOG"), 0);
-        EXPECT_TRUE(joined(run.screen).ends_with(std::string(c.shown) + blanks(20))) << c.shown << "\n" << run.screen;
+        EXPECT_TRUE(joined(run.screen).ends_with(std::string(c.shown) + blanks(20)))
+            << c.shown << "\n"
+            << run.screen;
     }
 }
 

@@ -20,8 +20,12 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -34,7 +38,8 @@ void fill(builder::BuilderState& b, const std::vector<std::string>& lines) {
 }
 
 std::vector<std::string> sorted(const builder::BuilderState& b) {
-    return std::vector<std::string>(b.entryLines.begin() + 1, b.entryLines.begin() + 1 + b.entryCount);
+    return std::vector<std::string>(b.entryLines.begin() + 1,
+                                    b.entryLines.begin() + 1 + b.entryCount);
 }
 
 TEST(SortEntries, AscendingAndStable) {
@@ -42,13 +47,18 @@ TEST(SortEntries, AscendingAndStable) {
         const char* name;
         std::vector<std::string> lines, expected;
     } cases[] = {
-        {"reverse order", {"9000  - C", "8000  - B", "7000  - A"}, {"7000  - A", "8000  - B", "9000  - C"}},
+        {"reverse order",
+         {"9000  - C", "8000  - B", "7000  - A"},
+         {"7000  - A", "8000  - B", "9000  - C"}},
         {"equal values keep their order",
          {"6000  - Z", "5000  - Q", "6000  - A", "6000  - M"},
          {"5000  - Q", "6000  - Z", "6000  - A", "6000  - M"}},
-        {"the smallest goes to slot 1 and no further", {"2000  - B", "3000  - C", "1000  - A"},
+        {"the smallest goes to slot 1 and no further",
+         {"2000  - B", "3000  - C", "1000  - A"},
          {"1000  - A", "2000  - B", "3000  - C"}},
-        {"values, not texts", {"10000 - A", "9535  - B", "600   - C"}, {"600   - C", "9535  - B", "10000 - A"}},
+        {"values, not texts",
+         {"10000 - A", "9535  - B", "600   - C"},
+         {"600   - C", "9535  - B", "10000 - A"}},
         {"one entry", {"6000  - A"}, {"6000  - A"}},
         {"none", {}, {}},
     };
@@ -60,7 +70,8 @@ TEST(SortEntries, AscendingAndStable) {
         builder::sortEntries(b);
         EXPECT_EQ(sorted(b), c.expected) << c.name;
         for (int i = 1; i <= b.entryCount; ++i)
-            EXPECT_EQ(b.entryValues[i], std::stod(b.entryLines[i].substr(0, 6))) << c.name << ": values move with texts";
+            EXPECT_EQ(b.entryValues[i], std::stod(b.entryLines[i].substr(0, 6)))
+                << c.name << ": values move with texts";
     }
 }
 
@@ -80,7 +91,8 @@ TEST(SortEntries, ExchangesAndEchoesWithoutAllocating) {
     std::fclose(b.screen.file);
     EXPECT_EQ(during, 0);
     for (int i = 1; i <= builder::maxEntries; ++i)
-        ASSERT_EQ(b.entryLines[i], std::to_string(10000 + i) + " - Station number " + std::to_string(i));
+        ASSERT_EQ(b.entryLines[i],
+                  std::to_string(10000 + i) + " - Station number " + std::to_string(i));
 }
 
 } // namespace

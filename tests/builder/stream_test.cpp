@@ -46,9 +46,15 @@ TEST(Stream, PrintZonesAreFourteenColumnsWide) {
         std::string written;
         int after;
     } cases[] = {
-        {1, std::string(14, ' '), 15}, {2, std::string(13, ' '), 15}, {14, " ", 15},
-        {15, std::string(14, ' '), 29}, {57, std::string(14, ' '), 71}, {70, " ", 71},
-        {71, "\n", 1}, {80, "\n", 1}, {81, "\n", 1},
+        {1, std::string(14, ' '), 15},
+        {2, std::string(13, ' '), 15},
+        {14, " ", 15},
+        {15, std::string(14, ' '), 29},
+        {57, std::string(14, ' '), 71},
+        {70, " ", 71},
+        {71, "\n", 1},
+        {80, "\n", 1},
+        {81, "\n", 1},
     };
     for (const Case& c : cases) {
         StringStream t;
@@ -71,10 +77,10 @@ TEST(Stream, ColoursBecomeAnsiCodesOnlyWhenAsked) {
         int foreground, background;
         std::string codes;
     } cases[] = {
-        {7, 0, "\x1b[0;37;40m"},     {1, 0, "\x1b[0;34;40m"},     {4, 1, "\x1b[0;31;44m"},
-        {6, 3, "\x1b[0;33;46m"},     {14, 4, "\x1b[0;93;41m"},    {8, 7, "\x1b[0;90;47m"},
-        {19, 1, "\x1b[0;5;36;44m"},  {20, 1, "\x1b[0;5;31;44m"},  {21, 1, "\x1b[0;5;35;44m"},
-        {23, 1, "\x1b[0;5;37;44m"},  {24, 1, "\x1b[0;5;90;44m"},  {31, 5, "\x1b[0;5;97;45m"},
+        {7, 0, "\x1b[0;37;40m"},    {1, 0, "\x1b[0;34;40m"},    {4, 1, "\x1b[0;31;44m"},
+        {6, 3, "\x1b[0;33;46m"},    {14, 4, "\x1b[0;93;41m"},   {8, 7, "\x1b[0;90;47m"},
+        {19, 1, "\x1b[0;5;36;44m"}, {20, 1, "\x1b[0;5;31;44m"}, {21, 1, "\x1b[0;5;35;44m"},
+        {23, 1, "\x1b[0;5;37;44m"}, {24, 1, "\x1b[0;5;90;44m"}, {31, 5, "\x1b[0;5;97;45m"},
     };
     for (const Case& c : cases) {
         StringStream coloured;
