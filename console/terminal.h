@@ -3,13 +3,18 @@
 // clock through the C library (so TZ and faketime apply).
 #pragma once
 
+#include <string>
+
 #include "console/console.h"
 
 namespace console {
 
 // Starts curses mode and returns the backend (one per process). The terminal
-// is restored by stopTerminal, at exit, and on SIGINT, SIGTERM and SIGHUP.
-Backend* startTerminal();
+// is restored by stopTerminal, at exit, and on SIGINT, SIGTERM, SIGHUP and
+// SIGQUIT. The program name goes into the message shown on a terminal
+// smaller than 80 x 25. Without a terminal on standard input and output, or
+// with an unknown terminal type, it reports so and exits with status 1.
+Backend* startTerminal(std::string programName = "TORV18");
 
 // Leaves curses mode; the last screen stays visible in the terminal.
 void stopTerminal();
