@@ -245,9 +245,12 @@ void onFatalSignal(int signalNumber) {
 constexpr int restoredSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 // Installed before curses starts, so that curses keeps its hands off these
-// signals.
+// signals. A signal the program was started to ignore (nohup) stays ignored.
 void installSignalHandlers() {
     for (int signalNumber : restoredSignals) {
+        struct sigaction current {};
+        sigaction(signalNumber, nullptr, &current);
+        if (current.sa_handler == SIG_IGN) continue;
         struct sigaction action {};
         action.sa_handler = onFatalSignal;
         sigemptyset(&action.sa_mask);

@@ -2,9 +2,12 @@
 // the terminal backend, so that end-to-end tests can check key decoding,
 // colours, the clock, resizing and the terminal's restoration. Each key is
 // listed as "#nn codes" ("#07 0,59" for the seventh key, F1); Ctrl-X ends it.
+// Ctrl-T runs the shell command in $KEYSHOW_CHILD with the terminal given to
+// it; Ctrl-E ends the program by exit() without stopping the terminal.
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <string>
 
@@ -13,7 +16,10 @@
 
 namespace {
 
-constexpr char endKey = 24; // Ctrl-X
+constexpr char endKey = 24;   // Ctrl-X
+constexpr char childKey = 20; // Ctrl-T
+constexpr char exitKey = 5;   // Ctrl-E
+constexpr int exitKeyStatus = 3;
 constexpr int firstListRow = 3;
 constexpr int lastListRow = 24;
 constexpr int waitPassMs = 200;
@@ -72,6 +78,16 @@ int main() {
         if (lines.size() > static_cast<std::size_t>(lastListRow - firstListRow + 1)) lines.pop_front();
         drawList(c, lines);
         if (key == std::string(1, endKey)) break;
+        if (key == std::string(1, exitKey)) {
+            console::present(c);
+            std::exit(exitKeyStatus);
+        }
+        if (key == std::string(1, childKey) && std::getenv("KEYSHOW_CHILD")) {
+            console::leaveScreen(c);
+            int ignored = std::system(std::getenv("KEYSHOW_CHILD"));
+            (void)ignored;
+            console::enterScreen(c);
+        }
     }
     console::present(c);
     console::stopTerminal();

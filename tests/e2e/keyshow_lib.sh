@@ -24,7 +24,10 @@ start_session() {
         new-session -d -x 80 -y 25 -s main "$1"
 }
 
-screen() { tmx capture-pane -p -t main; }
+screen() { tmux_capture; }
+tmux_capture() { tmx capture-pane -p -t main "$@"; }
+# The screen with the lines scrolled off it (a shell may report a signal).
+screen_and_history() { tmux_capture -S -100; }
 
 fail() {
     echo "FAIL: $*"
@@ -40,6 +43,15 @@ wait_for() {
         sleep 0.1
     done
     fail "the screen never showed \"$1\""
+}
+
+# Waits up to 10 s until the screen no longer holds the fixed text $1.
+wait_gone() {
+    for _ in $(seq 100); do
+        screen | grep -qF -- "$1" || return 0
+        sleep 0.1
+    done
+    fail "the screen kept showing \"$1\""
 }
 
 # Waits up to 10 s until the file $1 exists and is not empty.
