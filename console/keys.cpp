@@ -96,7 +96,7 @@ constexpr AltKey altKeys[] = {
     {'1', 120}, {'2', 121}, {'3', 122}, {'4', 123}, {'5', 124}, {'6', 125}, {'7', 126}, {'8', 127},
     {'9', 128}, {'0', 129}, {'-', 130}, {'=', 131},
     {'[', 26}, {']', 27}, {';', 39}, {'\'', 40}, {'`', 41}, {'\\', 43}, {',', 51}, {'.', 52}, {'/', 53},
-    {27, 1},   // Esc
+    {27, 1},   // Esc (altEscapeScanCode)
     {8, 14},   // Backspace
     {13, 28},  // Enter
     {9, 165},  // Tab
@@ -107,6 +107,7 @@ constexpr char backspaceKey = 8;
 constexpr char enterKey = 13;
 constexpr unsigned char shiftTabScanCode = 15;
 constexpr unsigned char ctrlAtScanCode = 3; // the PC's Ctrl-2 / Ctrl-@
+constexpr unsigned char altEscapeScanCode = 1;
 
 void appendExtended(std::string& keys, unsigned char scanCode) {
     keys += '\0';
@@ -222,18 +223,128 @@ bool appendWithAlt(const TerminalInput& input, std::string& keys) {
 
 bool isEscape(const TerminalInput& input) { return !input.isKeyCode && input.code == escapeKey; }
 
+// xterm's control sequences of keys: CSI or SS3, parameters, a final
+// character. The final character names the key, or with "~" the first
+// parameter does; the last parameter, less one, is the modifier bits.
+struct FinalKey {
+    char final;
+    Base base;
+};
+constexpr FinalKey finalKeys[] = {
+    {'A', Base::up},   {'B', Base::down}, {'C', Base::right}, {'D', Base::left}, {'H', Base::home}, {'F', Base::end},
+    {'E', Base::centre}, {'P', Base::f1}, {'Q', Base::f2},    {'R', Base::f3},   {'S', Base::f4},
+};
+struct NumberedKey {
+    int number;
+    Base base;
+};
+constexpr NumberedKey numberedKeys[] = {
+    {1, Base::home},  {2, Base::insert}, {3, Base::del},  {4, Base::end},  {5, Base::pageUp}, {6, Base::pageDown},
+    {7, Base::home},  {8, Base::end},    {11, Base::f1},  {12, Base::f2},  {13, Base::f3},    {14, Base::f4},
+    {15, Base::f5},   {17, Base::f6},    {18, Base::f7},  {19, Base::f8},  {20, Base::f9},    {21, Base::f10},
+    {23, Base::f11},  {24, Base::f12},
+};
+constexpr char sequenceIntroducer = '[';
+constexpr char singleShiftIntroducer = 'O';
+
+bool isSequenceStart(const TerminalInput& input) {
+    return !input.isKeyCode && (input.code == sequenceIntroducer || input.code == singleShiftIntroducer);
+}
+
+// Parameter and intermediate characters go on; a final character ends.
+bool continuesSequence(const TerminalInput& input) { return !input.isKeyCode && input.code >= 0x20 && input.code <= 0x3F; }
+bool endsSequence(const TerminalInput& input) { return !input.isKeyCode && input.code >= 0x40 && input.code <= 0x7E; }
+
+// Appends the key of a whole sequence ("[21;2~", "OP"); an unknown one gives
+// nothing.
+void appendSequenceKey(const std::string& sequence, int extraModifiers, std::string& keys) {
+    char final = sequence.back();
+    std::string_view parameters(sequence.data() + 1, sequence.size() - 2);
+    int numbers[2] = {0, 0};
+    int count = 0;
+    for (char ch : parameters) {
+        if (ch == ';') {
+            if (++count > 1) return;
+        } else if (ch >= '0' && ch <= '9') {
+            numbers[count] = numbers[count] * 10 + (ch - '0');
+        } else {
+            return;
+        }
+    }
+    int modifierNumber = count == 1 ? numbers[1] : (sequence[0] == singleShiftIntroducer ? numbers[0] : 0);
+    int modifiers = (modifierNumber >= 2 ? modifierNumber - 1 : 0) | extraModifiers;
+    if (final == 'Z' && sequence[0] == sequenceIntroducer) {
+        appendExtended(keys, shiftTabScanCode);
+        return;
+    }
+    if (final == '~') {
+        for (const NumberedKey& k : numberedKeys)
+            if (k.number == numbers[0]) appendExtended(keys, scanCodeOf(k.base, modifiers));
+        return;
+    }
+    for (const FinalKey& k : finalKeys)
+        if (k.final == final) appendExtended(keys, scanCodeOf(k.base, modifiers));
+}
+
+// A sequence broken off: its introducer alone was Alt with that character;
+// anything longer was a sequence of no key.
+void abandonSequence(KeyDecoder& d, std::string& keys) {
+    if (d.sequence.size() == 1) appendWithAlt(characterInput(static_cast<unsigned char>(d.sequence[0])), keys);
+    d.sequence.clear();
+    d.withAlt = false;
+}
+
+// The key of a pending Esc that nothing followed at once.
+void appendPendingEscape(KeyDecoder& d, std::string& keys) {
+    if (d.withAlt) {
+        appendExtended(keys, altEscapeScanCode);
+    } else {
+        keys += escapeKey;
+    }
+    d.escapePending = false;
+    d.withAlt = false;
+}
+
 } // namespace
 
 void decodeInput(KeyDecoder& d, const TerminalInput& input, std::int64_t nowMs, std::string& keys) {
+    bool atOnce = nowMs - d.pendingSinceMs < escapeWaitMs;
+    if (!d.sequence.empty()) {
+        if (atOnce && (continuesSequence(input) || endsSequence(input))) {
+            d.sequence += static_cast<char>(input.code);
+            d.pendingSinceMs = nowMs;
+            if (endsSequence(input)) {
+                appendSequenceKey(d.sequence, d.withAlt ? altBit : 0, keys);
+                d.sequence.clear();
+                d.withAlt = false;
+            }
+            return;
+        }
+        abandonSequence(d, keys);
+    }
     if (d.escapePending) {
-        d.escapePending = false;
-        bool atOnce = nowMs - d.escapeAtMs < escapeWaitMs;
-        if (atOnce && appendWithAlt(input, keys)) return;
-        keys += escapeKey;
+        if (atOnce && isSequenceStart(input)) {
+            d.escapePending = false;
+            d.sequence = std::string(1, static_cast<char>(input.code));
+            d.pendingSinceMs = nowMs;
+            return;
+        }
+        // Esc Esc: Alt with whatever follows the second, or Alt-Esc.
+        if (atOnce && isEscape(input) && !d.withAlt) {
+            d.withAlt = true;
+            d.pendingSinceMs = nowMs;
+            return;
+        }
+        if (atOnce && appendWithAlt(input, keys)) {
+            d.escapePending = false;
+            d.withAlt = false;
+            return;
+        }
+        appendPendingEscape(d, keys);
     }
     if (isEscape(input)) {
         d.escapePending = true;
-        d.escapeAtMs = nowMs;
+        d.pendingSinceMs = nowMs;
         return;
     }
     appendPlain(input, keys);
@@ -241,13 +352,16 @@ void decodeInput(KeyDecoder& d, const TerminalInput& input, std::int64_t nowMs, 
 
 void settleKeys(KeyDecoder& d, std::int64_t nowMs, std::string& keys) {
     if (msUntilSettled(d, nowMs) != 0) return;
-    d.escapePending = false;
-    keys += escapeKey;
+    if (!d.sequence.empty()) {
+        abandonSequence(d, keys);
+    } else {
+        appendPendingEscape(d, keys);
+    }
 }
 
 std::int64_t msUntilSettled(const KeyDecoder& d, std::int64_t nowMs) {
-    if (!d.escapePending) return -1;
-    std::int64_t left = d.escapeAtMs + escapeWaitMs - nowMs;
+    if (!d.escapePending && d.sequence.empty()) return -1;
+    std::int64_t left = d.pendingSinceMs + escapeWaitMs - nowMs;
     return left > 0 ? left : 0;
 }
 

@@ -4,7 +4,11 @@
 // its PC scan code. An Esc followed at once by another key is that key with
 // Alt; a lone Esc becomes Esc only after escapeWaitMs without a further key,
 // so the decoder is fed with the time of each input and asked to settle
-// a pending Esc when the time has passed. It needs no terminal.
+// a pending Esc when the time has passed. Control sequences that the
+// terminal's description lacks but the terminal sends (xterm's modified
+// keys, for example) arrive as Esc and plain characters; the decoder reads
+// them itself rather than let them become keys of their own. It needs no
+// terminal.
 #pragma once
 
 #include <cstdint>
@@ -32,7 +36,9 @@ inline TerminalInput keyCodeInput(int code, std::string_view name = {}) { return
 
 struct KeyDecoder {
     bool escapePending = false;
-    std::int64_t escapeAtMs = 0; // when the pending Esc arrived
+    bool withAlt = false;            // an Esc came before the pending Esc or sequence
+    std::string sequence;            // a control sequence being read: "[", "[1;2", "O" ...
+    std::int64_t pendingSinceMs = 0; // when the pending Esc or the sequence's last unit arrived
 };
 
 // Decodes one unit arriving at nowMs and appends the PC bytes of the keys it
@@ -40,11 +46,12 @@ struct KeyDecoder {
 void decodeInput(KeyDecoder& d, const TerminalInput& input, std::int64_t nowMs, std::string& keys);
 
 // With no further input until nowMs: turns a pending Esc that has waited
-// long enough into the Esc key.
+// long enough into the Esc key (and an unfinished control sequence into
+// Alt with its first character, or nothing).
 void settleKeys(KeyDecoder& d, std::int64_t nowMs, std::string& keys);
 
-// Milliseconds from nowMs until a pending Esc settles (0: due now), or -1
-// when nothing is pending.
+// Milliseconds from nowMs until a pending Esc or sequence settles (0: due
+// now), or -1 when nothing is pending.
 std::int64_t msUntilSettled(const KeyDecoder& d, std::int64_t nowMs);
 
 } // namespace console

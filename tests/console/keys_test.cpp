@@ -196,6 +196,70 @@ TEST(KeyDecoder, KeyLateAfterEscIsTwoKeys) {
     for (const Case& c : cases) EXPECT_EQ(shown(decodeAll(c.units, 1000)), shown(c.expected)) << c.name;
 }
 
+// Units of a text that arrives at once: one character a millisecond.
+std::vector<Timed> arriving(std::string_view text, std::int64_t fromMs = 0) {
+    std::vector<Timed> units;
+    for (unsigned char ch : text) units.push_back({characterInput(ch), fromMs++});
+    return units;
+}
+
+TEST(KeyDecoder, SequencesTheTerminalDescriptionLacks) {
+    struct Case {
+        const char* name;
+        std::string_view text;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"Shift-F10", "\x1b[21;2~", pc(93)},
+        {"Ctrl-F1", "\x1b[1;5P", pc(94)},
+        {"Alt-F1", "\x1b[1;3P", pc(104)},
+        {"Alt-F10", "\x1b[21;3~", pc(113)},
+        {"F12", "\x1b[24~", pc(134)},
+        {"F1 by SS3", "\x1bOP", pc(59)},
+        {"Shift-F1 by SS3", "\x1bO2P", pc(84)},
+        {"Up", "\x1b[A", pc(72)},
+        {"Up by SS3", "\x1bOA", pc(72)},
+        {"Ctrl-Up", "\x1b[1;5A", pc(141)},
+        {"Alt-Left", "\x1b[1;3D", pc(155)},
+        {"Ctrl-End", "\x1b[1;5F", pc(117)},
+        {"Home by number", "\x1b[1~", pc(71)},
+        {"Del", "\x1b[3~", pc(83)},
+        {"Ctrl-PgUp", "\x1b[5;5~", pc(132)},
+        {"Alt-PgDn", "\x1b[6;3~", pc(161)},
+        {"Shift-Tab", "\x1b[Z", pc(15)},
+        {"Esc-prefixed Alt-F1", "\x1b\x1b[11~", pc(104)},
+        {"Esc-prefixed Alt-Up", "\x1b\x1bOA", pc(152)},
+        {"a key of no PC code", "\x1b[200~", ""},
+        {"too many parameters", "\x1b[1;2;3A", ""},
+        {"an unknown number", "\x1b[99~", ""},
+        {"Alt-[ alone", "\x1b[", pc(26)},
+        {"Alt-O alone", "\x1bO", pc(24)},
+        {"broken off", "\x1b[1;", ""},
+        {"characters after a sequence", "\x1b[Aab", pc(72) + "ab"},
+        {"Esc Esc alone is Alt-Esc", "\x1b\x1b", pc(1)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(shown(decodeAll(arriving(c.text), 1000)), shown(c.expected)) << c.name;
+}
+
+TEST(KeyDecoder, SequenceBrokenOffByAKeyOrByTime) {
+    EXPECT_EQ(shown(decodeAll({{characterInput(27), 0}, {characterInput('['), 1}, {keyCodeInput(KEY_F(2)), 2}}, 100)),
+              shown(pc(26) + pc(60)))
+        << "a key code ends the sequence";
+    EXPECT_EQ(shown(decodeAll({{characterInput(27), 0}, {characterInput('['), 1}, {characterInput('A'), 40}}, 100)),
+              shown(pc(26) + "A"))
+        << "a character late after the introducer is a key of its own";
+
+    console::KeyDecoder d;
+    std::string keys;
+    for (const Timed& u : arriving("\x1b[1;5", 0)) decodeInput(d, u.input, u.atMs, keys); // the last at 4 ms
+    EXPECT_EQ(console::msUntilSettled(d, 10), 19) << "the wait runs from the last unit";
+    settleKeys(d, 28, keys);
+    EXPECT_EQ(console::msUntilSettled(d, 28), 1);
+    settleKeys(d, 29, keys);
+    EXPECT_EQ(keys, "");
+    EXPECT_EQ(console::msUntilSettled(d, 29), -1);
+}
+
 TEST(KeyDecoder, TypeAheadStaysInOrder) {
     std::vector<Timed> units = {
         {characterInput('a'), 0},       {keyCodeInput(KEY_F(1)), 1}, {characterInput(27), 2},

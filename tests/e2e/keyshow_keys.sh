@@ -5,7 +5,7 @@
 # the terminal is restored with the last screen still visible.
 set -u
 keyshow=$1
-name=keys
+name=keys-${KEYSHOW_TERM:-default}
 . "$(dirname "$0")/keyshow_lib.sh"
 
 clock=""

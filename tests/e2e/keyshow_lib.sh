@@ -7,7 +7,10 @@ command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed"; exit 77; }
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 socket="torv-$name-$$"
 work=$(mktemp -d)
-term=tmux-256color
+# The terminal type tmux gives its panes: tmux-256color, or the one asked
+# for in $KEYSHOW_TERM (screen-256color, whose description lacks the
+# modified function and cursor keys that tmux sends all the same).
+term=${KEYSHOW_TERM:-tmux-256color}
 infocmp "$term" >/dev/null 2>&1 || term=screen-256color
 
 tmx() { tmux -u -L "$socket" -f /dev/null "$@"; }
