@@ -85,14 +85,16 @@ void drawScreen(console::Console& c) {
     console::setColour(c, 15, 0);
     for (int row = 3; row <= 22; ++row) {
         console::locate(c, row, 4);
-        console::writeText(c, " 9410  BBC World Service     0500-0600  Eng  " + std::to_string(row));
+        console::writeText(c,
+                           " 9410  BBC World Service     0500-0600  Eng  " + std::to_string(row));
     }
 }
 
 void writeStatus(console::Console& c, const std::string& clock) {
     console::setColour(c, 0, 7);
     console::locate(c, 24, 1);
-    std::string line = "  " + clock + " UTC            F1 - ASIA.LOG                     1330 hours UTC  ";
+    std::string line =
+        "  " + clock + " UTC            F1 - ASIA.LOG                     1330 hours UTC  ";
     line.resize(79, ' ');
     console::writeText(c, line);
     console::setColour(c, 7, 0);
@@ -143,8 +145,10 @@ void measureWaiting(console::Console& c) {
     auto start = std::chrono::steady_clock::now();
     console::waitForKeyOrTimeout(c, waitSeconds * 1000);
     double wall = secondsSince(start);
-    std::fprintf(report, "cpu: one wait of %d s for a key:            %.4f s cpu in %.2f s = %.3f%% of a core\n",
-                 waitSeconds, cpuSeconds() - cpu, wall, 100 * (cpuSeconds() - cpu) / wall);
+    std::fprintf(
+        report,
+        "cpu: one wait of %d s for a key:            %.4f s cpu in %.2f s = %.3f%% of a core\n",
+        waitSeconds, cpuSeconds() - cpu, wall, 100 * (cpuSeconds() - cpu) / wall);
 
     cpu = cpuSeconds();
     start = std::chrono::steady_clock::now();
@@ -157,8 +161,10 @@ void measureWaiting(console::Console& c) {
     }
     double used = cpuSeconds() - cpu;
     wall = secondsSince(start);
-    std::fprintf(report, "cpu: %d s of %d ms waiting passes (%d):  %.4f s cpu in %.2f s = %.3f%% of a core\n",
-                 waitSeconds, waitPassMs, passes, used, wall, 100 * used / wall);
+    std::fprintf(
+        report,
+        "cpu: %d s of %d ms waiting passes (%d):  %.4f s cpu in %.2f s = %.3f%% of a core\n",
+        waitSeconds, waitPassMs, passes, used, wall, 100 * used / wall);
 }
 
 } // namespace

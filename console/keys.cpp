@@ -13,10 +13,12 @@ namespace console {
 namespace {
 
 // The keys that the PC reports as extended keys in every combination.
+// clang-format off
 enum class Base : unsigned char {
     f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
     home, up, pageUp, left, centre, right, end, down, pageDown, insert, del,
 };
+// clang-format on
 
 // Modifier bits as the terminal's modified-key names count them, less one
 // (name suffix 2 = Shift, 3 = Alt, 5 = Ctrl, 7 = Ctrl-Alt ...).
@@ -30,20 +32,20 @@ struct ScanCodes {
     unsigned char plain, shift, ctrl, alt;
 };
 constexpr ScanCodes scanCodes[] = {
-    {59, 84, 94, 104},   {60, 85, 95, 105},   {61, 86, 96, 106},  {62, 87, 97, 107},
-    {63, 88, 98, 108},   {64, 89, 99, 109},   {65, 90, 100, 110}, {66, 91, 101, 111},
-    {67, 92, 102, 112},  {68, 93, 103, 113},  {133, 135, 137, 139}, {134, 136, 138, 140},
-    {71, 71, 119, 151},  // Home
-    {72, 72, 141, 152},  // Up
-    {73, 73, 132, 153},  // PgUp
-    {75, 75, 115, 155},  // Left
-    {76, 76, 143, 0},    // keypad centre
-    {77, 77, 116, 157},  // Right
-    {79, 79, 117, 159},  // End
-    {80, 80, 145, 160},  // Down
-    {81, 81, 118, 161},  // PgDn
-    {82, 82, 146, 162},  // Ins
-    {83, 83, 147, 163},  // Del
+    {59, 84, 94, 104},  {60, 85, 95, 105},  {61, 86, 96, 106},    {62, 87, 97, 107},
+    {63, 88, 98, 108},  {64, 89, 99, 109},  {65, 90, 100, 110},   {66, 91, 101, 111},
+    {67, 92, 102, 112}, {68, 93, 103, 113}, {133, 135, 137, 139}, {134, 136, 138, 140},
+    {71, 71, 119, 151}, // Home
+    {72, 72, 141, 152}, // Up
+    {73, 73, 132, 153}, // PgUp
+    {75, 75, 115, 155}, // Left
+    {76, 76, 143, 0},   // keypad centre
+    {77, 77, 116, 157}, // Right
+    {79, 79, 117, 159}, // End
+    {80, 80, 145, 160}, // Down
+    {81, 81, 118, 161}, // PgDn
+    {82, 82, 146, 162}, // Ins
+    {83, 83, 147, 163}, // Del
 };
 
 // Curses key codes of the editing and cursor keys.
@@ -53,15 +55,32 @@ struct CodeKey {
     int modifiers;
 };
 constexpr CodeKey codeKeys[] = {
-    {KEY_HOME, Base::home, 0},          {KEY_FIND, Base::home, 0},        {KEY_A1, Base::home, 0},
-    {KEY_UP, Base::up, 0},              {KEY_PPAGE, Base::pageUp, 0},     {KEY_A3, Base::pageUp, 0},
-    {KEY_LEFT, Base::left, 0},          {KEY_B2, Base::centre, 0},        {KEY_RIGHT, Base::right, 0},
-    {KEY_END, Base::end, 0},            {KEY_SELECT, Base::end, 0},       {KEY_C1, Base::end, 0},
-    {KEY_DOWN, Base::down, 0},          {KEY_NPAGE, Base::pageDown, 0},   {KEY_C3, Base::pageDown, 0},
-    {KEY_IC, Base::insert, 0},          {KEY_DC, Base::del, 0},
-    {KEY_SHOME, Base::home, shiftBit},  {KEY_SR, Base::up, shiftBit},     {KEY_SPREVIOUS, Base::pageUp, shiftBit},
-    {KEY_SLEFT, Base::left, shiftBit},  {KEY_SRIGHT, Base::right, shiftBit}, {KEY_SEND, Base::end, shiftBit},
-    {KEY_SF, Base::down, shiftBit},     {KEY_SNEXT, Base::pageDown, shiftBit}, {KEY_SIC, Base::insert, shiftBit},
+    {KEY_HOME, Base::home, 0},
+    {KEY_FIND, Base::home, 0},
+    {KEY_A1, Base::home, 0},
+    {KEY_UP, Base::up, 0},
+    {KEY_PPAGE, Base::pageUp, 0},
+    {KEY_A3, Base::pageUp, 0},
+    {KEY_LEFT, Base::left, 0},
+    {KEY_B2, Base::centre, 0},
+    {KEY_RIGHT, Base::right, 0},
+    {KEY_END, Base::end, 0},
+    {KEY_SELECT, Base::end, 0},
+    {KEY_C1, Base::end, 0},
+    {KEY_DOWN, Base::down, 0},
+    {KEY_NPAGE, Base::pageDown, 0},
+    {KEY_C3, Base::pageDown, 0},
+    {KEY_IC, Base::insert, 0},
+    {KEY_DC, Base::del, 0},
+    {KEY_SHOME, Base::home, shiftBit},
+    {KEY_SR, Base::up, shiftBit},
+    {KEY_SPREVIOUS, Base::pageUp, shiftBit},
+    {KEY_SLEFT, Base::left, shiftBit},
+    {KEY_SRIGHT, Base::right, shiftBit},
+    {KEY_SEND, Base::end, shiftBit},
+    {KEY_SF, Base::down, shiftBit},
+    {KEY_SNEXT, Base::pageDown, shiftBit},
+    {KEY_SIC, Base::insert, shiftBit},
     {KEY_SDC, Base::del, shiftBit},
 };
 
@@ -72,8 +91,8 @@ struct NamedKey {
     Base base;
 };
 constexpr NamedKey namedKeys[] = {
-    {"kUP", Base::up},     {"kDN", Base::down},   {"kLFT", Base::left},   {"kRIT", Base::right},
-    {"kHOM", Base::home},  {"kEND", Base::end},   {"kPRV", Base::pageUp}, {"kNXT", Base::pageDown},
+    {"kUP", Base::up},     {"kDN", Base::down}, {"kLFT", Base::left},   {"kRIT", Base::right},
+    {"kHOM", Base::home},  {"kEND", Base::end}, {"kPRV", Base::pageUp}, {"kNXT", Base::pageDown},
     {"kIC", Base::insert}, {"kDC", Base::del},
 };
 
@@ -81,7 +100,8 @@ constexpr NamedKey namedKeys[] = {
 // Ctrl-Shift, Alt, Alt-Shift. Curses has codes up to F63 only; the codes
 // after it are other keys.
 constexpr int functionKeyCount = 12;
-constexpr int functionKeyGroups[] = {0, shiftBit, ctrlBit, ctrlBit | shiftBit, altBit, altBit | shiftBit};
+constexpr int functionKeyGroups[] = {0,      shiftBit,         ctrlBit, ctrlBit | shiftBit,
+                                     altBit, altBit | shiftBit};
 constexpr int lastFunctionKey = 63;
 
 // PC scan codes of Alt with an ordinary key.
@@ -89,18 +109,23 @@ struct AltKey {
     unsigned char character;
     unsigned char scanCode;
 };
+// clang-format off
 constexpr AltKey altKeys[] = {
-    {'q', 16}, {'w', 17}, {'e', 18}, {'r', 19}, {'t', 20}, {'y', 21}, {'u', 22}, {'i', 23}, {'o', 24},
-    {'p', 25}, {'a', 30}, {'s', 31}, {'d', 32}, {'f', 33}, {'g', 34}, {'h', 35}, {'j', 36}, {'k', 37},
-    {'l', 38}, {'z', 44}, {'x', 45}, {'c', 46}, {'v', 47}, {'b', 48}, {'n', 49}, {'m', 50},
-    {'1', 120}, {'2', 121}, {'3', 122}, {'4', 123}, {'5', 124}, {'6', 125}, {'7', 126}, {'8', 127},
-    {'9', 128}, {'0', 129}, {'-', 130}, {'=', 131},
-    {'[', 26}, {']', 27}, {';', 39}, {'\'', 40}, {'`', 41}, {'\\', 43}, {',', 51}, {'.', 52}, {'/', 53},
-    {27, 1},   // Esc (altEscapeScanCode)
-    {8, 14},   // Backspace
-    {13, 28},  // Enter
-    {9, 165},  // Tab
+    {'q', 16}, {'w', 17}, {'e', 18}, {'r', 19}, {'t', 20}, {'y', 21}, {'u', 22}, {'i', 23},
+    {'o', 24}, {'p', 25},
+    {'a', 30}, {'s', 31}, {'d', 32}, {'f', 33}, {'g', 34}, {'h', 35}, {'j', 36}, {'k', 37},
+    {'l', 38},
+    {'z', 44}, {'x', 45}, {'c', 46}, {'v', 47}, {'b', 48}, {'n', 49}, {'m', 50},
+    {'1', 120}, {'2', 121}, {'3', 122}, {'4', 123}, {'5', 124}, {'6', 125}, {'7', 126},
+    {'8', 127}, {'9', 128}, {'0', 129}, {'-', 130}, {'=', 131},
+    {'[', 26}, {']', 27}, {';', 39}, {'\'', 40}, {'`', 41}, {'\\', 43}, {',', 51}, {'.', 52},
+    {'/', 53},
+    {27, 1},  // Esc (altEscapeScanCode)
+    {8, 14},  // Backspace
+    {13, 28}, // Enter
+    {9, 165}, // Tab
 };
+// clang-format on
 
 constexpr char escapeKey = 27;
 constexpr char backspaceKey = 8;
@@ -150,7 +175,7 @@ bool baseKeyOf(const TerminalInput& input, Base& base, int& modifiers) {
 // combination the PC lacks gives the plain key.
 unsigned char scanCodeOf(Base base, int modifiers) {
     const ScanCodes& codes = scanCodes[static_cast<int>(base)];
-    unsigned char code = (modifiers & altBit)    ? codes.alt
+    unsigned char code = (modifiers & altBit)     ? codes.alt
                          : (modifiers & ctrlBit)  ? codes.ctrl
                          : (modifiers & shiftBit) ? codes.shift
                                                   : codes.plain;
@@ -221,7 +246,9 @@ bool appendWithAlt(const TerminalInput& input, std::string& keys) {
     return false;
 }
 
-bool isEscape(const TerminalInput& input) { return !input.isKeyCode && input.code == escapeKey; }
+bool isEscape(const TerminalInput& input) {
+    return !input.isKeyCode && input.code == escapeKey;
+}
 
 // xterm's control sequences of keys: CSI or SS3, parameters, a final
 // character. The final character names the key, or with "~" the first
@@ -231,29 +258,35 @@ struct FinalKey {
     Base base;
 };
 constexpr FinalKey finalKeys[] = {
-    {'A', Base::up},   {'B', Base::down}, {'C', Base::right}, {'D', Base::left}, {'H', Base::home}, {'F', Base::end},
-    {'E', Base::centre}, {'P', Base::f1}, {'Q', Base::f2},    {'R', Base::f3},   {'S', Base::f4},
+    {'A', Base::up},   {'B', Base::down}, {'C', Base::right},  {'D', Base::left},
+    {'H', Base::home}, {'F', Base::end},  {'E', Base::centre}, {'P', Base::f1},
+    {'Q', Base::f2},   {'R', Base::f3},   {'S', Base::f4},
 };
 struct NumberedKey {
     int number;
     Base base;
 };
 constexpr NumberedKey numberedKeys[] = {
-    {1, Base::home},  {2, Base::insert}, {3, Base::del},  {4, Base::end},  {5, Base::pageUp}, {6, Base::pageDown},
-    {7, Base::home},  {8, Base::end},    {11, Base::f1},  {12, Base::f2},  {13, Base::f3},    {14, Base::f4},
-    {15, Base::f5},   {17, Base::f6},    {18, Base::f7},  {19, Base::f8},  {20, Base::f9},    {21, Base::f10},
-    {23, Base::f11},  {24, Base::f12},
+    {1, Base::home},     {2, Base::insert}, {3, Base::del},  {4, Base::end},  {5, Base::pageUp},
+    {6, Base::pageDown}, {7, Base::home},   {8, Base::end},  {11, Base::f1},  {12, Base::f2},
+    {13, Base::f3},      {14, Base::f4},    {15, Base::f5},  {17, Base::f6},  {18, Base::f7},
+    {19, Base::f8},      {20, Base::f9},    {21, Base::f10}, {23, Base::f11}, {24, Base::f12},
 };
 constexpr char sequenceIntroducer = '[';
 constexpr char singleShiftIntroducer = 'O';
 
 bool isSequenceStart(const TerminalInput& input) {
-    return !input.isKeyCode && (input.code == sequenceIntroducer || input.code == singleShiftIntroducer);
+    return !input.isKeyCode &&
+           (input.code == sequenceIntroducer || input.code == singleShiftIntroducer);
 }
 
 // Parameter and intermediate characters go on; a final character ends.
-bool continuesSequence(const TerminalInput& input) { return !input.isKeyCode && input.code >= 0x20 && input.code <= 0x3F; }
-bool endsSequence(const TerminalInput& input) { return !input.isKeyCode && input.code >= 0x40 && input.code <= 0x7E; }
+bool continuesSequence(const TerminalInput& input) {
+    return !input.isKeyCode && input.code >= 0x20 && input.code <= 0x3F;
+}
+bool endsSequence(const TerminalInput& input) {
+    return !input.isKeyCode && input.code >= 0x40 && input.code <= 0x7E;
+}
 
 // Appends the key of a whole sequence ("[21;2~", "OP"); an unknown one gives
 // nothing.
@@ -271,7 +304,8 @@ void appendSequenceKey(const std::string& sequence, int extraModifiers, std::str
             return;
         }
     }
-    int modifierNumber = count == 1 ? numbers[1] : (sequence[0] == singleShiftIntroducer ? numbers[0] : 0);
+    int modifierNumber =
+        count == 1 ? numbers[1] : (sequence[0] == singleShiftIntroducer ? numbers[0] : 0);
     int modifiers = (modifierNumber >= 2 ? modifierNumber - 1 : 0) | extraModifiers;
     if (final == 'Z' && sequence[0] == sequenceIntroducer) {
         appendExtended(keys, shiftTabScanCode);
@@ -289,7 +323,8 @@ void appendSequenceKey(const std::string& sequence, int extraModifiers, std::str
 // A sequence broken off: its introducer alone was Alt with that character;
 // anything longer was a sequence of no key.
 void abandonSequence(KeyDecoder& d, std::string& keys) {
-    if (d.sequence.size() == 1) appendWithAlt(characterInput(static_cast<unsigned char>(d.sequence[0])), keys);
+    if (d.sequence.size() == 1)
+        appendWithAlt(characterInput(static_cast<unsigned char>(d.sequence[0])), keys);
     d.sequence.clear();
     d.withAlt = false;
 }

@@ -32,7 +32,9 @@ struct TerminalInput {
 inline TerminalInput characterInput(char32_t character) {
     return TerminalInput{false, static_cast<int>(character), {}};
 }
-inline TerminalInput keyCodeInput(int code, std::string_view name = {}) { return TerminalInput{true, code, name}; }
+inline TerminalInput keyCodeInput(int code, std::string_view name = {}) {
+    return TerminalInput{true, code, name};
+}
 
 struct KeyDecoder {
     bool escapePending = false;

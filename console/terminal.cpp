@@ -54,10 +54,10 @@ struct TerminalBackend : Backend {
 struct Terminal {
     TerminalBackend backend;
     SCREEN* screen = nullptr;
-    bool active = false;      // curses mode started and not stopped
-    bool away = false;        // the terminal is given to a child program
-    bool tooSmall = false;    // the message is shown instead of the page
-    bool drawnValid = false;  // drawn matches the terminal
+    bool active = false;     // curses mode started and not stopped
+    bool away = false;       // the terminal is given to a child program
+    bool tooSmall = false;   // the message is shown instead of the page
+    bool drawnValid = false; // drawn matches the terminal
     Page wanted;
     Page drawn;
     KeyDecoder decoder;
@@ -87,7 +87,8 @@ void prepareGlyphs() {
 
 // The colour pair of a PC attribute's foreground and background.
 short pairOf(int foreground, int background) {
-    int pair = terminal.sixteenColours ? 1 + background * 16 + foreground : 1 + background * 8 + (foreground & 7);
+    int pair = terminal.sixteenColours ? 1 + background * 16 + foreground
+                                       : 1 + background * 8 + (foreground & 7);
     return pair < COLOR_PAIRS ? static_cast<short>(pair) : 0;
 }
 
@@ -151,9 +152,10 @@ bool putChangedCells() {
 
 // Shows, wrapped at word ends, why the page is not shown.
 void showTooSmallMessage() {
-    std::string message = terminal.programName + " needs a terminal of at least " + std::to_string(screenColumns) +
-                          " x " + std::to_string(screenRows) + " characters; this one is " + std::to_string(COLS) +
-                          " x " + std::to_string(LINES) + ".";
+    std::string message = terminal.programName + " needs a terminal of at least " +
+                          std::to_string(screenColumns) + " x " + std::to_string(screenRows) +
+                          " characters; this one is " + std::to_string(COLS) + " x " +
+                          std::to_string(LINES) + ".";
     erase();
     attrset(A_NORMAL);
     int width = COLS > 0 ? COLS : 1;
@@ -168,7 +170,8 @@ void showTooSmallMessage() {
         }
         mvaddnstr(row++, 0, message.c_str() + start, static_cast<int>(length));
         start += length;
-        while (start < message.size() && message[start] == ' ') ++start;
+        while (start < message.size() && message[start] == ' ')
+            ++start;
     }
     refresh();
 }
@@ -266,7 +269,9 @@ void chooseLocale() {
     if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
-bool isString(const char* capability) { return capability != nullptr && capability != reinterpret_cast<char*>(-1); }
+bool isString(const char* capability) {
+    return capability != nullptr && capability != reinterpret_cast<char*>(-1);
+}
 
 // Curses switches to the terminal's alternate screen as it starts and back
 // as it ends, which would take the program's last screen away. Its switch
@@ -317,8 +322,8 @@ LocalTime TerminalBackend::localTime() {
     std::time_t now = std::time(nullptr);
     std::tm parts{};
     localtime_r(&now, &parts);
-    return LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min,
-                     parts.tm_sec};
+    return LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
+                     parts.tm_hour,        parts.tm_min,     parts.tm_sec};
 }
 
 void TerminalBackend::leaveScreen() {
@@ -350,8 +355,8 @@ Backend* startTerminal(std::string programName) {
     terminal.screen = newterm(nullptr, stdout, stdin);
     if (!terminal.screen) {
         const char* type = std::getenv("TERM");
-        std::fprintf(stderr, "%s cannot use the terminal type \"%s\".\n", terminal.programName.c_str(),
-                     type ? type : "");
+        std::fprintf(stderr, "%s cannot use the terminal type \"%s\".\n",
+                     terminal.programName.c_str(), type ? type : "");
         std::exit(common::exitFailure);
     }
     keepNormalScreen();
@@ -373,6 +378,8 @@ Backend* startTerminal(std::string programName) {
     return &terminal.backend;
 }
 
-void stopTerminal() { restoreTerminal(); }
+void stopTerminal() {
+    restoreTerminal();
+}
 
 } // namespace console

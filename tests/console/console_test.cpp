@@ -19,14 +19,17 @@ struct ConsoleTest : ::testing::Test {
     char at(int r, int column) { return row(r)[column - 1]; }
 };
 
-std::string blanks(std::size_t n) { return std::string(n, ' '); }
+std::string blanks(std::size_t n) {
+    return std::string(n, ' ');
+}
 
 TEST_F(ConsoleTest, ColourStaysUntilChanged) {
     struct Case {
         int foreground, background;
         unsigned char expected;
     };
-    const Case cases[] = {{7, 0, 0x07}, {15, 0, 0x0F}, {0, 7, 0x70}, {10, 0, 0x0A}, {14, 1, 0x1E}, {28, 0, 0x8C}, {31, 7, 0xFF}};
+    const Case cases[] = {{7, 0, 0x07},  {15, 0, 0x0F}, {0, 7, 0x70}, {10, 0, 0x0A},
+                          {14, 1, 0x1E}, {28, 0, 0x8C}, {31, 7, 0xFF}};
     for (const Case& k : cases) {
         console::setColour(c, k.foreground, k.background);
         console::locate(c, 2, 1);
@@ -83,7 +86,8 @@ TEST_F(ConsoleTest, LocateKeepsTheCursorOnTheScreen) {
     struct Case {
         int row, column, expectedRow, expectedColumn;
     };
-    const Case cases[] = {{1, 1, 1, 1}, {25, 80, 25, 80}, {0, 0, 1, 1}, {26, 81, 25, 80}, {-3, 40, 1, 40}};
+    const Case cases[] = {
+        {1, 1, 1, 1}, {25, 80, 25, 80}, {0, 0, 1, 1}, {26, 81, 25, 80}, {-3, 40, 1, 40}};
     for (const Case& k : cases) {
         console::locate(c, k.row, k.column);
         EXPECT_EQ(c.row, k.expectedRow) << k.row << "," << k.column;
@@ -208,8 +212,10 @@ TEST_F(ConsoleTest, TypeAheadIsReadInOrder) {
     console::typeText(backend, "\r");
     console::typeKey(backend, console::extendedKey(104));
     console::typeText(backend, "z");
-    const std::string expected[] = {"a", "b", std::string("\0;", 2), "\r", std::string("\0h", 2), "z", ""};
-    for (const std::string& key : expected) EXPECT_EQ(console::readKeyNoWait(c), key);
+    const std::string expected[] = {"a", "b", std::string("\0;", 2), "\r", std::string("\0h", 2),
+                                    "z", ""};
+    for (const std::string& key : expected)
+        EXPECT_EQ(console::readKeyNoWait(c), key);
 }
 
 TEST_F(ConsoleTest, ReadCharWaitingSplitsExtendedKeys) {
@@ -217,7 +223,8 @@ TEST_F(ConsoleTest, ReadCharWaitingSplitsExtendedKeys) {
     console::typeText(backend, "x");
     console::typeKey(backend, console::extendedKey(72));
     const char expected[] = {'\0', 68, 'x', '\0', 72};
-    for (char ch : expected) EXPECT_EQ(console::readCharWaiting(c), ch);
+    for (char ch : expected)
+        EXPECT_EQ(console::readCharWaiting(c), ch);
     EXPECT_THROW(console::readCharWaiting(c), console::ScriptEnded);
 }
 

@@ -23,20 +23,24 @@ struct Timed {
     std::int64_t atMs;
 };
 
-std::string pc(int scanCode) { return std::string(1, '\0') + static_cast<char>(scanCode); }
+std::string pc(int scanCode) {
+    return std::string(1, '\0') + static_cast<char>(scanCode);
+}
 
 // Feeds the units at their times, then lets the clock run to settleAtMs.
 std::string decodeAll(const std::vector<Timed>& units, std::int64_t settleAtMs) {
     console::KeyDecoder d;
     std::string keys;
-    for (const Timed& u : units) decodeInput(d, u.input, u.atMs, keys);
+    for (const Timed& u : units)
+        decodeInput(d, u.input, u.atMs, keys);
     settleKeys(d, settleAtMs, keys);
     return keys;
 }
 
 std::string shown(const std::string& keys) {
     std::string text;
-    for (unsigned char ch : keys) text += std::to_string(ch) + " ";
+    for (unsigned char ch : keys)
+        text += std::to_string(ch) + " ";
     return text;
 }
 
@@ -188,18 +192,24 @@ TEST(KeyDecoder, KeyLateAfterEscIsTwoKeys) {
     const TerminalInput esc = characterInput(27);
     const Case cases[] = {
         {"letter 30 ms later", {{esc, 0}, {characterInput('q'), 30}}, "\x1bq"},
-        {"F1 exactly at the wait", {{esc, 0}, {keyCodeInput(KEY_F(1)), console::escapeWaitMs}}, "\x1b" + pc(59)},
-        {"letter just within the wait", {{esc, 0}, {characterInput('q'), console::escapeWaitMs - 1}}, pc(16)},
+        {"F1 exactly at the wait",
+         {{esc, 0}, {keyCodeInput(KEY_F(1)), console::escapeWaitMs}},
+         "\x1b" + pc(59)},
+        {"letter just within the wait",
+         {{esc, 0}, {characterInput('q'), console::escapeWaitMs - 1}},
+         pc(16)},
         {"two lone Escs", {{esc, 0}, {esc, 200}}, "\x1b\x1b"},
         {"Esc pending at the end", {{characterInput('x'), 0}, {esc, 990}}, "x"},
     };
-    for (const Case& c : cases) EXPECT_EQ(shown(decodeAll(c.units, 1000)), shown(c.expected)) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(shown(decodeAll(c.units, 1000)), shown(c.expected)) << c.name;
 }
 
 // Units of a text that arrives at once: one character a millisecond.
 std::vector<Timed> arriving(std::string_view text, std::int64_t fromMs = 0) {
     std::vector<Timed> units;
-    for (unsigned char ch : text) units.push_back({characterInput(ch), fromMs++});
+    for (unsigned char ch : text)
+        units.push_back({characterInput(ch), fromMs++});
     return units;
 }
 
@@ -238,20 +248,26 @@ TEST(KeyDecoder, SequencesTheTerminalDescriptionLacks) {
         {"characters after a sequence", "\x1b[Aab", pc(72) + "ab"},
         {"Esc Esc alone is Alt-Esc", "\x1b\x1b", pc(1)},
     };
-    for (const Case& c : cases) EXPECT_EQ(shown(decodeAll(arriving(c.text), 1000)), shown(c.expected)) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(shown(decodeAll(arriving(c.text), 1000)), shown(c.expected)) << c.name;
 }
 
 TEST(KeyDecoder, SequenceBrokenOffByAKeyOrByTime) {
-    EXPECT_EQ(shown(decodeAll({{characterInput(27), 0}, {characterInput('['), 1}, {keyCodeInput(KEY_F(2)), 2}}, 100)),
-              shown(pc(26) + pc(60)))
+    EXPECT_EQ(
+        shown(decodeAll(
+            {{characterInput(27), 0}, {characterInput('['), 1}, {keyCodeInput(KEY_F(2)), 2}}, 100)),
+        shown(pc(26) + pc(60)))
         << "a key code ends the sequence";
-    EXPECT_EQ(shown(decodeAll({{characterInput(27), 0}, {characterInput('['), 1}, {characterInput('A'), 40}}, 100)),
-              shown(pc(26) + "A"))
+    EXPECT_EQ(
+        shown(decodeAll(
+            {{characterInput(27), 0}, {characterInput('['), 1}, {characterInput('A'), 40}}, 100)),
+        shown(pc(26) + "A"))
         << "a character late after the introducer is a key of its own";
 
     console::KeyDecoder d;
     std::string keys;
-    for (const Timed& u : arriving("\x1b[1;5", 0)) decodeInput(d, u.input, u.atMs, keys); // the last at 4 ms
+    for (const Timed& u : arriving("\x1b[1;5", 0))
+        decodeInput(d, u.input, u.atMs, keys); // the last at 4 ms
     EXPECT_EQ(console::msUntilSettled(d, 10), 19) << "the wait runs from the last unit";
     settleKeys(d, 28, keys);
     EXPECT_EQ(console::msUntilSettled(d, 28), 1);
@@ -262,11 +278,12 @@ TEST(KeyDecoder, SequenceBrokenOffByAKeyOrByTime) {
 
 TEST(KeyDecoder, TypeAheadStaysInOrder) {
     std::vector<Timed> units = {
-        {characterInput('a'), 0},       {keyCodeInput(KEY_F(1)), 1}, {characterInput(27), 2},
-        {keyCodeInput(KEY_F(10)), 3},  {characterInput('\r'), 4},   {characterInput(27), 5},
-        {characterInput('x'), 6},       {keyCodeInput(KEY_DOWN), 7}, {characterInput(27), 8},
+        {characterInput('a'), 0},     {keyCodeInput(KEY_F(1)), 1}, {characterInput(27), 2},
+        {keyCodeInput(KEY_F(10)), 3}, {characterInput('\r'), 4},   {characterInput(27), 5},
+        {characterInput('x'), 6},     {keyCodeInput(KEY_DOWN), 7}, {characterInput(27), 8},
     };
-    EXPECT_EQ(shown(decodeAll(units, 100)), shown("a" + pc(59) + pc(113) + "\r" + pc(45) + pc(80) + "\x1b"));
+    EXPECT_EQ(shown(decodeAll(units, 100)),
+              shown("a" + pc(59) + pc(113) + "\r" + pc(45) + pc(80) + "\x1b"));
 }
 
 } // namespace

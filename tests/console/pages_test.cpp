@@ -27,13 +27,15 @@ TEST(Pages, ClearFillsEveryCellInTheColour) {
     console::clearPage(page, 0x1F);
     for (int r = 1; r <= console::screenRows; ++r) {
         EXPECT_EQ(console::rowText(page, r), std::string(80, ' ')) << "row " << r;
-        for (int c = 1; c <= console::screenColumns; ++c) ASSERT_EQ(console::attributeAt(page, r, c), 0x1F);
+        for (int c = 1; c <= console::screenColumns; ++c)
+            ASSERT_EQ(console::attributeAt(page, r, c), 0x1F);
     }
 }
 
 TEST(Pages, ScrollUpMovesRowsAndBlanksTheLast) {
     Page page;
-    for (int r = 0; r < console::screenRows; ++r) page.cells[r][0] = console::Cell{static_cast<unsigned char>('A' + r), 0x07};
+    for (int r = 0; r < console::screenRows; ++r)
+        page.cells[r][0] = console::Cell{static_cast<unsigned char>('A' + r), 0x07};
     console::scrollUp(page, 0x70);
     EXPECT_EQ(console::rowText(page, 1)[0], 'B');
     EXPECT_EQ(console::rowText(page, 24)[0], 'Y');

@@ -136,7 +136,8 @@ TEST(TerminalOutput, SendsOnlyWhatChanged) {
         console::setColour(k.c, 10, 0);
         writeAt(k.c, 1, 1, "\xC9" + std::string(77, '\xCD') + "\xBB");
         console::setColour(k.c, 15, 0);
-        for (int row = 3; row <= 22; ++row) writeAt(k.c, row, 4, " 9410  Station " + std::to_string(row));
+        for (int row = 3; row <= 22; ++row)
+            writeAt(k.c, row, 4, " 9410  Station " + std::to_string(row));
         drawStatus(k.c, "13:29:50");
         console::present(k.c);
     };
@@ -152,11 +153,13 @@ TEST(TerminalOutput, SendsOnlyWhatChanged) {
     });
     ASSERT_EQ(parts.size(), 6u);
     EXPECT_GT(parts[0].size(), 500u) << "the first page";
-    EXPECT_NE(parts[0].find("\u2554\u2550\u2550"), std::string::npos) << "the frame as Unicode box characters";
+    EXPECT_NE(parts[0].find("\u2554\u2550\u2550"), std::string::npos)
+        << "the frame as Unicode box characters";
     EXPECT_EQ(visible(parts[1]), "") << "the same page written again sends nothing";
     EXPECT_LT(parts[2].size(), 40u) << visible(parts[2]);
     EXPECT_NE(parts[2].find('1'), std::string::npos) << visible(parts[2]);
-    EXPECT_EQ(parts[2].find("13:29"), std::string::npos) << "only the changed digit: " << visible(parts[2]);
+    EXPECT_EQ(parts[2].find("13:29"), std::string::npos)
+        << "only the changed digit: " << visible(parts[2]);
     EXPECT_EQ(visible(parts[3]), "") << "polling the keyboard sends nothing";
     EXPECT_EQ(visible(parts[4]), "") << "waiting for a key sends nothing";
 }
@@ -165,24 +168,29 @@ TEST(TerminalOutput, ControlCodesAreDrawnAsGraphics) {
     auto parts = runOnTerminal({[](Child& k) {
         // Straight into the page: writing code 7 would sound the bell.
         for (int code = 0; code < 256; ++code)
-            k.c.pages[0].cells[code / 64][code % 64] = console::Cell{static_cast<unsigned char>(code), 0x07};
+            k.c.pages[0].cells[code / 64][code % 64] =
+                console::Cell{static_cast<unsigned char>(code), 0x07};
         k.c.changed = true;
         console::present(k.c);
     }});
     const std::string& out = parts[0];
-    for (const char* glyph : {"\u263a", "\u2665", "\u25d8", "\u266a", "\u2190", "\u25bc", "\u2302", "\u00e9", "\u2554", "\u00a0"})
+    for (const char* glyph : {"\u263a", "\u2665", "\u25d8", "\u266a", "\u2190", "\u25bc", "\u2302",
+                              "\u00e9", "\u2554", "\u00a0"})
         EXPECT_NE(out.find(glyph), std::string::npos) << glyph;
     // Bytes a terminal would obey; curses itself uses only BS, LF, CR, SO,
     // SI and ESC.
-    for (int code : {1, 2, 3, 4, 5, 6, 7, 11, 12, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 28, 29, 30, 31, 127})
-        EXPECT_EQ(out.find(static_cast<char>(code)), std::string::npos) << "raw control code " << code;
+    for (int code : {1,  2,  3,  4,  5,  6,  7,  11, 12, 16, 17, 18, 19,
+                     20, 21, 22, 23, 24, 25, 26, 28, 29, 30, 31, 127})
+        EXPECT_EQ(out.find(static_cast<char>(code)), std::string::npos)
+            << "raw control code " << code;
 }
 
 TEST(TerminalOutput, PcColoursBecomeTerminalColours) {
     struct Case {
         const char* name;
         int foreground, background;
-        std::vector<std::string> expected; // each must be among the attributes set before the letter
+        std::vector<std::string>
+            expected; // each must be among the attributes set before the letter
     };
     const std::vector<Case> cases = {
         {"blue on black", 1, 0, {"\033[34m"}},
@@ -201,8 +209,10 @@ TEST(TerminalOutput, PcColoursBecomeTerminalColours) {
     auto glyph = [](std::size_t i) { return std::string(1, static_cast<char>(1 + i)); };
     auto parts = runOnTerminal({[&](Child& k) {
         for (std::size_t i = 0; i < cases.size(); ++i) {
-            unsigned char attribute = console::attributeOf(cases[i].foreground, cases[i].background);
-            k.c.pages[0].cells[1 + i][9] = console::Cell{static_cast<unsigned char>(glyph(i)[0]), attribute};
+            unsigned char attribute =
+                console::attributeOf(cases[i].foreground, cases[i].background);
+            k.c.pages[0].cells[1 + i][9] =
+                console::Cell{static_cast<unsigned char>(glyph(i)[0]), attribute};
         }
         k.c.changed = true;
         console::present(k.c);
@@ -216,7 +226,8 @@ TEST(TerminalOutput, PcColoursBecomeTerminalColours) {
         // The attributes set since the previous case's glyph.
         std::string before = out.substr(start, at - start);
         for (const std::string& attribute : cases[i].expected)
-            EXPECT_NE(before.find(attribute), std::string::npos) << cases[i].name << ": " << visible(before);
+            EXPECT_NE(before.find(attribute), std::string::npos)
+                << cases[i].name << ": " << visible(before);
         start = at + shown.size();
     }
 }
@@ -234,9 +245,12 @@ TEST(TerminalOutput, BellAndEnd) {
     const std::string& end = parts[2];
     EXPECT_NE(end.find("\033[?25h"), std::string::npos) << "cursor shown again: " << visible(end);
     EXPECT_NE(end.find("\033[?1l"), std::string::npos) << "keypad mode off: " << visible(end);
-    EXPECT_EQ(end.find("\033[?1049l"), std::string::npos) << "no switch of screens: " << visible(end);
-    EXPECT_EQ(end.find("\033[K"), std::string::npos) << "the last row is not cleared: " << visible(end);
-    EXPECT_EQ(end.find("\033[J"), std::string::npos) << "the screen is not cleared: " << visible(end);
+    EXPECT_EQ(end.find("\033[?1049l"), std::string::npos)
+        << "no switch of screens: " << visible(end);
+    EXPECT_EQ(end.find("\033[K"), std::string::npos)
+        << "the last row is not cleared: " << visible(end);
+    EXPECT_EQ(end.find("\033[J"), std::string::npos)
+        << "the screen is not cleared: " << visible(end);
 }
 
 } // namespace

@@ -27,7 +27,8 @@ constexpr int waitPassMs = 200;
 // "97" for a, "0,59" for F1.
 std::string codesOf(const std::string& key) {
     std::string text;
-    for (unsigned char ch : key) text += (text.empty() ? "" : ",") + std::to_string(ch);
+    for (unsigned char ch : key)
+        text += (text.empty() ? "" : ",") + std::to_string(ch);
     return text;
 }
 
@@ -39,8 +40,8 @@ std::string padded(std::string text) {
 void drawHeader(console::Console& c) {
     console::setColour(c, 14, 1);
     console::locate(c, 1, 1);
-    console::writeText(c, padded(" KEYSHOW  " + console::clockTime(c) + "  " + console::clockDate(c) +
-                                 "   Ctrl-X ends"));
+    console::writeText(c, padded(" KEYSHOW  " + console::clockTime(c) + "  " +
+                                 console::clockDate(c) + "   Ctrl-X ends"));
 }
 
 void drawList(console::Console& c, const std::deque<std::string>& lines) {
@@ -75,7 +76,8 @@ int main() {
         char number[8];
         std::snprintf(number, sizeof number, "#%02d ", ++count % 100);
         lines.push_back(number + codesOf(key));
-        if (lines.size() > static_cast<std::size_t>(lastListRow - firstListRow + 1)) lines.pop_front();
+        if (lines.size() > static_cast<std::size_t>(lastListRow - firstListRow + 1))
+            lines.pop_front();
         drawList(c, lines);
         if (key == std::string(1, endKey)) break;
         if (key == std::string(1, exitKey)) {
