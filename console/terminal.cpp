@@ -212,6 +212,10 @@ bool readInput(int waitMs, std::string& queue) {
     return true;
 }
 
+bool isString(const char* capability) {
+    return capability != nullptr && capability != reinterpret_cast<char*>(-1);
+}
+
 // Leaves curses mode and puts the shell's cursor below the page, so that the
 // last screen stays visible.
 void restoreTerminal() {
@@ -223,15 +227,13 @@ void restoreTerminal() {
     // endwin leaves the cursor in the bottom-left corner: on a taller
     // terminal it goes to the row under the page, on an 80 x 25 one a new
     // line keeps the page's last row from being overwritten.
-    if (roomBelow) {
-        char move[32];
-        int length = std::snprintf(move, sizeof move, "\033[%d;1H", screenRows + 1);
-        ssize_t ignored = ::write(STDOUT_FILENO, move, static_cast<std::size_t>(length));
-        (void)ignored;
+    const char* cursorAddress = tigetstr("cup");
+    if (roomBelow && isString(cursorAddress)) {
+        putp(tiparm(cursorAddress, screenRows, 0));
     } else {
-        ssize_t ignored = ::write(STDOUT_FILENO, "\n", 1);
-        (void)ignored;
+        std::fputs("\n", stdout);
     }
+    std::fflush(stdout);
 }
 
 // Restores the terminal, then lets the signal end the program as it would
@@ -267,10 +269,6 @@ void installSignalHandlers() {
 void chooseLocale() {
     std::setlocale(LC_ALL, "");
     if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
-}
-
-bool isString(const char* capability) {
-    return capability != nullptr && capability != reinterpret_cast<char*>(-1);
 }
 
 // Curses switches to the terminal's alternate screen as it starts and back
