@@ -1,14 +1,15 @@
 // KORVELIN, the frequency list builder.
-#include <cstdio>
-
+#include "builder/builder.h"
 #include "common/process.h"
 
 int main(int argc, char** argv) {
-    if (common::handledStandardOption(argc, argv,
-                                      "Usage: KORVELIN file1.log [file2.log]....[file9.log]\n"
-                                      "Builds the frequency list KORVELIN.DAT from schedule files.\n",
-                                      "KORVELIN 1.8\n"))
+    if (common::handledStandardOption(
+            argc, argv,
+            "Usage: KORVELIN file1.log [file2.log]....[file9.log]\n"
+            "Builds the frequency list KORVELIN.DAT from schedule files.\n",
+            "KORVELIN 1.8\n"))
         return common::exitNormal;
-    std::puts("KORVELIN: the builder is not built yet.");
-    return common::exitNormal;
+    builder::BuilderState b;
+    b.screen = console::standardStream();
+    return builder::runBuilder(b, common::commandTail(argc, argv));
 }

@@ -37,6 +37,25 @@ bool exists(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
+// The failure of opening path: a missing file whose directory is missing
+// too is a missing directory.
+int failureOfOpen(const std::string& path, int error) {
+    if (error == ENOENT) {
+        std::size_t slash = path.rfind('/');
+        if (slash != std::string::npos && slash > 0 && !exists(path.substr(0, slash)))
+            return failMissingDirectory;
+    }
+    return failureOfErrno(error);
+}
+
+// A file nobody may write, as the PC's read-only attribute: refused even to
+// the superuser, who passes every access check.
+bool isReadOnly(const std::string& path) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) return false;
+    return (info.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
 } // namespace
 
 int failureOfErrno(int error) {
@@ -82,7 +101,7 @@ int openForReading(LineReader& reader, std::string_view name) {
     std::string path = resolveFileName(name);
     if (path.empty()) return failMissingFile;
     reader.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (reader.fd < 0) return failureOfErrno(errno);
+    if (reader.fd < 0) return failureOfOpen(path, errno);
     struct stat info;
     if (::fstat(reader.fd, &info) == 0 && S_ISDIR(info.st_mode)) {
         closeReader(reader);
@@ -172,8 +191,9 @@ int createForWriting(LineWriter& writer, std::string_view name) {
     closeWriter(writer);
     std::string path = resolveFileName(name);
     if (path.empty()) return failBadName;
+    if (isReadOnly(path)) return failPermission;
     writer.file = std::fopen(path.c_str(), "wb");
-    if (!writer.file) return failureOfErrno(errno);
+    if (!writer.file) return failureOfOpen(path, errno);
     writer.path = path;
     writer.targetPath.clear();
     writer.failure = 0;
@@ -184,12 +204,12 @@ int openReplacement(LineWriter& writer, std::string_view name) {
     closeWriter(writer);
     std::string target = resolveFileName(name);
     if (target.empty()) return failBadName;
-    if (exists(target) && ::access(target.c_str(), W_OK) != 0) return failureOfErrno(errno);
+    if (isReadOnly(target)) return failPermission;
     std::string pattern = target + ".XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     int fd = ::mkstemp(buffer.data());
-    if (fd < 0) return failureOfErrno(errno);
+    if (fd < 0) return failureOfOpen(target, errno);
     // The new list gets the permissions a newly created file would get, or
     // those of the file it replaces.
     struct stat info;
@@ -268,7 +288,7 @@ void abandonReplacement(LineWriter& writer) {
 int deleteFile(std::string_view name) {
     std::string path = resolveFileName(name);
     if (path.empty()) return failMissingFile;
-    if (::unlink(path.c_str()) != 0) return failureOfErrno(errno);
+    if (::unlink(path.c_str()) != 0) return failureOfOpen(path, errno);
     return 0;
 }
 

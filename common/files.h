@@ -60,11 +60,13 @@ struct LineWriter {
     int failure = 0;        // first failure of a write, kept until close
 };
 
-// Creates or empties name and opens it for writing; 0 or a failure code.
+// Creates or empties name and opens it for writing; 0 or a failure code. A
+// read-only file (no write permission bit, or not writable by this user)
+// fails with failPermission, as the PC refused its read-only files.
 int createForWriting(LineWriter& writer, std::string_view name);
 
 // Opens a replacement for name (see LineWriter); 0 or a failure code. An
-// existing file that may not be written fails with failPermission.
+// existing read-only file fails with failPermission, as createForWriting.
 int openReplacement(LineWriter& writer, std::string_view name);
 
 // Writes text as it stands; 0 or a failure code.

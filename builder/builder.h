@@ -1,0 +1,66 @@
+// The builder's operations, in the order of a run: the driver (start,
+// command line, failures), the extraction of entries from the log files into
+// the temporary file, then reading back, sorting, writing the frequency list
+// and finishing.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "builder/state.h"
+
+namespace builder {
+
+// driver.cpp
+
+// The whole program for one command tail; returns the exit status.
+int runBuilder(BuilderState& b, std::string_view commandTail);
+
+// Cuts the command tail into at most ten names, each with its separating
+// blank.
+void splitCommandLine(BuilderState& b, std::string_view commandTail);
+
+// Shows the not-found line for name and the syntax line; ends the program.
+[[noreturn]] void showSyntax(BuilderState& b, std::string_view name);
+
+// Takes a failure of a step. Returns only for the failed reads of a log
+// file or of the temporary file, after which the caller ends that reading;
+// every other failure ends the program.
+void handleBuilderError(BuilderState& b, int failure, int step);
+
+// Closes every open file; a frequency list not yet complete is dropped.
+void closeAllFiles(BuilderState& b);
+
+// The text memory: what is free, and the stop when a text finds no room.
+std::size_t freeTextMemory(const BuilderState& b);
+void needTextRoom(BuilderState& b, std::size_t bytes);
+
+// Makes slot hold text, accounting for it (stops when it finds no room).
+void setSlotText(BuilderState& b, int slot, std::string_view text);
+
+// The minute (pos 3) or second (pos 6) of a "hh:mm:ss" time.
+int clockField(const std::string& time, std::size_t pos);
+
+// A heading: colour 20 on 1, label, then name followed by 20 blanks.
+void showHeading(BuilderState& b, std::string_view label, std::string_view name);
+
+// How one read went: a line to examine, the last line of the file (not to be
+// examined), or a failure (already handled).
+enum class ReadResult { line, last, failed };
+
+// Reads the next line of b.input into slot (kept) or into b.line (transient
+// when slot is 0); a line needs room in the text memory.
+ReadResult readInto(BuilderState& b, int slot, int step);
+
+// extraction.cpp
+void extractEntries(BuilderState& b, std::string_view name);
+bool readStationBlock(BuilderState& b, int slot);
+void makeEntry(BuilderState& b, std::string_view frequencyLine, int slot);
+
+// output.cpp
+void readBackEntries(BuilderState& b);
+void sortEntries(BuilderState& b);
+void writeFrequencyList(BuilderState& b);
+[[noreturn]] void finishRun(BuilderState& b);
+
+} // namespace builder

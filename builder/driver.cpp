@@ -1,0 +1,153 @@
+// The builder's frame: the start of a run, the command line, the text
+// memory account and the handling of failures.
+#include <string>
+
+#include "builder/builder.h"
+#include "common/process.h"
+#include "common/text.h"
+
+namespace builder {
+
+namespace {
+
+constexpr const char* tempName = "TEMP.$$$";
+constexpr int headingBlanks = 20;
+
+// Start of a run: the program's name, the start time, a clear screen and
+// empty tables.
+void startRun(BuilderState& b) {
+    b.builderName = "KORVELIN";
+    b.failed = false;
+    b.startMinute = clockField(b.timeOfDay(), 3);
+    b.startSecond = clockField(b.timeOfDay(), 6);
+    console::clearScreen(b.screen);
+    for (int i = 1; i <= maxEntries; ++i) {
+        b.entryLines[i].clear();
+        b.entryValues[i] = 0;
+    }
+    b.textHeld = 0;
+    b.entryCount = 0;
+}
+
+[[noreturn]] void stopForMemory(BuilderState& b) {
+    console::writeText(b.screen, "Too many entries - reduce number of .LOG files");
+    throw BuilderEnd{common::exitFailure};
+}
+
+void showGeneralError(BuilderState& b, int failure, int step) {
+    console::setColour(b.screen, colourError, backgroundBlue);
+    console::writeText(b.screen, "ERROR #");
+    console::writeText(b.screen, common::numberText(failure) + " ");
+    console::writeText(b.screen, "IN LINE #");
+    console::writeText(b.screen, common::numberText(step) + " ");
+    console::lineEnd(b.screen);
+}
+
+} // namespace
+
+int runBuilder(BuilderState& b, std::string_view commandTail) {
+    try {
+        startRun(b);
+        if (commandTail.empty()) showSyntax(b, "");
+        splitCommandLine(b, commandTail);
+        b.tempFileName = tempName;
+        b.listFileName = b.builderName + ".DAT";
+        if (int failure = common::createForWriting(b.tempFile, b.tempFileName))
+            handleBuilderError(b, failure, stepCreateTempFile);
+        for (int n = 1; n <= b.inputCount; ++n)
+            extractEntries(b, b.inputNames[n]);
+        readBackEntries(b);
+        sortEntries(b);
+        writeFrequencyList(b);
+        finishRun(b);
+    } catch (const BuilderEnd& end) {
+        closeAllFiles(b);
+        console::endStream(b.screen);
+        return end.status;
+    }
+}
+
+void splitCommandLine(BuilderState& b, std::string_view commandTail) {
+    std::string_view rest = commandTail;
+    b.inputCount = 0;
+    for (int n = 1; n <= maxInputNames && !rest.empty(); ++n) {
+        std::size_t blank = rest.find(' ');
+        std::size_t length = blank == std::string_view::npos ? rest.size() : blank + 1;
+        b.inputNames[n] = rest.substr(0, length);
+        rest.remove_prefix(length);
+        b.inputCount = n;
+    }
+}
+
+void showSyntax(BuilderState& b, std::string_view name) {
+    closeAllFiles(b);
+    console::setColour(b.screen, colourNotFound, backgroundBlue);
+    console::writeText(b.screen, " Input File - ");
+    console::writeText(b.screen, name);
+    console::writeText(b.screen, " - Not Found");
+    console::lineEnd(b.screen);
+    console::setColour(b.screen, colourSyntax, backgroundBlue);
+    console::writeText(b.screen, " Syntax:  ");
+    console::writeText(b.screen, b.builderName);
+    console::writeText(b.screen, " file1.log [file2.log]....[file9.log]");
+    throw BuilderEnd{common::exitFailure};
+}
+
+void handleBuilderError(BuilderState& b, int failure, int step) {
+    if (step == stepOpenLogFile) showSyntax(b, b.logFileName);
+    if (step == stepReadLogLine || step == stepReadTempLine) return;
+    if (failure == failTextMemory) stopForMemory(b);
+    b.failed = true;
+    showGeneralError(b, failure, step);
+    console::readKey(b.screen); // only lets the user read the line
+    finishRun(b);
+}
+
+void closeAllFiles(BuilderState& b) {
+    common::closeReader(b.input);
+    common::closeWriter(b.tempFile);
+    common::abandonReplacement(b.listFile);
+}
+
+std::size_t freeTextMemory(const BuilderState& b) {
+    return b.textHeld < b.textBudget ? b.textBudget - b.textHeld : 0;
+}
+
+void needTextRoom(BuilderState& b, std::size_t bytes) {
+    if (bytes > freeTextMemory(b)) handleBuilderError(b, failTextMemory, anyStep);
+}
+
+void setSlotText(BuilderState& b, int slot, std::string_view text) {
+    needTextRoom(b, text.size()); // the new text is made while the old one is held
+    std::string& held = b.entryLines[slot];
+    b.textHeld = b.textHeld - held.size() + text.size();
+    held.assign(text);
+}
+
+int clockField(const std::string& time, std::size_t pos) {
+    return static_cast<int>(common::numericValue(time.substr(pos, 2)));
+}
+
+void showHeading(BuilderState& b, std::string_view label, std::string_view name) {
+    needTextRoom(b, label.size() + name.size() + headingBlanks);
+    console::setColour(b.screen, colourHeading, backgroundBlue);
+    console::writeText(b.screen, label);
+    console::writeText(b.screen, name);
+    console::writeBlanks(b.screen, headingBlanks);
+}
+
+ReadResult readInto(BuilderState& b, int slot, int step) {
+    bool reachedEnd = false;
+    int failure = common::readLine(b.input, b.line, reachedEnd);
+    if (!failure && b.line.size() > freeTextMemory(b)) failure = failTextMemory;
+    if (failure) {
+        // The file ends here: a closed reader fails every later read too.
+        common::closeReader(b.input);
+        handleBuilderError(b, failure, step);
+        return ReadResult::failed;
+    }
+    if (slot > 0) setSlotText(b, slot, b.line);
+    return reachedEnd ? ReadResult::last : ReadResult::line;
+}
+
+} // namespace builder

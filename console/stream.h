@@ -1,0 +1,72 @@
+// The builder's screen: a stream of text on standard output (or any FILE*,
+// or a string for tests) that keeps track of the cursor column itself, as on
+// an 80-column screen. A text runs on to the next row after column 80; the
+// print zones start at the columns 14 k + 1. Texts are CP437 and leave as
+// UTF-8, control bytes as their graphic forms, so a file's bytes are always
+// shown and never obeyed by the terminal. Colours become ANSI codes only when
+// the stream is a terminal that wants colours.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace console {
+
+constexpr int streamColumns = 80;
+constexpr int printZoneWidth = 14;
+
+struct Stream {
+    std::FILE* file = nullptr;   // where the stream goes ...
+    std::string* sink = nullptr; // ... or, when set, appended here instead
+    bool terminal = false;       // the output is a terminal: clearing is sent
+    bool colours = false;        // ANSI colours are sent
+    int column = 1;              // cursor column, from 1 (81: the row is full)
+    int foreground = 7;          // colour asked for (PC numbers, 16-31 blinking)
+    int background = 0;
+    int sentForeground = -1; // colour last sent as ANSI codes (-1: none yet)
+    int sentBackground = -1;
+    int keyInput = -1; // descriptor keys come from (-1: as readKey says)
+};
+
+// The stream on standard output: a terminal gets the clearing, and colours
+// unless NO_COLOR is set. Installs handlers that reset the terminal's
+// colours when SIGINT, SIGTERM or SIGHUP end the program.
+Stream standardStream();
+
+// Blanks the screen (on a terminal) and puts the cursor in column 1.
+void clearScreen(Stream& s);
+
+// Foreground 0 to 15, or 16 to 31 for the colour of the number minus 16
+// blinking; background 0 to 7. Takes effect with the next text.
+void setColour(Stream& s, int foreground, int background);
+
+// Writes text at the cursor; after column 80 it goes on in column 1 of the
+// next row.
+void writeText(Stream& s, std::string_view text);
+
+// Writes count blanks.
+void writeBlanks(Stream& s, int count);
+
+// Ends the current row.
+void lineEnd(Stream& s);
+
+// Moves to the next column of the form 14 k + 1, or to the next row when
+// the current one has no further zone.
+void nextPrintZone(Stream& s);
+
+// Waits for one key, without echo: from the terminal in raw mode (restored
+// afterwards): standard input when it is one, else /dev/tty when the stream
+// goes to a terminal; otherwise one byte of standard input (the end of the
+// input counts as a key).
+void readKey(Stream& s);
+
+// The end of the program's output: colours reset, the row ended so that the
+// shell's prompt starts on a row of its own, everything flushed.
+void endStream(Stream& s);
+
+// The local time of day as "hh:mm:ss", read through the C library (so TZ
+// and libfaketime set it).
+std::string timeOfDayNow();
+
+} // namespace console

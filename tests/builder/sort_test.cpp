@@ -1,0 +1,98 @@
+// The stable insertion sort: order, stability, and no allocation while it
+// exchanges entries and echoes them.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "builder/builder.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}
+
+void* operator new(std::size_t size) {
+    ++allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+void fill(builder::BuilderState& b, const std::vector<std::string>& lines) {
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        b.entryLines[k + 1] = lines[k];
+        b.entryValues[k + 1] = std::stod(lines[k].substr(0, 6));
+    }
+    b.entryCount = static_cast<int>(lines.size());
+}
+
+std::vector<std::string> sorted(const builder::BuilderState& b) {
+    return std::vector<std::string>(b.entryLines.begin() + 1,
+                                    b.entryLines.begin() + 1 + b.entryCount);
+}
+
+TEST(SortEntries, AscendingAndStable) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines, expected;
+    } cases[] = {
+        {"reverse order",
+         {"9000  - C", "8000  - B", "7000  - A"},
+         {"7000  - A", "8000  - B", "9000  - C"}},
+        {"equal values keep their order",
+         {"6000  - Z", "5000  - Q", "6000  - A", "6000  - M"},
+         {"5000  - Q", "6000  - Z", "6000  - A", "6000  - M"}},
+        {"the smallest goes to slot 1 and no further",
+         {"2000  - B", "3000  - C", "1000  - A"},
+         {"1000  - A", "2000  - B", "3000  - C"}},
+        {"values, not texts",
+         {"10000 - A", "9535  - B", "600   - C"},
+         {"600   - C", "9535  - B", "10000 - A"}},
+        {"one entry", {"6000  - A"}, {"6000  - A"}},
+        {"none", {}, {}},
+    };
+    for (const Case& c : cases) {
+        builder::BuilderState b;
+        std::string screen;
+        b.screen.sink = &screen;
+        fill(b, c.lines);
+        builder::sortEntries(b);
+        EXPECT_EQ(sorted(b), c.expected) << c.name;
+        for (int i = 1; i <= b.entryCount; ++i)
+            EXPECT_EQ(b.entryValues[i], std::stod(b.entryLines[i].substr(0, 6)))
+                << c.name << ": values move with texts";
+    }
+}
+
+TEST(SortEntries, ExchangesAndEchoesWithoutAllocating) {
+    builder::BuilderState b;
+    std::vector<std::string> lines;
+    for (int k = builder::maxEntries; k >= 1; --k)
+        lines.push_back(std::to_string(10000 + k) + " - Station number " + std::to_string(k));
+    fill(b, lines);
+    b.screen.file = std::fopen("/dev/null", "w");
+    ASSERT_NE(b.screen.file, nullptr);
+    std::setvbuf(b.screen.file, nullptr, _IOFBF, 1 << 16);
+    std::fputc(' ', b.screen.file); // let stdio make its buffer before counting
+    long before = allocations;
+    builder::sortEntries(b);
+    long during = allocations - before;
+    std::fclose(b.screen.file);
+    EXPECT_EQ(during, 0);
+    for (int i = 1; i <= builder::maxEntries; ++i)
+        ASSERT_EQ(b.entryLines[i],
+                  std::to_string(10000 + i) + " - Station number " + std::to_string(i));
+}
+
+} // namespace

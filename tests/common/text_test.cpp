@@ -1,0 +1,99 @@
+#include <cmath>
+#include <gtest/gtest.h>
+
+#include "common/text.h"
+
+namespace {
+
+TEST(NumericValue, ReadsTheNumberAtTheStartOfAText) {
+    struct Case {
+        const char* text;
+        double expected;
+    } cases[] = {
+        {"9535  - Radio Example", 9535},
+        {"11 75 ", 1175},          // blanks between digits do not separate numbers
+        {" \t\r\n42", 42},          // blanks, tabs, CR and LF skipped before
+        {"1\t2\r3\n4", 1234},       // and inside
+        {"-10 ", -10},
+        {"- 10", -10},
+        {"+7", 7},
+        {"8 ", 8},
+        {"5.5", 5.5},
+        {".5", 0.5},
+        {"-.5", -0.5},
+        {"1.", 1},
+        {"12.5.6", 12.5},           // a second point ends the number
+        {"1E3", 1000},
+        {"1e3", 1000},
+        {"2D2", 200},
+        {"2d-1", 0.2},
+        {"1.5E+2", 150},
+        {"1 E 2", 100},
+        {"3E", 3},                  // an exponent mark without digits is not read
+        {"3E+", 3},
+        {"3Ex", 3},
+        {"7-", 7},                  // a sign after digits ends the number
+        {"------", 0},
+        {"", 0},
+        {"   ", 0},
+        {"abc", 0},
+        {"E5", 0},
+        {".", 0},
+        {"-", 0},
+        {"+-5", 0},
+        {"0", 0},
+        {"007", 7},
+        {"9535- ", 9535},
+    };
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(common::numericValue(c.text), c.expected) << '"' << c.text << '"';
+}
+
+TEST(NumericValue, HugeNumbersSaturateInsteadOfFailing) {
+    EXPECT_TRUE(std::isinf(common::numericValue("1E999999999999999999")));
+    EXPECT_GT(common::numericValue("1E999999999999999999"), 0);
+    EXPECT_LT(common::numericValue("-1E400"), 0);
+    EXPECT_TRUE(std::isinf(common::numericValue(std::string(500, '9'))));
+    EXPECT_EQ(common::numericValue("1E-999999"), 0);
+}
+
+TEST(NumberText, BlankOrMinusNoLeadingZeroNoTrailingZeros) {
+    struct Case {
+        double value;
+        const char* expected;
+    } cases[] = {
+        {0.5, " .5"},   {1.5, " 1.5"}, {-0.5, "-.5"}, {62, " 62"},     {0, " 0"},
+        {-10, "-10"},   {-1, "-1"},    {2.5, " 2.5"}, {-2.5, "-2.5"},  {30, " 30"},
+        {615, " 615"},  {0.25, " .25"}, {123456, " 123456"}, {-0.0, " 0"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(common::numberText(c.value), c.expected) << c.value;
+}
+
+TEST(FixedField, CutsOrFillsWithBlanks) {
+    struct Case {
+        const char* text;
+        std::size_t width;
+        const char* expected;
+    } cases[] = {
+        {"9535", 6, "9535  "},
+        {"11720 XX", 6, "11720 "},
+        {"", 3, "   "},
+        {"Radio Example", 21, "Radio Example        "},
+        {"A station name longer than the field", 21, "A station name longer"},
+        {"exact", 5, "exact"},
+        {"abc", 0, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(common::fixedField(c.text, c.width), c.expected) << c.text;
+}
+
+TEST(WithoutTrailingBlanks, RemovesOnlyBlanksAtTheEnd) {
+    EXPECT_EQ(common::withoutTrailingBlanks("9535  - Radio Example        "), "9535  - Radio Example");
+    EXPECT_EQ(common::withoutTrailingBlanks("   "), "");
+    EXPECT_EQ(common::withoutTrailingBlanks("a\t "), "a\t");
+    EXPECT_EQ(common::withoutTrailingBlanks(" a b"), " a b");
+}
+
+TEST(ToCapitals, OnlyTheLettersAToZ) {
+    EXPECT_EQ(common::toCapitals("asia.log \x82z{"), "ASIA.LOG \x82Z{");
+}
+
+} // namespace

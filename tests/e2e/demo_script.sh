@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# tools/demo.sh with stand-in programs: it must prepare a working folder with CONFIG.TRV
+# set for the time zone and editor, build the frequency list there, and start the viewer
+# inside it; a failing builder must not stop the demo.
+set -u
+top=${1:?usage: demo_script.sh REPO_TOP}
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# Stand-ins: the viewer notes where it ran; the builder notes its arguments, or fails.
+mkdir -p "$work/bin"
+cat >"$work/bin/TORV18" <<'EOF'
+#!/bin/sh
+pwd >VIEWER.RAN
+EOF
+cat >"$work/bin/KORVELIN" <<'EOF'
+#!/bin/sh
+[ -n "${BUILDER_FAILS:-}" ] && exit 1
+echo "$*" >KORVELIN.DAT
+EOF
+chmod +x "$work/bin/TORV18" "$work/bin/KORVELIN"
+
+# The n-th setting line of a CONFIG.TRV, without its line end.
+setting() {
+    awk -v n="$2" '{ sub(/\r$/, "") } $0 != "" && !/^:/ && ++count == n { print; exit }' "$1"
+}
+
+# zone (POSIX TZ) | setting 1 | setting 2
+cases=(
+    'UTC0|UTC  time zone label|0  hours from local time to UTC'
+    'PST8|PST  time zone label|8  hours from local time to UTC'
+    'CET-1|CET  time zone label|-1  hours from local time to UTC'
+    'NST3:30|NST  time zone label|3.5  hours from local time to UTC'
+    'IST-5:30|IST  time zone label|-5  hours from local time to UTC'
+    'NPT-5:45|NPT  time zone label|-6  hours from local time to UTC'
+    'AEST-10|AES  time zone label|-10  hours from local time to UTC'
+)
+for entry in "${cases[@]}"; do
+    IFS='|' read -r zone label offset <<<"$entry"
+    run=$work/run-$zone
+    if ! TZ=$zone DEMO_RUN_DIR=$run VISUAL='' EDITOR='cat  -n' \
+        bash "$top/tools/demo.sh" "$work/bin" >"$work/out" 2>&1; then
+        fail "$zone: demo.sh failed: $(cat "$work/out")"
+        continue
+    fi
+    [ "$(cat "$run/VIEWER.RAN" 2>/dev/null)" = "$(cd "$run" && pwd)" ] ||
+        fail "$zone: the viewer did not run inside the demo folder"
+    [ "$(setting "$run/CONFIG.TRV" 1)" = "$label" ] ||
+        fail "$zone: setting 1 is '$(setting "$run/CONFIG.TRV" 1)', not '$label'"
+    [ "$(setting "$run/CONFIG.TRV" 2)" = "$offset" ] ||
+        fail "$zone: setting 2 is '$(setting "$run/CONFIG.TRV" 2)', not '$offset'"
+    [ "$(setting "$run/CONFIG.TRV" 15)" = "cat -n  editor program" ] ||
+        fail "$zone: setting 15 is '$(setting "$run/CONFIG.TRV" 15)', not the editor"
+    [ "$(cat "$run/KORVELIN.DAT" 2>/dev/null)" = "EUROPE.LOG TROPICAL.LOG WORLD.LOG" ] ||
+        fail "$zone: the builder was not given the schedules"
+    bash "$here/demo_files.sh" "$run" >"$work/check" 2>&1 ||
+        fail "$zone: the prepared folder is not well formed: $(grep FAULT "$work/check")"
+done
+
+# A builder that fails leaves a note, and the viewer still starts.
+run=$work/run-failing
+if BUILDER_FAILS=1 DEMO_RUN_DIR=$run bash "$top/tools/demo.sh" "$work/bin" >"$work/out" 2>&1; then
+    grep -q "no frequency list was built" "$work/out" || fail "failing builder: no note"
+    [ -f "$run/VIEWER.RAN" ] || fail "failing builder: the viewer did not start"
+else
+    fail "failing builder: demo.sh failed: $(cat "$work/out")"
+fi
+
+# A folder that is not an earlier demo folder is left alone.
+mkdir -p "$work/keep" && echo precious >"$work/keep/NOTES.TXT"
+if DEMO_RUN_DIR=$work/keep bash "$top/tools/demo.sh" "$work/bin" >"$work/out" 2>&1; then
+    fail "foreign folder: demo.sh succeeded"
+fi
+[ -f "$work/keep/NOTES.TXT" ] || fail "foreign folder: its files were removed"
+
+# Without a viewer the script says so and fails.
+rm "$work/bin/TORV18"
+if DEMO_RUN_DIR=$work/run-none bash "$top/tools/demo.sh" "$work/bin" >"$work/out" 2>&1; then
+    fail "missing viewer: demo.sh succeeded"
+fi
+grep -q "build it first" "$work/out" || fail "missing viewer: no message"
+
+[ "$failures" -eq 0 ] || { echo "$failures failure(s)"; exit 1; }
+echo "demo.sh prepared ${#cases[@]} time zones correctly"
