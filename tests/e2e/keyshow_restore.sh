@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The terminal is handed to a child program and taken back; a terminal made
+# Without a usable terminal the program says so; the terminal is handed to a
+# child program and taken back; a terminal made
 # smaller than 80 x 25 gets a clear message and the page comes back when it
 # grows again; every way of ending (SIGTERM, Ctrl-C, SIGHUP, exit() without
 # stopping the terminal) restores the terminal, gives the right exit status
@@ -30,6 +31,18 @@ check_end() {
 }
 
 shown_pid() { screen | sed -n 's/^pid \([0-9]*\).*/\1/p'; }
+
+# Without a terminal, or with a terminal type unknown to terminfo, the
+# program says so and ends with status 1.
+"$keyshow" </dev/null >/dev/null 2>"$work/err"
+status=$?
+[ $status = 1 ] || fail "without a terminal: exit status $status, not 1"
+grep -qF "keyshow needs a terminal." "$work/err" || fail "without a terminal: $(cat "$work/err")"
+start_session "TERM=no-such-terminal $keyshow 2>$work/err; echo \$? > $work/status; sleep 60"
+wait_for_file "$work/status"
+[ "$(cat "$work/status")" = 1 ] || fail "unknown terminal: exit status $(cat "$work/status"), not 1"
+grep -qF 'keyshow cannot use the terminal type "no-such-terminal".' "$work/err" ||
+    fail "unknown terminal: $(cat "$work/err")"
 
 # A child program gets the terminal in normal mode; afterwards the page is
 # drawn again and keys are decoded as before.
