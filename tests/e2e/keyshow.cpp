@@ -3,7 +3,8 @@
 // colours, the clock, resizing and the terminal's restoration. Each key is
 // listed as "#nn codes" ("#07 0,59" for the seventh key, F1); Ctrl-X ends it.
 // Ctrl-T runs the shell command in $KEYSHOW_CHILD with the terminal given to
-// it; Ctrl-E ends the program by exit() without stopping the terminal.
+// it; Ctrl-E ends the program by exit() without stopping the terminal;
+// Ctrl-B shows the blank page 1 instead of page 0, or page 0 again.
 #include <unistd.h>
 
 #include <cstdio>
@@ -19,6 +20,7 @@ namespace {
 constexpr char endKey = 24;   // Ctrl-X
 constexpr char childKey = 20; // Ctrl-T
 constexpr char exitKey = 5;   // Ctrl-E
+constexpr char blankKey = 2;  // Ctrl-B
 constexpr int exitKeyStatus = 3;
 constexpr int firstListRow = 3;
 constexpr int lastListRow = 24;
@@ -58,7 +60,11 @@ void drawList(console::Console& c, const std::deque<std::string>& lines) {
 int main() {
     console::Console c;
     c.backend = console::startTerminal("keyshow");
-    console::clearScreen(c);
+    for (int page : {1, 0}) {
+        console::setWrittenPage(c, page);
+        console::setShownPage(c, page);
+        console::clearScreen(c);
+    }
     console::locate(c, 2, 1);
     console::writeText(c, "pid " + std::to_string(::getpid()));
     console::setColour(c, 28, 0); // light red, blinking
@@ -80,6 +86,7 @@ int main() {
             lines.pop_front();
         drawList(c, lines);
         if (key == std::string(1, endKey)) break;
+        if (key == std::string(1, blankKey)) console::setShownPage(c, c.shownPage == 0 ? 1 : 0);
         if (key == std::string(1, exitKey)) {
             console::present(c);
             std::exit(exitKeyStatus);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Keys of every kind typed in a real terminal reach the program in the PC
 # key encoding; the header shows the PC colours and the clock (set with
-# faketime); Ctrl-X ends the program and
+# faketime); a blank page can be shown instead and page 0 again; Ctrl-X ends the program and
 # the terminal is restored with the last screen still visible.
 set -u
 keyshow=$1
@@ -62,6 +62,17 @@ grep -qF $'\e[93m\e[44m KEYSHOW' <<<"$header" || fail "the header is not bright 
 footer=$(tmx capture-pane -e -p -t main | tail -1)
 grep -qF $'\e[5m\e[91mblink' <<<"$footer" || fail "row 25 is not blinking light red: $(cat -v <<<"$footer")"
 
+# The blank page shown instead of page 0, which goes on being written, then
+# page 0 again as it is now.
+count=$((count + 1))
+tmx send-keys -t main C-b
+wait_gone "KEYSHOW"
+screen | grep -q '[^ ]' && fail "page 1 is not blank"
+count=$((count + 1))
+tmx send-keys -t main C-b
+wait_for "$(printf '#%02d 2' "$count")"
+wait_for "KEYSHOW"
+
 count=$((count + 1))
 tmx send-keys -t main C-x
 wait_for_file "$work/stty"
@@ -69,5 +80,5 @@ wait_for_file "$work/stty"
 check_restored
 # The last screen stays: the last entries are still there.
 screen | grep -qF "#29 65" || fail "the last screen did not stay visible"
-screen | grep -qF "#30 24" || fail "the last screen did not stay visible"
+screen | grep -qF "$(printf '#%02d 24' "$count")" || fail "the last screen did not stay visible"
 echo "PASS"
