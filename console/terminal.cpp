@@ -71,6 +71,7 @@ Terminal terminal;
 
 volatile std::sig_atomic_t restoring = 0;
 
+// The time that the key decoder's waits are measured in.
 std::int64_t nowMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
@@ -92,6 +93,8 @@ short pairOf(int foreground, int background) {
     return pair < COLOR_PAIRS ? static_cast<short>(pair) : 0;
 }
 
+// One colour pair for each PC foreground (with the bright ones where the
+// terminal has sixteen colours) on each background.
 void prepareColours() {
     terminal.colours = has_colors();
     if (!terminal.colours) return;
@@ -112,6 +115,8 @@ void prepareColours() {
     }
 }
 
+// Puts one cell in its PC colours: bright as the terminal's bright colours,
+// or bold where it has only eight; blinking as blink.
 void putCell(int row, int column, const Cell& cell) {
     int foreground = cell.attribute & 15;
     int background = (cell.attribute >> 4) & 7;
