@@ -1,1 +1,388 @@
+// The one file that talks to curses. The backend keeps the page it was last
+// asked to show (wanted) and a copy of what it has put on the terminal
+// (drawn); a draw touches only the cells that differ and refreshes only when
+// one did, so an unchanged page costs a comparison and sends nothing.
+//
+// The program draws on the terminal's normal screen, not the alternate one:
+// when it ends, its last screen stays visible above the shell's prompt, as
+// on the PC (see keepNormalScreen).
 #include "console/terminal.h"
+
+#define NCURSES_WIDECHAR 1
+#define NCURSES_NOMACROS
+#include <curses.h>
+
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <cwchar>
+#include <string>
+
+#include "common/cp437.h"
+#include "common/process.h"
+#include "console/keys.h"
+
+namespace console {
+
+namespace {
+
+// PC colour numbers 0-7 are blue-green-red ordered (1 blue, 4 red); the
+// terminal's are red-green-blue ordered (1 red, 4 blue).
+constexpr short ansiOfPcColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+constexpr int brightColours = 16;
+constexpr int blinkBit = 0x80;
+constexpr int brightBit = 0x08;
+
+struct TerminalBackend : Backend {
+    void draw(const Page& page) override;
+    void bell() override;
+    void collectKeys(std::string& queue, int timeoutMs) override;
+    LocalTime localTime() override;
+    void leaveScreen() override;
+    void enterScreen() override;
+};
+
+// Everything the backend knows; one terminal per process.
+struct Terminal {
+    TerminalBackend backend;
+    SCREEN* screen = nullptr;
+    bool active = false;     // curses mode started and not stopped
+    bool away = false;       // the terminal is given to a child program
+    bool tooSmall = false;   // the message is shown instead of the page
+    bool drawnValid = false; // drawn matches the terminal
+    Page wanted;
+    Page drawn;
+    KeyDecoder decoder;
+    std::string programName;
+    bool colours = false;
+    bool sixteenColours = false;
+    wchar_t glyphs[256] = {};
+};
+
+Terminal terminal;
+
+volatile std::sig_atomic_t restoring = 0;
+
+// The time that the key decoder's waits are measured in.
+std::int64_t nowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The wide character drawn for each CP437 code: its graphic form, or "?"
+// where the terminal would not show it in one column.
+void prepareGlyphs() {
+    for (int code = 0; code < 256; ++code) {
+        wchar_t wc = static_cast<wchar_t>(common::cp437ToUnicode(static_cast<unsigned char>(code)));
+        terminal.glyphs[code] = ::wcwidth(wc) == 1 ? wc : L'?';
+    }
+}
+
+// The colour pair of a PC attribute's foreground and background.
+short pairOf(int foreground, int background) {
+    int pair = terminal.sixteenColours ? 1 + background * 16 + foreground
+                                       : 1 + background * 8 + (foreground & 7);
+    return pair < COLOR_PAIRS ? static_cast<short>(pair) : 0;
+}
+
+// One colour pair for each PC foreground (with the bright ones where the
+// terminal has sixteen colours) on each background.
+void prepareColours() {
+    terminal.colours = has_colors();
+    if (!terminal.colours) return;
+    start_color();
+    // With the terminal's own default colours declared, curses does not
+    // blank the bottom row when it ends; every cell is drawn in an explicit
+    // pair anyway.
+    use_default_colors();
+    terminal.sixteenColours = COLORS >= brightColours;
+    for (int background = 0; background < 8; ++background) {
+        for (int foreground = 0; foreground < (terminal.sixteenColours ? 16 : 8); ++foreground) {
+            short pair = pairOf(foreground, background);
+            if (pair == 0) continue;
+            short colour = ansiOfPcColour[foreground & 7];
+            if (foreground & brightBit) colour = static_cast<short>(colour + 8);
+            init_pair(pair, colour, ansiOfPcColour[background]);
+        }
+    }
+}
+
+// Puts one cell in its PC colours: bright as the terminal's bright colours,
+// or bold where it has only eight; blinking as blink.
+void putCell(int row, int column, const Cell& cell) {
+    int foreground = cell.attribute & 15;
+    int background = (cell.attribute >> 4) & 7;
+    attr_t attributes = A_NORMAL;
+    short pair = 0;
+    if (terminal.colours) {
+        pair = pairOf(foreground, background);
+        if ((foreground & brightBit) && !terminal.sixteenColours) attributes |= A_BOLD;
+    } else {
+        if (background != 0) attributes |= A_REVERSE;
+        if (foreground & brightBit) attributes |= A_BOLD;
+    }
+    if (cell.attribute & blinkBit) attributes |= A_BLINK;
+    wchar_t text[2] = {terminal.glyphs[cell.character], L'\0'};
+    cchar_t shown;
+    setcchar(&shown, text, attributes, pair, nullptr);
+    // The bottom-right cell of an 80 x 25 terminal cannot move the cursor on;
+    // the character is placed all the same.
+    mvadd_wch(row, column, &shown);
+}
+
+// Puts the cells of the wanted page that differ from the drawn copy.
+bool putChangedCells() {
+    bool any = false;
+    for (int r = 0; r < screenRows; ++r) {
+        for (int c = 0; c < screenColumns; ++c) {
+            const Cell& cell = terminal.wanted.cells[r][c];
+            Cell& old = terminal.drawn.cells[r][c];
+            if (terminal.drawnValid && cell == old) continue;
+            putCell(r, c, cell);
+            old = cell;
+            any = true;
+        }
+    }
+    terminal.drawnValid = true;
+    return any;
+}
+
+// Shows, wrapped at word ends, why the page is not shown.
+void showTooSmallMessage() {
+    std::string message = terminal.programName + " needs a terminal of at least " +
+                          std::to_string(screenColumns) + " x " + std::to_string(screenRows) +
+                          " characters; this one is " + std::to_string(COLS) + " x " +
+                          std::to_string(LINES) + ".";
+    erase();
+    attrset(A_NORMAL);
+    int width = COLS > 0 ? COLS : 1;
+    int row = 0;
+    std::size_t start = 0;
+    while (start < message.size() && row < LINES) {
+        std::size_t length = message.size() - start;
+        if (length > static_cast<std::size_t>(width)) {
+            length = static_cast<std::size_t>(width);
+            std::size_t blank = message.rfind(' ', start + length);
+            if (blank != std::string::npos && blank > start) length = blank - start;
+        }
+        mvaddnstr(row++, 0, message.c_str() + start, static_cast<int>(length));
+        start += length;
+        while (start < message.size() && message[start] == ' ')
+            ++start;
+    }
+    refresh();
+}
+
+// Draws everything again: after a resize, a child program or a suspension,
+// the terminal's contents are not known.
+void redrawAll() {
+    terminal.tooSmall = LINES < screenRows || COLS < screenColumns;
+    if (terminal.tooSmall) {
+        showTooSmallMessage();
+        terminal.drawnValid = false;
+        return;
+    }
+    erase();
+    clearok(stdscr, TRUE);
+    terminal.drawnValid = false;
+    putChangedCells();
+    refresh();
+}
+
+// Reads one unit of input, waiting up to waitMs (-1: forever). False when
+// none came.
+bool readInput(int waitMs, std::string& queue) {
+    wtimeout(stdscr, waitMs);
+    wint_t unit = 0;
+    int kind = wget_wch(stdscr, &unit);
+    if (kind == ERR) return false;
+    if (kind == KEY_CODE_YES && unit == KEY_RESIZE) {
+        redrawAll();
+        return true;
+    }
+    TerminalInput input = characterInput(static_cast<char32_t>(unit));
+    if (kind == KEY_CODE_YES) {
+        const char* name = keyname(static_cast<int>(unit));
+        input = keyCodeInput(static_cast<int>(unit), name ? name : "");
+    }
+    decodeInput(terminal.decoder, input, nowMs(), queue);
+    return true;
+}
+
+bool isString(const char* capability) {
+    return capability != nullptr && capability != reinterpret_cast<char*>(-1);
+}
+
+// Leaves curses mode and puts the shell's cursor below the page, so that the
+// last screen stays visible.
+void restoreTerminal() {
+    if (!terminal.active) return;
+    terminal.active = false;
+    if (terminal.away) return;
+    bool roomBelow = LINES > screenRows;
+    endwin();
+    // endwin leaves the cursor in the bottom-left corner: on a taller
+    // terminal it goes to the row under the page, on an 80 x 25 one a new
+    // line keeps the page's last row from being overwritten.
+    const char* cursorAddress = tigetstr("cup");
+    if (roomBelow && isString(cursorAddress)) {
+        putp(tiparm(cursorAddress, screenRows, 0));
+    } else {
+        std::fputs("\n", stdout);
+    }
+    std::fflush(stdout);
+}
+
+// Restores the terminal, then lets the signal end the program as it would
+// have, so that the exit status tells of it.
+void onFatalSignal(int signalNumber) {
+    if (!restoring) {
+        restoring = 1;
+        restoreTerminal();
+    }
+    std::signal(signalNumber, SIG_DFL);
+    std::raise(signalNumber);
+}
+
+constexpr int restoredSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// Installed before curses starts, so that curses keeps its hands off these
+// signals. A signal the program was started to ignore (nohup) stays ignored.
+void installSignalHandlers() {
+    for (int signalNumber : restoredSignals) {
+        struct sigaction current {};
+        sigaction(signalNumber, nullptr, &current);
+        if (current.sa_handler == SIG_IGN) continue;
+        struct sigaction action {};
+        action.sa_handler = onFatalSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_NODEFER;
+        sigaction(signalNumber, &action, nullptr);
+    }
+}
+
+// The terminal shows CP437's graphics as Unicode, which needs a UTF-8
+// character type even when the environment names none.
+void chooseLocale() {
+    std::setlocale(LC_ALL, "");
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+// Curses switches to the terminal's alternate screen as it starts and back
+// as it ends, which would take the program's last screen away. Its switch
+// strings are emptied (curses knows them only by these pointers), and the
+// switch it has already made is undone.
+void keepNormalScreen() {
+    char* enter = tigetstr("smcup");
+    char* leave = tigetstr("rmcup");
+    std::string leaveText = isString(leave) ? leave : "";
+    if (isString(enter)) enter[0] = '\0';
+    if (isString(leave)) leave[0] = '\0';
+    if (leaveText.empty()) return;
+    refresh();
+    putp(leaveText.c_str());
+    std::fflush(stdout);
+}
+
+void TerminalBackend::draw(const Page& page) {
+    terminal.wanted = page;
+    if (!terminal.active || terminal.away || terminal.tooSmall) return;
+    if (terminal.drawnValid && page == terminal.drawn) return;
+    if (putChangedCells()) refresh();
+}
+
+void TerminalBackend::bell() {
+    if (terminal.active && !terminal.away) beep();
+}
+
+void TerminalBackend::collectKeys(std::string& queue, int timeoutMs) {
+    if (!terminal.active || terminal.away) return;
+    std::size_t before = queue.size();
+    std::int64_t deadline = timeoutMs < 0 ? -1 : nowMs() + timeoutMs;
+    for (;;) {
+        while (readInput(0, queue)) {
+        }
+        settleKeys(terminal.decoder, nowMs(), queue);
+        if (queue.size() > before || timeoutMs == 0) return;
+        std::int64_t now = nowMs();
+        std::int64_t wait = deadline < 0 ? -1 : deadline - now;
+        if (deadline >= 0 && wait <= 0) return;
+        std::int64_t escape = msUntilSettled(terminal.decoder, now);
+        if (escape >= 0 && (wait < 0 || escape < wait)) wait = escape;
+        readInput(static_cast<int>(wait), queue);
+    }
+}
+
+LocalTime TerminalBackend::localTime() {
+    std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    localtime_r(&now, &parts);
+    return LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
+                     parts.tm_hour,        parts.tm_min,     parts.tm_sec};
+}
+
+void TerminalBackend::leaveScreen() {
+    if (!terminal.active || terminal.away) return;
+    def_prog_mode();
+    endwin();
+    terminal.away = true;
+}
+
+void TerminalBackend::enterScreen() {
+    if (!terminal.active || !terminal.away) return;
+    terminal.away = false;
+    reset_prog_mode();
+    curs_set(0);
+    redrawAll();
+}
+
+} // namespace
+
+Backend* startTerminal(std::string programName) {
+    if (terminal.active) return &terminal.backend;
+    terminal.programName = std::move(programName);
+    if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+        std::fprintf(stderr, "%s needs a terminal.\n", terminal.programName.c_str());
+        std::exit(common::exitFailure);
+    }
+    chooseLocale();
+    installSignalHandlers();
+    terminal.screen = newterm(nullptr, stdout, stdin);
+    if (!terminal.screen) {
+        const char* type = std::getenv("TERM");
+        std::fprintf(stderr, "%s cannot use the terminal type \"%s\".\n",
+                     terminal.programName.c_str(), type ? type : "");
+        std::exit(common::exitFailure);
+    }
+    keepNormalScreen();
+    terminal.active = true;
+    static bool atExitInstalled = false;
+    if (!atExitInstalled) std::atexit(stopTerminal);
+    atExitInstalled = true;
+    cbreak();
+    noecho();
+    nonl();
+    keypad(stdscr, TRUE);
+    leaveok(stdscr, TRUE);
+    curs_set(0);
+    set_escdelay(static_cast<int>(escapeWaitMs));
+    prepareColours();
+    prepareGlyphs();
+    clearPage(terminal.wanted, 0x07);
+    redrawAll();
+    return &terminal.backend;
+}
+
+void stopTerminal() {
+    restoreTerminal();
+}
+
+} // namespace console

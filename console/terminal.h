@@ -1,15 +1,28 @@
 // The terminal backend: draws the shown page with ncursesw in the terminal's
-// top-left corner, decodes keys into the PC encoding and reads the local
-// clock through the C library (so TZ and faketime apply).
+// top-left corner (only the cells that changed), decodes keys into the PC
+// encoding and reads the local clock through the C library (so TZ and
+// faketime apply). It draws on the terminal's normal screen, not the
+// alternate one, so the program's last screen stays visible after it ends,
+// with the shell's prompt below it. A terminal smaller than 80 x 25 shows a
+// message instead of the page until it grows again.
+//
+// A read without waiting (collectKeys with timeout 0) never blocks: a
+// waiting loop should wait for a key with a timeout between its passes
+// (waitForKeyOrTimeout) rather than poll without pause.
 #pragma once
+
+#include <string>
 
 #include "console/console.h"
 
 namespace console {
 
 // Starts curses mode and returns the backend (one per process). The terminal
-// is restored by stopTerminal, at exit, and on SIGINT, SIGTERM and SIGHUP.
-Backend* startTerminal();
+// is restored by stopTerminal, at exit, and on SIGINT, SIGTERM, SIGHUP and
+// SIGQUIT. The program name goes into the message shown on a terminal
+// smaller than 80 x 25. Without a terminal on standard input and output, or
+// with an unknown terminal type, it reports so and exits with status 1.
+Backend* startTerminal(std::string programName = "TORV18");
 
 // Leaves curses mode; the last screen stays visible in the terminal.
 void stopTerminal();

@@ -1,0 +1,320 @@
+#include "console/console.h"
+
+#include <gtest/gtest.h>
+
+#include "console/scripted.h"
+
+namespace {
+
+using console::attributeAt;
+using console::rowText;
+
+struct ConsoleTest : ::testing::Test {
+    console::ScriptedBackend backend;
+    console::Console c;
+    ConsoleTest() { c.backend = &backend; }
+
+    const console::Page& written() { return c.pages[c.writtenPage]; }
+    std::string row(int r) { return rowText(written(), r); }
+    char at(int r, int column) { return row(r)[column - 1]; }
+};
+
+std::string blanks(std::size_t n) {
+    return std::string(n, ' ');
+}
+
+TEST_F(ConsoleTest, ColourStaysUntilChanged) {
+    struct Case {
+        int foreground, background;
+        unsigned char expected;
+    };
+    const Case cases[] = {{7, 0, 0x07},  {15, 0, 0x0F}, {0, 7, 0x70}, {10, 0, 0x0A},
+                          {14, 1, 0x1E}, {28, 0, 0x8C}, {31, 7, 0xFF}};
+    for (const Case& k : cases) {
+        console::setColour(c, k.foreground, k.background);
+        console::locate(c, 2, 1);
+        console::writeText(c, "ab");
+        console::locate(c, 10, 40);
+        console::writeText(c, "c");
+        console::lineEnd(c);
+        console::writeText(c, "d");
+        for (auto [r, column] : {std::pair{2, 1}, {2, 2}, {10, 40}, {11, 1}})
+            EXPECT_EQ(attributeAt(written(), r, column), k.expected)
+                << k.foreground << " on " << k.background << " at " << r << "," << column;
+    }
+}
+
+TEST_F(ConsoleTest, ClearUsesTheColourAndHomesTheCursor) {
+    console::writeText(c, "text");
+    console::setColour(c, 15, 1);
+    console::locate(c, 12, 30);
+    console::clearScreen(c);
+    console::writeText(c, "x");
+    EXPECT_EQ(row(1), "x" + blanks(79));
+    EXPECT_EQ(attributeAt(written(), 25, 80), 0x1F);
+}
+
+TEST_F(ConsoleTest, WritesWrapAtColumn80AndScrollPastRow25) {
+    struct Case {
+        const char* name;
+        int row, column;
+        std::string text;
+        int expectedRow, expectedColumn; // cursor afterwards
+        int checkRow, checkColumn;
+        char expected;
+    };
+    const Case cases[] = {
+        {"plain", 3, 10, "abc", 3, 13, 3, 12, 'c'},
+        {"reaches column 80", 4, 78, "abc", 4, 81, 4, 80, 'c'},
+        {"goes on in column 1", 4, 79, "abcd", 5, 3, 5, 2, 'd'},
+        {"80 characters fill a row", 6, 1, std::string(79, '-') + "!", 6, 81, 6, 80, '!'},
+        {"next write after a full row", 6, 1, std::string(80, '-') + "z", 7, 2, 7, 1, 'z'},
+        {"bottom-right cell does not scroll", 25, 80, "x", 25, 81, 25, 80, 'x'},
+        {"past the bottom-right cell scrolls", 25, 80, "xy", 25, 2, 24, 80, 'x'},
+    };
+    for (const Case& k : cases) {
+        console::clearScreen(c);
+        console::locate(c, k.row, k.column);
+        console::writeText(c, k.text);
+        EXPECT_EQ(c.row, k.expectedRow) << k.name;
+        EXPECT_EQ(c.column, k.expectedColumn) << k.name;
+        EXPECT_EQ(at(k.checkRow, k.checkColumn), k.expected) << k.name;
+    }
+}
+
+TEST_F(ConsoleTest, LocateKeepsTheCursorOnTheScreen) {
+    struct Case {
+        int row, column, expectedRow, expectedColumn;
+    };
+    const Case cases[] = {
+        {1, 1, 1, 1}, {25, 80, 25, 80}, {0, 0, 1, 1}, {26, 81, 25, 80}, {-3, 40, 1, 40}};
+    for (const Case& k : cases) {
+        console::locate(c, k.row, k.column);
+        EXPECT_EQ(c.row, k.expectedRow) << k.row << "," << k.column;
+        EXPECT_EQ(c.column, k.expectedColumn) << k.row << "," << k.column;
+    }
+}
+
+TEST_F(ConsoleTest, LineEndScrollsOnlyPastTheLastRow) {
+    for (int r = 1; r <= 25; ++r) {
+        console::locate(c, r, 1);
+        console::writeText(c, "row " + std::to_string(r));
+    }
+    console::locate(c, 24, 20);
+    console::lineEnd(c);
+    EXPECT_EQ(c.row, 25);
+    EXPECT_EQ(c.column, 1);
+    EXPECT_EQ(row(1).substr(0, 6), "row 1 ") << "no scroll from row 24";
+
+    console::setColour(c, 7, 1);
+    console::locate(c, 25, 20);
+    console::lineEnd(c);
+    EXPECT_EQ(c.row, 25);
+    EXPECT_EQ(c.column, 1);
+    EXPECT_EQ(row(1).substr(0, 6), "row 2 ");
+    EXPECT_EQ(row(24).substr(0, 6), "row 25");
+    EXPECT_EQ(row(25), blanks(80));
+    EXPECT_EQ(attributeAt(written(), 25, 1), 0x17) << "the new row is blank in the current colour";
+}
+
+TEST_F(ConsoleTest, NextPrintZoneGoesToColumn14kPlus1) {
+    struct Case {
+        int column;
+        int expectedRow, expectedColumn;
+    };
+    const Case cases[] = {
+        {1, 5, 15},  {2, 5, 15},  {14, 5, 15}, {15, 5, 29}, {16, 5, 29}, {28, 5, 29},
+        {29, 5, 43}, {57, 5, 71}, {70, 5, 71}, {71, 6, 1},  {80, 6, 1},  {81, 6, 1},
+    };
+    for (const Case& k : cases) {
+        console::locate(c, 5, 1);
+        if (k.column == 81) {
+            console::writeText(c, std::string(80, '.')); // the cursor behind column 80
+        } else {
+            console::locate(c, 5, k.column);
+        }
+        console::nextPrintZone(c);
+        EXPECT_EQ(c.row, k.expectedRow) << "from column " << k.column;
+        EXPECT_EQ(c.column, k.expectedColumn) << "from column " << k.column;
+    }
+}
+
+TEST_F(ConsoleTest, PrintZoneOnTheLastRowScrolls) {
+    console::locate(c, 1, 1);
+    console::writeText(c, "top");
+    console::locate(c, 25, 75);
+    console::nextPrintZone(c);
+    EXPECT_EQ(c.row, 25);
+    EXPECT_EQ(c.column, 1);
+    EXPECT_EQ(row(1), blanks(80));
+}
+
+TEST_F(ConsoleTest, BellSoundsAfterTheTextBeforeItAndShowsNothing) {
+    console::locate(c, 3, 1);
+    console::writeText(c, "ab\acd");
+    EXPECT_EQ(backend.bells, 1);
+    EXPECT_EQ(row(3).substr(0, 5), "abcd ");
+    EXPECT_EQ(rowText(backend.lastDrawn, 3).substr(0, 3), "ab ") << "drawn when the bell sounded";
+    console::soundBell(c);
+    EXPECT_EQ(backend.bells, 2);
+    EXPECT_EQ(rowText(backend.lastDrawn, 3).substr(0, 5), "abcd ");
+}
+
+TEST_F(ConsoleTest, WrittenAndShownPagesAreIndependent) {
+    for (int page : {2, 1, 0}) {
+        console::setWrittenPage(c, page);
+        console::setShownPage(c, page);
+        console::clearScreen(c);
+    }
+    console::writeText(c, "page zero");
+    console::present(c);
+    int draws = backend.draws;
+
+    console::setWrittenPage(c, 2);
+    console::locate(c, 24, 1);
+    console::writeText(c, "status");
+    console::present(c);
+    EXPECT_EQ(backend.draws, draws) << "writing a hidden page draws nothing";
+    EXPECT_EQ(rowText(backend.lastDrawn, 1).substr(0, 9), "page zero");
+
+    console::setShownPage(c, 1);
+    console::present(c);
+    EXPECT_EQ(rowText(backend.lastDrawn, 1), blanks(80)) << "page 1 is shown, blank";
+    EXPECT_EQ(rowText(backend.lastDrawn, 24), blanks(80));
+
+    console::setShownPage(c, 2);
+    console::present(c);
+    EXPECT_EQ(rowText(backend.lastDrawn, 24).substr(0, 6), "status");
+    EXPECT_EQ(rowText(backend.lastDrawn, 1), blanks(80));
+
+    console::setWrittenPage(c, 0);
+    console::setShownPage(c, 0);
+    console::present(c);
+    EXPECT_EQ(rowText(backend.lastDrawn, 1).substr(0, 9), "page zero");
+    EXPECT_EQ(rowText(backend.lastDrawn, 24), blanks(80)) << "page 0 kept its own contents";
+}
+
+TEST_F(ConsoleTest, PresentDrawsOnlyAfterAChange) {
+    console::writeText(c, "x");
+    console::present(c);
+    int draws = backend.draws;
+    console::present(c);
+    console::readKeyNoWait(c);
+    EXPECT_EQ(backend.draws, draws);
+    console::writeText(c, "y");
+    console::readKeyNoWait(c);
+    EXPECT_EQ(backend.draws, draws + 1) << "a read brings the terminal up to date first";
+}
+
+TEST_F(ConsoleTest, TypeAheadIsReadInOrder) {
+    console::typeText(backend, "ab");
+    console::typeKey(backend, console::extendedKey(59));
+    console::typeText(backend, "\r");
+    console::typeKey(backend, console::extendedKey(104));
+    console::typeText(backend, "z");
+    const std::string expected[] = {"a", "b", std::string("\0;", 2), "\r", std::string("\0h", 2),
+                                    "z", ""};
+    for (const std::string& key : expected)
+        EXPECT_EQ(console::readKeyNoWait(c), key);
+}
+
+TEST_F(ConsoleTest, ReadCharWaitingSplitsExtendedKeys) {
+    console::typeKey(backend, console::extendedKey(68));
+    console::typeText(backend, "x");
+    console::typeKey(backend, console::extendedKey(72));
+    const char expected[] = {'\0', 68, 'x', '\0', 72};
+    for (char ch : expected)
+        EXPECT_EQ(console::readCharWaiting(c), ch);
+    EXPECT_THROW(console::readCharWaiting(c), console::ScriptEnded);
+}
+
+TEST_F(ConsoleTest, ReadKeyWaitingWaitsForALaterKey) {
+    console::setClock(backend, 2024, 3, 15, 13, 29, 50);
+    console::typeKey(backend, "q", 5);
+    EXPECT_EQ(console::readKeyNoWait(c), "");
+    console::waitForKeyOrTimeout(c, 2000);
+    EXPECT_EQ(console::clockTime(c), "13:29:52");
+    EXPECT_EQ(console::readKeyWaiting(c), "q");
+    EXPECT_EQ(console::clockTime(c), "13:29:55");
+    EXPECT_THROW(console::readKeyWaiting(c), console::ScriptEnded);
+}
+
+TEST_F(ConsoleTest, WaitEndsAtAKeyTypedMeanwhile) {
+    console::setClock(backend, 2024, 3, 15, 13, 0, 0);
+    console::typeKey(backend, "k", 1);
+    console::waitForKeyOrTimeout(c, 10000);
+    EXPECT_EQ(console::clockTime(c), "13:00:01");
+    EXPECT_EQ(console::readKeyNoWait(c), "k");
+}
+
+TEST_F(ConsoleTest, ScriptEndsWhenTheClockPassesItsEnd) {
+    console::setClock(backend, 2024, 3, 15, 13, 0, 0);
+    console::endAfterSeconds(backend, 1);
+    EXPECT_NO_THROW(console::waitForKeyOrTimeout(c, 1000));
+    EXPECT_EQ(console::clockTime(c), "13:00:01");
+    EXPECT_THROW(console::readKeyNoWait(c), console::ScriptEnded);
+}
+
+TEST(ClockTexts, TimeAndDateForms) {
+    struct Case {
+        console::LocalTime time;
+        const char* expectedTime;
+        const char* expectedDate;
+    };
+    const Case cases[] = {
+        {{2024, 3, 15, 13, 29, 50}, "13:29:50", "03-15-2024"},
+        {{1999, 12, 31, 23, 59, 59}, "23:59:59", "12-31-1999"},
+        {{2000, 1, 1, 0, 0, 0}, "00:00:00", "01-01-2000"},
+        {{2024, 2, 29, 9, 5, 7}, "09:05:07", "02-29-2024"},
+        {{987, 7, 4, 12, 0, 0}, "12:00:00", "07-04-0987"},
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(console::clockTime(k.time), k.expectedTime) << k.expectedDate;
+        EXPECT_EQ(console::clockDate(k.time), k.expectedDate) << k.expectedTime;
+    }
+}
+
+TEST(ClockTexts, ScriptedClockGivesTheLocalDateAndTime) {
+    struct Case {
+        int year, month, day, hour, minute, second;
+        const char* expectedTime;
+        const char* expectedDate;
+    };
+    const Case cases[] = {
+        {2024, 3, 15, 13, 29, 50, "13:29:50", "03-15-2024"},
+        {2024, 2, 29, 23, 59, 59, "23:59:59", "02-29-2024"},
+        {1980, 1, 1, 0, 0, 0, "00:00:00", "01-01-1980"},
+        {2100, 12, 31, 12, 30, 0, "12:30:00", "12-31-2100"},
+    };
+    for (const Case& k : cases) {
+        console::ScriptedBackend b;
+        console::Console c;
+        c.backend = &b;
+        console::setClock(b, k.year, k.month, k.day, k.hour, k.minute, k.second);
+        EXPECT_EQ(console::clockTime(c), k.expectedTime) << k.expectedDate;
+        EXPECT_EQ(console::clockDate(c), k.expectedDate) << k.expectedTime;
+    }
+}
+
+TEST(ClockTexts, ScriptedClockRollsOverMidnight) {
+    console::ScriptedBackend b;
+    console::Console c;
+    c.backend = &b;
+    console::setClock(b, 2023, 12, 31, 23, 59, 59);
+    console::endAfterSeconds(b, 10);
+    console::waitForKeyOrTimeout(c, 1500);
+    EXPECT_EQ(console::clockTime(c), "00:00:00");
+    EXPECT_EQ(console::clockDate(c), "01-01-2024");
+}
+
+TEST_F(ConsoleTest, ScreenGivenAwayAndTakenBackIsRedrawn) {
+    console::writeText(c, "before");
+    console::leaveScreen(c);
+    EXPECT_EQ(backend.screenLeaves, 1);
+    int draws = backend.draws;
+    console::enterScreen(c);
+    EXPECT_EQ(backend.draws, draws + 1);
+    EXPECT_EQ(rowText(backend.lastDrawn, 1).substr(0, 6), "before");
+}
+
+} // namespace

@@ -1,0 +1,256 @@
+// The terminal backend on a pseudo-terminal: each test runs the backend in a
+// child process whose standard input and output are a new 80 x 25
+// pseudo-terminal and checks the bytes it sends, step by step.
+#include "console/terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/cp437.h"
+#include "console/console.h"
+
+namespace {
+
+// How long the output must rest before a step counts as finished.
+constexpr int quietMs = 150;
+
+struct Child {
+    console::Console c;
+    int markerFd = -1;
+    int ackFd = -1;
+};
+
+// Ends a step: the parent collects its output before the child goes on.
+void endStep(Child& child) {
+    char mark = 'm';
+    if (::write(child.markerFd, &mark, 1) != 1) std::_Exit(2);
+    if (::read(child.ackFd, &mark, 1) != 1) std::_Exit(2);
+}
+
+void appendAvailable(int master, std::string& out, int waitMs) {
+    pollfd p{master, POLLIN, 0};
+    char buffer[4096];
+    while (::poll(&p, 1, waitMs) > 0) {
+        ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n <= 0) return;
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+// Runs steps in a child on a fresh pseudo-terminal; the result holds the
+// bytes sent during each step (the first step starts the terminal).
+std::vector<std::string> runOnTerminal(const std::vector<std::function<void(Child&)>>& steps) {
+    int master = -1, slave = -1;
+    winsize size{};
+    size.ws_row = console::screenRows;
+    size.ws_col = console::screenColumns;
+    EXPECT_EQ(::openpty(&master, &slave, nullptr, nullptr, &size), 0);
+    int markers[2], acks[2];
+    EXPECT_EQ(::pipe(markers), 0);
+    EXPECT_EQ(::pipe(acks), 0);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(master);
+        ::setsid();
+        ::dup2(slave, STDIN_FILENO);
+        ::dup2(slave, STDOUT_FILENO);
+        ::setenv("TERM", "tmux-256color", 1);
+        Child child;
+        child.markerFd = markers[1];
+        child.ackFd = acks[0];
+        child.c.backend = console::startTerminal("test");
+        for (const auto& step : steps) {
+            step(child);
+            endStep(child);
+        }
+        console::stopTerminal();
+        std::_Exit(0);
+    }
+    ::close(slave);
+    ::close(markers[1]);
+    ::close(acks[0]);
+    std::vector<std::string> parts;
+    std::string current;
+    for (;;) {
+        pollfd p[2] = {{master, POLLIN, 0}, {markers[0], POLLIN, 0}};
+        ::poll(p, 2, -1);
+        if (p[0].revents & POLLIN) {
+            appendAvailable(master, current, 0);
+            continue;
+        }
+        char mark;
+        if (::read(markers[0], &mark, 1) != 1) break;
+        appendAvailable(master, current, quietMs);
+        parts.push_back(current);
+        current.clear();
+        if (::write(acks[1], &mark, 1) != 1) break;
+    }
+    appendAvailable(master, current, quietMs);
+    parts.push_back(current); // the end: stopTerminal
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+    ::close(master);
+    ::close(markers[0]);
+    ::close(acks[1]);
+    return parts;
+}
+
+void writeAt(console::Console& c, int row, int column, const std::string& text) {
+    console::locate(c, row, column);
+    console::writeText(c, text);
+}
+
+void drawStatus(console::Console& c, const std::string& clock) {
+    console::setColour(c, 0, 7);
+    writeAt(c, 24, 1, "  " + clock + " UTC        F1 - ASIA.LOG");
+    console::setColour(c, 7, 0);
+}
+
+std::string visible(const std::string& bytes) {
+    std::string text;
+    for (unsigned char ch : bytes) {
+        if (ch == 27) {
+            text += "\\e";
+        } else if (ch < 32 || ch == 127) {
+            text += "^" + std::to_string(ch);
+        } else {
+            text += static_cast<char>(ch);
+        }
+    }
+    return text;
+}
+
+TEST(TerminalOutput, SendsOnlyWhatChanged) {
+    auto drawAll = [](Child& k) {
+        console::setColour(k.c, 10, 0);
+        writeAt(k.c, 1, 1, "\xC9" + std::string(77, '\xCD') + "\xBB");
+        console::setColour(k.c, 15, 0);
+        for (int row = 3; row <= 22; ++row)
+            writeAt(k.c, row, 4, " 9410  Station " + std::to_string(row));
+        drawStatus(k.c, "13:29:50");
+        console::present(k.c);
+    };
+    auto parts = runOnTerminal({
+        drawAll,
+        drawAll,
+        [](Child& k) {
+            drawStatus(k.c, "13:29:51");
+            console::present(k.c);
+        },
+        [](Child& k) { console::readKeyNoWait(k.c); },
+        [](Child& k) { console::waitForKeyOrTimeout(k.c, 100); },
+    });
+    ASSERT_EQ(parts.size(), 6u);
+    EXPECT_GT(parts[0].size(), 500u) << "the first page";
+    EXPECT_NE(parts[0].find("\u2554\u2550\u2550"), std::string::npos)
+        << "the frame as Unicode box characters";
+    EXPECT_EQ(visible(parts[1]), "") << "the same page written again sends nothing";
+    EXPECT_LT(parts[2].size(), 40u) << visible(parts[2]);
+    EXPECT_NE(parts[2].find('1'), std::string::npos) << visible(parts[2]);
+    EXPECT_EQ(parts[2].find("13:29"), std::string::npos)
+        << "only the changed digit: " << visible(parts[2]);
+    EXPECT_EQ(visible(parts[3]), "") << "polling the keyboard sends nothing";
+    EXPECT_EQ(visible(parts[4]), "") << "waiting for a key sends nothing";
+}
+
+TEST(TerminalOutput, ControlCodesAreDrawnAsGraphics) {
+    auto parts = runOnTerminal({[](Child& k) {
+        // Straight into the page: writing code 7 would sound the bell.
+        for (int code = 0; code < 256; ++code)
+            k.c.pages[0].cells[code / 64][code % 64] =
+                console::Cell{static_cast<unsigned char>(code), 0x07};
+        k.c.changed = true;
+        console::present(k.c);
+    }});
+    const std::string& out = parts[0];
+    for (const char* glyph : {"\u263a", "\u2665", "\u25d8", "\u266a", "\u2190", "\u25bc", "\u2302",
+                              "\u00e9", "\u2554", "\u00a0"})
+        EXPECT_NE(out.find(glyph), std::string::npos) << glyph;
+    // Bytes a terminal would obey; curses itself uses only BS, LF, CR, SO,
+    // SI and ESC.
+    for (int code : {1,  2,  3,  4,  5,  6,  7,  11, 12, 16, 17, 18, 19,
+                     20, 21, 22, 23, 24, 25, 26, 28, 29, 30, 31, 127})
+        EXPECT_EQ(out.find(static_cast<char>(code)), std::string::npos)
+            << "raw control code " << code;
+}
+
+TEST(TerminalOutput, PcColoursBecomeTerminalColours) {
+    struct Case {
+        const char* name;
+        int foreground, background;
+        std::vector<std::string>
+            expected; // each must be among the attributes set before the letter
+    };
+    const std::vector<Case> cases = {
+        {"blue on black", 1, 0, {"\033[34m"}},
+        {"red on black", 4, 0, {"\033[31m"}},
+        {"brown on black", 6, 0, {"\033[33m"}},
+        {"cyan on black", 3, 0, {"\033[36m"}},
+        {"light green", 10, 0, {"\033[92m"}},
+        {"light red", 12, 0, {"\033[91m"}},
+        {"yellow on blue", 14, 1, {"\033[93m", "\033[44m"}},
+        {"bright white on red", 15, 4, {"\033[97m", "\033[41m"}},
+        {"black on white", 0, 7, {"\033[30m", "\033[47m"}},
+        {"blinking light red", 28, 0, {"5m", "\033[91m"}},
+    };
+    // Each case draws its own glyph (CP437 codes 1, 2, 3 ...), which no
+    // control sequence contains.
+    auto glyph = [](std::size_t i) { return std::string(1, static_cast<char>(1 + i)); };
+    auto parts = runOnTerminal({[&](Child& k) {
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            unsigned char attribute =
+                console::attributeOf(cases[i].foreground, cases[i].background);
+            k.c.pages[0].cells[1 + i][9] =
+                console::Cell{static_cast<unsigned char>(glyph(i)[0]), attribute};
+        }
+        k.c.changed = true;
+        console::present(k.c);
+    }});
+    const std::string& out = parts[0];
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        std::string shown = common::cp437ToUtf8(glyph(i));
+        std::size_t at = out.find(shown, start);
+        ASSERT_NE(at, std::string::npos) << cases[i].name;
+        // The attributes set since the previous case's glyph.
+        std::string before = out.substr(start, at - start);
+        for (const std::string& attribute : cases[i].expected)
+            EXPECT_NE(before.find(attribute), std::string::npos)
+                << cases[i].name << ": " << visible(before);
+        start = at + shown.size();
+    }
+}
+
+TEST(TerminalOutput, BellAndEnd) {
+    auto parts = runOnTerminal({
+        [](Child& k) {
+            writeAt(k.c, 25, 1, "last row");
+            console::present(k.c);
+        },
+        [](Child& k) { console::soundBell(k.c); },
+    });
+    ASSERT_EQ(parts.size(), 3u);
+    EXPECT_EQ(visible(parts[1]), "^7") << "the bell is the terminal's bell";
+    const std::string& end = parts[2];
+    EXPECT_NE(end.find("\033[?25h"), std::string::npos) << "cursor shown again: " << visible(end);
+    EXPECT_NE(end.find("\033[?1l"), std::string::npos) << "keypad mode off: " << visible(end);
+    EXPECT_EQ(end.find("\033[?1049l"), std::string::npos)
+        << "no switch of screens: " << visible(end);
+    EXPECT_EQ(end.find("\033[K"), std::string::npos)
+        << "the last row is not cleared: " << visible(end);
+    EXPECT_EQ(end.find("\033[J"), std::string::npos)
+        << "the screen is not cleared: " << visible(end);
+}
+
+} // namespace

@@ -1,0 +1,79 @@
+# Shared by the keyshow end-to-end tests: a private tmux server of one
+# 80 x 25 session, and waiting for text on its screen.
+# The caller sets $name (unique per test) before sourcing this file.
+
+command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed"; exit 77; }
+
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+socket="torv-$name-$$"
+work=$(mktemp -d)
+# The terminal type tmux gives its panes: tmux-256color, or the one asked
+# for in $KEYSHOW_TERM (screen-256color, whose description lacks the
+# modified function and cursor keys that tmux sends all the same).
+term=${KEYSHOW_TERM:-tmux-256color}
+infocmp "$term" >/dev/null 2>&1 || term=screen-256color
+
+tmx() { tmux -u -L "$socket" -f /dev/null "$@"; }
+
+cleanup() {
+    tmx kill-server >/dev/null 2>&1
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Starts the session running the shell command $1.
+start_session() {
+    tmx start-server \; set -g default-terminal "$term" \; set -g remain-on-exit on \; \
+        new-session -d -x 80 -y 25 -s main "$1"
+}
+
+screen() { tmux_capture; }
+tmux_capture() { tmx capture-pane -p -t main "$@"; }
+# The screen with the lines scrolled off it (a shell may report a signal).
+screen_and_history() { tmux_capture -S -100; }
+
+fail() {
+    echo "FAIL: $*"
+    echo "--- screen:"
+    screen
+    exit 1
+}
+
+# Waits up to 10 s until the screen holds the fixed text $1.
+wait_for() {
+    for _ in $(seq 100); do
+        screen | grep -qF -- "$1" && return 0
+        sleep 0.1
+    done
+    fail "the screen never showed \"$1\""
+}
+
+# Waits up to 10 s until the screen no longer holds the fixed text $1.
+wait_gone() {
+    for _ in $(seq 100); do
+        screen | grep -qF -- "$1" || return 0
+        sleep 0.1
+    done
+    fail "the screen kept showing \"$1\""
+}
+
+# Waits up to 10 s until the file $1 exists and is not empty.
+wait_for_file() {
+    for _ in $(seq 100); do
+        [ -s "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "$1 was never written"
+}
+
+# After the program: the terminal is back in normal mode (canonical input,
+# echo, CR to NL on input, cursor shown, keypad mode off, normal screen).
+check_restored() {
+    local modes flags
+    modes=$(cat "$work/stty")
+    for mode in icanon echo icrnl; do
+        grep -qE "(^| )$mode( |$)" <<<"$modes" || fail "stty shows -$mode after the program: $modes"
+    done
+    flags=$(tmx display -p -t main '#{cursor_flag} #{keypad_cursor_flag} #{alternate_on}')
+    [ "$flags" = "1 0 0" ] || fail "cursor, keypad and alternate-screen flags are \"$flags\", not \"1 0 0\""
+}
