@@ -98,13 +98,18 @@ wait_for_row 23 "Page Up"
 [ "$(row 12)" = "║  Station 30            - 6030                                               ║" ] ||
     fail "row 12 is not the last result"
 
-tmx send-keys -t main Escape
-for _ in $(seq 100); do
-    [ "$(tmx display -p -t main '#{pane_dead}')" = 1 ] && break
+# The key loop drops keys typed while a page is being built, so Esc is sent
+# again until the viewer ends. tmux may see the pane close before it has the
+# exit status: wait for both.
+dead_status=
+for i in $(seq 0 99); do
+    [ $((i % 10)) -eq 0 ] && tmx send-keys -t main Escape
+    dead_status=$(tmx display -p -t main '#{?pane_dead,#{pane_dead_status},}')
+    [ -n "$dead_status" ] && break
     sleep 0.1
 done
-[ "$(tmx display -p -t main '#{pane_dead}')" = 1 ] || fail "Esc did not end the viewer"
-[ "$(tmx display -p -t main '#{pane_dead_status}')" = 0 ] || fail "the viewer did not end normally"
+[ -n "$dead_status" ] || fail "Esc did not end the viewer"
+[ "$dead_status" = 0 ] || fail "the viewer did not end normally (status $dead_status)"
 # tmux adds its own line under a dead pane, so the screen is searched whole.
 screen | grep -qF "║  Station 21            - 6021" || fail "the last screen did not stay"
 screen | grep -qF "Page Up" || fail "the last screen did not stay"
