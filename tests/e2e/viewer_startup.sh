@@ -69,7 +69,7 @@ grid() { # frequency, then columns to mark with E
 
 tmx start-server \; set -g remain-on-exit on \; \
     new-session -d -x 80 -y 25 -s main \
-    "cd '$work' && TZ=UTC faketime '2024-03-15 13:30:05' '$viewer'"
+    "cd '$work' && TZ=UTC faketime '2024-03-15 13:30:05' '$viewer'; echo \$? >'$work/status'"
 
 wait_for_row 3 "Radio Example         - 9535  11720"
 [ "$(row 1)" = "╔══════════════════════════════╡ TORV ver. 1.8 ╞══════════════════════════════╗" ] ||
@@ -99,17 +99,14 @@ wait_for_row 23 "Page Up"
     fail "row 12 is not the last result"
 
 # The key loop drops keys typed while a page is being built, so Esc is sent
-# again until the viewer ends. tmux may see the pane close before it has the
-# exit status: wait for both.
-dead_status=
+# again until the viewer ends.
 for i in $(seq 0 99); do
     [ $((i % 10)) -eq 0 ] && tmx send-keys -t main Escape
-    dead_status=$(tmx display -p -t main '#{?pane_dead,#{pane_dead_status},}')
-    [ -n "$dead_status" ] && break
+    [ -s "$work/status" ] && break
     sleep 0.1
 done
-[ -n "$dead_status" ] || fail "Esc did not end the viewer"
-[ "$dead_status" = 0 ] || fail "the viewer did not end normally (status $dead_status)"
+[ -s "$work/status" ] || fail "Esc did not end the viewer"
+[ "$(cat "$work/status")" = 0 ] || fail "the viewer did not end normally (status $(cat "$work/status"))"
 # tmux adds its own line under a dead pane, so the screen is searched whole.
 screen | grep -qF "║  Station 21            - 6021" || fail "the last screen did not stay"
 screen | grep -qF "Page Up" || fail "the last screen did not stay"
