@@ -72,7 +72,8 @@ TEST_F(LoadTest, TheWorkedExampleAtEachHalfHour) {
         char letter;
         const char *result; // empty: nothing on the air
     } cases[] = {
-        {0, 0, 'E', "9535  "},   {0, 30, 'E', "9535  "},
+        {0, 0, 'E', "9535  "},
+        {0, 0, 'F', ""},   {0, 30, 'E', "9535  "},
         {0, 30, 'F', ""},        {13, 0, 'E', "9535  "},
         {13, 0, 'F', "9535  "}, // "X" is listed whatever the language
         {13, 29, 'E', "9535  "}, {13, 30, 'E', "9535  11720 "},
