@@ -72,14 +72,22 @@ TEST_F(LoadTest, TheWorkedExampleAtEachHalfHour) {
         char letter;
         const char *result; // empty: nothing on the air
     } cases[] = {
+        // clang-format off
         {0, 0, 'E', "9535  "},
-        {0, 0, 'F', ""},   {0, 30, 'E', "9535  "},
-        {0, 30, 'F', ""},        {13, 0, 'E', "9535  "},
-        {13, 0, 'F', "9535  "}, // "X" is listed whatever the language
-        {13, 29, 'E', "9535  "}, {13, 30, 'E', "9535  11720 "},
-        {13, 30, 'F', "9535  "}, {14, 0, 'E', ""},
-        {14, 0, 'F', "11720 "},  {14, 30, 'F', "11720 "},
-        {15, 0, 'F', ""},        {0, 0, 'e', ""}, // a small letter matches no cell
+        {0, 0, 'F', ""},
+        {0, 30, 'E', "9535  "},
+        {0, 30, 'F', ""},
+        {13, 0, 'E', "9535  "},
+        {13, 0, 'F', "9535  "},       // "X" is listed whatever the language
+        {13, 29, 'E', "9535  "},
+        {13, 30, 'E', "9535  11720 "},
+        {13, 30, 'F', "9535  "},
+        {14, 0, 'E', ""},
+        {14, 0, 'F', "11720 "},
+        {14, 30, 'F', "11720 "},
+        {15, 0, 'F', ""},
+        {0, 0, 'e', ""},              // a small letter matches no cell
+        // clang-format on
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.hour << ":" << c.minute << " " << c.letter);
