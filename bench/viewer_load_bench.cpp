@@ -19,8 +19,8 @@ constexpr int blocks = 1000; // of 20 lines each: 20,000 lines
 constexpr int frequenciesPerBlock = 18;
 constexpr int onAirEvery = 8; // every 8th of the first 960 blocks is on the air: 120 stations
 
-void writeFile(const std::string &name, const std::string &text) {
-    std::FILE *f = std::fopen(name.c_str(), "wb");
+void writeFile(const std::string& name, const std::string& text) {
+    std::FILE* f = std::fopen(name.c_str(), "wb");
     std::fwrite(text.data(), 1, text.size(), f);
     std::fclose(f);
 }
@@ -63,7 +63,7 @@ std::string schedule() {
     return text + "=End=\r\n";
 }
 
-void LoadSchedule20000Lines(benchmark::State &state) {
+void LoadSchedule20000Lines(benchmark::State& state) {
     char pattern[] = "/tmp/torv-bench-XXXXXX";
     std::string folder = ::mkdtemp(pattern);
     std::filesystem::path previous = std::filesystem::current_path();

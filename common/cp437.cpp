@@ -16,7 +16,8 @@ const std::unordered_map<char32_t, unsigned char>& codeOfUnicode() {
         std::unordered_map<char32_t, unsigned char> m;
         for (int code = 255; code >= 0; --code)
             m[unicodeOfCode[code]] = static_cast<unsigned char>(code);
-        for (int code = 0; code < 32; ++code) m[static_cast<char32_t>(code)] = static_cast<unsigned char>(code);
+        for (int code = 0; code < 32; ++code)
+            m[static_cast<char32_t>(code)] = static_cast<unsigned char>(code);
         m[0x7F] = 0x7F;
         m[U' '] = ' ';
         return m;
@@ -26,7 +27,9 @@ const std::unordered_map<char32_t, unsigned char>& codeOfUnicode() {
 
 } // namespace
 
-char32_t cp437ToUnicode(unsigned char code) { return unicodeOfCode[code]; }
+char32_t cp437ToUnicode(unsigned char code) {
+    return unicodeOfCode[code];
+}
 
 std::string utf8Of(char32_t c) {
     std::string out;
@@ -51,7 +54,8 @@ std::string utf8Of(char32_t c) {
 std::string cp437ToUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) out += utf8Of(cp437ToUnicode(static_cast<unsigned char>(c)));
+    for (char c : text)
+        out += utf8Of(cp437ToUnicode(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -66,7 +70,11 @@ std::string utf8ToCp437(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
         unsigned char lead = static_cast<unsigned char>(text[i]);
-        int extra = lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : -1;
+        int extra = lead < 0x80         ? 0
+                    : (lead >> 5) == 6  ? 1
+                    : (lead >> 4) == 14 ? 2
+                    : (lead >> 3) == 30 ? 3
+                                        : -1;
         if (extra < 0 || i + extra >= text.size()) {
             out += '?';
             ++i;

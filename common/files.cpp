@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -60,22 +60,29 @@ bool isReadOnly(const std::string& path) {
 
 int failureOfErrno(int error) {
     switch (error) {
-    case ENOENT: return failMissingFile;
-    case ENOTDIR: return failMissingDirectory;
+    case ENOENT:
+        return failMissingFile;
+    case ENOTDIR:
+        return failMissingDirectory;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
-    case ETXTBSY: return failPermission;
+    case ETXTBSY:
+        return failPermission;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return failDiskFull;
+    case EFBIG:
+        return failDiskFull;
     case ENAMETOOLONG:
     case EINVAL:
-    case EILSEQ: return failBadName;
+    case EILSEQ:
+        return failBadName;
     case EMFILE:
-    case ENFILE: return failTooManyFiles;
-    default: return failDeviceIo;
+    case ENFILE:
+        return failTooManyFiles;
+    default:
+        return failDeviceIo;
     }
 }
 
@@ -83,7 +90,8 @@ std::string resolveFileName(std::string_view name) {
     std::string path = withoutTrailingBlanks(name);
     if (path.empty() || exists(path)) return path;
     std::size_t slash = path.rfind('/');
-    std::string directory = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    std::string directory =
+        slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
     std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
     DIR* dir = ::opendir(directory.c_str());
     if (!dir) return path;
@@ -93,7 +101,8 @@ std::string resolveFileName(std::string_view name) {
     ::closedir(dir);
     if (matches.empty()) return path;
     std::sort(matches.begin(), matches.end());
-    return slash == std::string::npos ? matches.front() : path.substr(0, slash + 1) + matches.front();
+    return slash == std::string::npos ? matches.front()
+                                      : path.substr(0, slash + 1) + matches.front();
 }
 
 int openForReading(LineReader& reader, std::string_view name) {
@@ -168,7 +177,8 @@ int readLine(LineReader& reader, std::string& line, bool& reachedEnd) {
         scanned = size - consumedBefore; // the buffer was shifted to start at 0
     }
     std::size_t lineEnd = newline;
-    if (newline < reader.buffer.size() && lineEnd > reader.start && reader.buffer[lineEnd - 1] == '\r')
+    if (newline < reader.buffer.size() && lineEnd > reader.start &&
+        reader.buffer[lineEnd - 1] == '\r')
         --lineEnd;
     line.assign(reader.buffer, reader.start, lineEnd - reader.start);
     reader.start = newline < reader.buffer.size() ? newline + 1 : newline;
@@ -297,6 +307,8 @@ bool fileExists(std::string_view name) {
     return !path.empty() && exists(path);
 }
 
-void limitWrittenBytesForTesting(std::int64_t bytes) { writeAllowance = bytes; }
+void limitWrittenBytesForTesting(std::int64_t bytes) {
+    writeAllowance = bytes;
+}
 
 } // namespace common

@@ -34,10 +34,10 @@ std::string resolveFileName(std::string_view name);
 // end of the file, so that callers can leave the last line unexamined.
 struct LineReader {
     int fd = -1;
-    std::string buffer;     // bytes read from the file and not yet consumed
-    std::size_t start = 0;  // first unconsumed byte of buffer
-    bool drained = false;   // the file has no bytes beyond buffer
-    bool atEnd = false;     // no byte follows the last line read
+    std::string buffer;    // bytes read from the file and not yet consumed
+    std::size_t start = 0; // first unconsumed byte of buffer
+    bool drained = false;  // the file has no bytes beyond buffer
+    bool atEnd = false;    // no byte follows the last line read
 };
 
 // Opens name for reading; 0 or a failure code.

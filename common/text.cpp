@@ -8,8 +8,12 @@ namespace common {
 
 namespace {
 
-bool isSkippedInNumber(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isSkippedInNumber(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Collects the characters of the number at the start of text, without the
 // skipped blanks, in a form strtod reads ("D" becomes "E").
@@ -79,7 +83,8 @@ std::string numberText(double value) {
         std::string exponentPart = exponentAt == std::string::npos ? "" : text.substr(exponentAt);
         std::string digits = text.substr(0, exponentAt);
         if (digits.find('.') != std::string::npos) {
-            while (!digits.empty() && digits.back() == '0') digits.pop_back();
+            while (!digits.empty() && digits.back() == '0')
+                digits.pop_back();
             if (!digits.empty() && digits.back() == '.') digits.pop_back();
         }
         if (digits.rfind("0.", 0) == 0) digits.erase(0, 1);

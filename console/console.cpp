@@ -6,7 +6,9 @@ namespace console {
 
 namespace {
 
-Page& written(Console& c) { return c.pages[c.writtenPage]; }
+Page& written(Console& c) {
+    return c.pages[c.writtenPage];
+}
 
 void touch(Console& c) {
     if (c.writtenPage == c.shownPage) c.changed = true;
@@ -64,13 +66,16 @@ void writeText(Console& c, std::string_view text) {
             continue;
         }
         if (c.column > screenColumns) nextRow(c);
-        written(c).cells[c.row - 1][c.column - 1] = Cell{static_cast<unsigned char>(ch), c.attribute};
+        written(c).cells[c.row - 1][c.column - 1] =
+            Cell{static_cast<unsigned char>(ch), c.attribute};
         ++c.column;
     }
     touch(c);
 }
 
-void lineEnd(Console& c) { nextRow(c); }
+void lineEnd(Console& c) {
+    nextRow(c);
+}
 
 void nextPrintZone(Console& c) {
     int next = ((c.column - 1) / 14 + 1) * 14 + 1;
@@ -86,14 +91,18 @@ void soundBell(Console& c) {
     if (c.backend) c.backend->bell();
 }
 
-void setWrittenPage(Console& c, int page) { c.writtenPage = page; }
+void setWrittenPage(Console& c, int page) {
+    c.writtenPage = page;
+}
 
 void setShownPage(Console& c, int page) {
     if (c.shownPage != page) c.changed = true;
     c.shownPage = page;
 }
 
-void clearFunctionKeyTexts(Console& c) { c.functionKeysExtended = true; }
+void clearFunctionKeyTexts(Console& c) {
+    c.functionKeysExtended = true;
+}
 
 void present(Console& c) {
     if (!c.changed || !c.backend) return;
@@ -109,13 +118,15 @@ std::string readKeyNoWait(Console& c) {
 
 std::string readKeyWaiting(Console& c) {
     present(c);
-    while (c.typeAhead.empty() && c.backend) c.backend->collectKeys(c.typeAhead, -1);
+    while (c.typeAhead.empty() && c.backend)
+        c.backend->collectKeys(c.typeAhead, -1);
     return takeKey(c);
 }
 
 char readCharWaiting(Console& c) {
     present(c);
-    while (c.typeAhead.empty() && c.backend) c.backend->collectKeys(c.typeAhead, -1);
+    while (c.typeAhead.empty() && c.backend)
+        c.backend->collectKeys(c.typeAhead, -1);
     if (c.typeAhead.empty()) return '\0';
     char ch = c.typeAhead[0];
     c.typeAhead.erase(0, 1);
@@ -127,19 +138,25 @@ void waitForKeyOrTimeout(Console& c, int timeoutMs) {
     if (c.typeAhead.empty() && c.backend) c.backend->collectKeys(c.typeAhead, timeoutMs);
 }
 
-LocalTime localTime(Console& c) { return c.backend ? c.backend->localTime() : LocalTime{}; }
+LocalTime localTime(Console& c) {
+    return c.backend ? c.backend->localTime() : LocalTime{};
+}
 
 std::string clockTime(const LocalTime& t) {
     return twoDigits(t.hour) + ":" + twoDigits(t.minute) + ":" + twoDigits(t.second);
 }
-std::string clockTime(Console& c) { return clockTime(localTime(c)); }
+std::string clockTime(Console& c) {
+    return clockTime(localTime(c));
+}
 
 std::string clockDate(const LocalTime& t) {
     char year[8];
     std::snprintf(year, sizeof year, "%04d", t.year % 10000);
     return twoDigits(t.month) + "-" + twoDigits(t.day) + "-" + year;
 }
-std::string clockDate(Console& c) { return clockDate(localTime(c)); }
+std::string clockDate(Console& c) {
+    return clockDate(localTime(c));
+}
 
 void leaveScreen(Console& c) {
     present(c);

@@ -49,8 +49,12 @@ LocalTime ScriptedBackend::localTime() {
     std::time_t asTime = static_cast<std::time_t>(days * 86400);
     std::tm parts{};
     ::gmtime_r(&asTime, &parts);
-    return LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, static_cast<int>(inDay / 3600),
-                     static_cast<int>(inDay / 60 % 60), static_cast<int>(inDay % 60)};
+    return LocalTime{parts.tm_year + 1900,
+                     parts.tm_mon + 1,
+                     parts.tm_mday,
+                     static_cast<int>(inDay / 3600),
+                     static_cast<int>(inDay / 60 % 60),
+                     static_cast<int>(inDay % 60)};
 }
 
 void setClock(ScriptedBackend& b, int year, int month, int day, int hour, int minute, int second) {
@@ -58,7 +62,8 @@ void setClock(ScriptedBackend& b, int year, int month, int day, int hour, int mi
 }
 
 void typeText(ScriptedBackend& b, std::string_view text) {
-    for (char ch : text) typeKey(b, std::string(1, ch));
+    for (char ch : text)
+        typeKey(b, std::string(1, ch));
 }
 
 void typeKey(ScriptedBackend& b, std::string bytes, std::int64_t afterSeconds) {
@@ -67,8 +72,12 @@ void typeKey(ScriptedBackend& b, std::string bytes, std::int64_t afterSeconds) {
     b.keys.push_back(ScriptedKey{due, std::move(bytes)});
 }
 
-std::string extendedKey(int scanCode) { return std::string(1, '\0') + static_cast<char>(scanCode); }
+std::string extendedKey(int scanCode) {
+    return std::string(1, '\0') + static_cast<char>(scanCode);
+}
 
-void endAfterSeconds(ScriptedBackend& b, std::int64_t seconds) { b.endMs = b.nowMs + seconds * 1000; }
+void endAfterSeconds(ScriptedBackend& b, std::int64_t seconds) {
+    b.endMs = b.nowMs + seconds * 1000;
+}
 
 } // namespace console

@@ -25,8 +25,8 @@ struct ScriptedKey {
 
 struct ScriptedBackend : Backend {
     std::deque<ScriptedKey> keys;
-    std::int64_t nowMs = 0;       // the clock, in ms since 1970-01-01 00:00 local
-    std::int64_t pollStepMs = 10; // time one no-wait poll without a key takes
+    std::int64_t nowMs = 0;         // the clock, in ms since 1970-01-01 00:00 local
+    std::int64_t pollStepMs = 10;   // time one no-wait poll without a key takes
     std::int64_t endMs = INT64_MAX; // with no key left, the clock may not pass this
     int bells = 0;
     int draws = 0;

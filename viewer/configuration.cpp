@@ -13,7 +13,7 @@ std::string configValue(std::string_view line) {
     return std::string(line.substr(0, pair + 1));
 }
 
-void readConfiguration(ViewerState &v) {
+void readConfiguration(ViewerState& v) {
     int code = common::openForReading(v.configReader, v.logFileName);
     if (code != 0) {
         handleError(v, code, stepOpenConfiguration);

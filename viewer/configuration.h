@@ -16,6 +16,6 @@ constexpr int stepReadConfiguration = 220;
 std::string configValue(std::string_view line);
 
 // Opens the file named by logFileName and reads configLines(1) to (42).
-void readConfiguration(ViewerState &v);
+void readConfiguration(ViewerState& v);
 
 } // namespace viewer

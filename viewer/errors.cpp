@@ -12,12 +12,12 @@ namespace viewer {
 
 namespace {
 
-std::string fileNotFound(const std::string &name) {
+std::string fileNotFound(const std::string& name) {
     return fileMessageStart + name + fileMessageEnd;
 }
 
 // Rule A: the text of the message line.
-std::string messageFor(const ViewerState &v, int code, int step) {
+std::string messageFor(const ViewerState& v, int code, int step) {
     if (step == stepOpenConfiguration) return fileNotFound(v.logFileName); // A3 (names CONFIG.TRV)
     if (step == stepTestOpenLog) return fileNotFound(v.logFileName);       // A4
     return generalMessage(code, step);                                     // A9
@@ -26,7 +26,7 @@ std::string messageFor(const ViewerState &v, int code, int step) {
 enum class Continuation { goOn, waitAndRestart, end };
 
 // Rule B: what follows the message.
-Continuation continuationFor(const ViewerState &v, int code, int step) {
+Continuation continuationFor(const ViewerState& v, int code, int step) {
     if (v.displayStarted == 0) return Continuation::end;              // B2: start-up and first load
     if (step == stepTestOpenLog) return Continuation::waitAndRestart; // B3
     if (step == stepReadLogLine) return Continuation::goOn;  // B4: the end-of-file test follows
@@ -40,7 +40,7 @@ std::string generalMessage(int code, int step) {
     return "Error Number" + common::numberText(code) + " in line" + common::numberText(step);
 }
 
-void handleError(ViewerState &v, int code, int step) {
+void handleError(ViewerState& v, int code, int step) {
     console::writeText(v.console, "\a");
     v.statusMessage = messageFor(v, code, step);
     showMessage(v);
@@ -56,14 +56,14 @@ void handleError(ViewerState &v, int code, int step) {
     }
 }
 
-void refuseStartup(ViewerState &v, const std::string &message) {
+void refuseStartup(ViewerState& v, const std::string& message) {
     console::writeText(v.console, "\a");
     v.statusMessage = message;
     showMessage(v);
     endProgram(v, common::exitFailure);
 }
 
-void endProgram(ViewerState &v, int exitStatus) {
+void endProgram(ViewerState& v, int exitStatus) {
     console::setColour(v.console, 7, 0);
     common::closeReader(v.configReader);
     common::closeReader(v.logReader);

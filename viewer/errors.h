@@ -24,17 +24,17 @@ struct Unwind {
 
 // Reports the failure of a step on row 24 after the bell and goes on, starts
 // the key loop again or ends the program, by the failing step and the code.
-void handleError(ViewerState &v, int code, int step);
+void handleError(ViewerState& v, int code, int step);
 
 // The general message: "Error Number" + code + " in line" + step.
 std::string generalMessage(int code, int step);
 
 // Refuses a start-up setting: the bell, the message on row 24, the end.
-[[noreturn]] void refuseStartup(ViewerState &v, const std::string &message);
+[[noreturn]] void refuseStartup(ViewerState& v, const std::string& message);
 
 // Colour 7 on 0, every open file closed, the program ends; the screen keeps
 // what it shows.
-[[noreturn]] void endProgram(ViewerState &v, int exitStatus);
+[[noreturn]] void endProgram(ViewerState& v, int exitStatus);
 
 // Abandons the running command: the key loop starts again at its entry.
 [[noreturn]] void restartKeyLoop();

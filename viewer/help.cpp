@@ -12,7 +12,7 @@ namespace viewer {
 
 namespace {
 
-std::string indented(int blanks, const std::string &text) {
+std::string indented(int blanks, const std::string& text) {
     return std::string(static_cast<std::size_t>(blanks), ' ') + text;
 }
 
@@ -22,7 +22,7 @@ std::string rule(int length) {
 
 // The stored table. It continues after line 60 with lines that the 60-line
 // limit never reaches; the one-character text of code 127 ends it.
-const std::vector<std::string> &helpTable() {
+const std::vector<std::string>& helpTable() {
     static const std::vector<std::string> table = {
         " ",
         indented(26, "FUNCTION KEY ASSIGNMENTS"),
@@ -98,7 +98,7 @@ constexpr int languageHalfWidth = 45;
 const std::string endMarker = "\x7F";
 
 // "A - Arabic " from column 21 and "N - Nepali " from column 48.
-std::string languageLine(const ViewerState &v, int i) {
+std::string languageLine(const ViewerState& v, int i) {
     char left = static_cast<char>(i + 39), right = static_cast<char>(i + 52);
     std::string line = std::string(18, ' ') + left + " - " + v.languageNames[i - 25];
     if (line.size() < languageHalfWidth) line.resize(languageHalfWidth, ' ');
@@ -107,7 +107,7 @@ std::string languageLine(const ViewerState &v, int i) {
 
 } // namespace
 
-void loadHelpText(ViewerState &v) {
+void loadHelpText(ViewerState& v) {
     int i = 1;
     for (; i <= builtInHelpLines; ++i) {
         std::string line = helpTable()[static_cast<std::size_t>(i - 1)];
@@ -120,7 +120,7 @@ void loadHelpText(ViewerState &v) {
     v.helpLineCount = i - 1;
 }
 
-void setEditorHelpLine(ViewerState &v) {
+void setEditorHelpLine(ViewerState& v) {
     v.helpLines[editorHelpLine] =
         common::fixedField(std::string(24, ' ') + "Alt-F10 - " + v.editorCommand, helpWidth);
 }

@@ -11,9 +11,9 @@ constexpr int editorHelpLine = 16;
 
 // Builds helpLines and helpLineCount from the table, the function-key files
 // and the language names.
-void loadHelpText(ViewerState &v);
+void loadHelpText(ViewerState& v);
 
 // Renews the Alt-F10 help line from editorCommand.
-void setEditorHelpLine(ViewerState &v);
+void setEditorHelpLine(ViewerState& v);
 
 } // namespace viewer

@@ -21,20 +21,20 @@ int halfHourOfMinute(int minute) {
     return minute > 29 ? 30 : 0;
 }
 
-void selectLanguage(ViewerState &v) {
+void selectLanguage(ViewerState& v) {
     v.languageLetter = std::string(1, static_cast<char>(v.letterIndex + 64));
     v.languageName = v.languageNames[v.letterIndex];
     setLanguageTag(v);
     refreshResults(v);
 }
 
-void backToCurrentTime(ViewerState &v) {
+void backToCurrentTime(ViewerState& v) {
     v.timeShift = 0;
     v.redrawPending = 1;
     refreshResults(v);
 }
 
-void dispatchExtendedKey(ViewerState &v) {
+void dispatchExtendedKey(ViewerState& v) {
     int scan = v.keyText.size() > 1 ? static_cast<unsigned char>(v.keyText[1]) : 0;
     v.previousLogName = v.logFileName;
     switch (scan) {
@@ -65,18 +65,18 @@ void dispatchExtendedKey(ViewerState &v) {
 
 } // namespace
 
-void keyLoop(ViewerState &v) {
+void keyLoop(ViewerState& v) {
     for (;;) {
         try {
             enterKeyLoop(v);
             if (waitForKey(v)) dispatchKey(v);
-        } catch (const Unwind &signal) {
+        } catch (const Unwind& signal) {
             if (signal.kind != Unwind::restartKeyLoop) throw;
         }
     }
 }
 
-void enterKeyLoop(ViewerState &v) {
+void enterKeyLoop(ViewerState& v) {
     refreshStatus(v);
     v.idleTickSecond = v.clockSecond == 0 ? secondsPerMinute - 1 : v.clockSecond - 1;
     v.idleMinutes = 0;
@@ -86,7 +86,7 @@ void enterKeyLoop(ViewerState &v) {
         console::readKeyNoWait(v.console);
 }
 
-bool waitForKey(ViewerState &v) {
+bool waitForKey(ViewerState& v) {
     for (;;) {
         v.keyText = console::readKeyNoWait(v.console);
         drawStatusLine(v);
@@ -106,7 +106,7 @@ bool waitForKey(ViewerState &v) {
     }
 }
 
-void dispatchKey(ViewerState &v) {
+void dispatchKey(ViewerState& v) {
     v.keyCode = static_cast<unsigned char>(v.keyText[0]);
     v.letterIndex = v.keyCode - 64;
     if (v.letterIndex > 32) v.letterIndex -= 32;
@@ -144,7 +144,7 @@ void dispatchKey(ViewerState &v) {
     }
 }
 
-void takeSnapshot(ViewerState &v) {
+void takeSnapshot(ViewerState& v) {
     console::LocalTime now = console::localTime(v.console);
     v.snapshotHour = now.hour;
     v.snapshotHalfHour = halfHourOfMinute(now.minute);
@@ -152,7 +152,7 @@ void takeSnapshot(ViewerState &v) {
     v.shownShift = v.timeShift;
 }
 
-void refreshResults(ViewerState &v) {
+void refreshResults(ViewerState& v) {
     if (v.helpMode == 1) {
         v.redrawPending = 0;
         return;
@@ -168,7 +168,7 @@ void refreshResults(ViewerState &v) {
     loadLogFile(v);
 }
 
-void showCurrentPage(ViewerState &v) {
+void showCurrentPage(ViewerState& v) {
     if (v.helpMode == 1) {
         showHelpPage(v);
     } else {

@@ -23,27 +23,27 @@ constexpr int scanDown = 80;
 constexpr int scanPageDown = 81;
 
 // Runs the key loop until the program ends (Unwind with endProgram).
-void keyLoop(ViewerState &v);
+void keyLoop(ViewerState& v);
 
 // The entry steps: status line, idle count, previous file, refresh minute,
 // type-ahead dropped.
-void enterKeyLoop(ViewerState &v);
+void enterKeyLoop(ViewerState& v);
 
 // Waiting passes until a key arrives (true) or the half-hour refresh has run
 // a command (false).
-bool waitForKey(ViewerState &v);
+bool waitForKey(ViewerState& v);
 
 // Acts on keyText.
-void dispatchKey(ViewerState &v);
+void dispatchKey(ViewerState& v);
 
 // Records the clock hour and half hour and the language; shownShift = timeShift.
-void takeSnapshot(ViewerState &v);
+void takeSnapshot(ViewerState& v);
 
 // Selects the broadcasts again when the shift, the language or the clock
 // made the results stale; otherwise shows them again from the first page.
-void refreshResults(ViewerState &v);
+void refreshResults(ViewerState& v);
 
 // The help page or the result page at pageTop.
-void showCurrentPage(ViewerState &v);
+void showCurrentPage(ViewerState& v);
 
 } // namespace viewer

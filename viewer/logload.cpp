@@ -26,13 +26,13 @@ constexpr int gridGroupWidth = 3;
 constexpr int lastFrequencyCode = 57;  // first characters below ":" begin frequency lines
 constexpr int lastNonStationCode = 64; // first characters above "@" begin station lines
 
-int codeOf(const std::string &line) {
+int codeOf(const std::string& line) {
     return line.empty() ? 0 : static_cast<unsigned char>(line[0]);
 }
 
 } // namespace
 
-void fillColumnTime(ViewerState &v) {
+void fillColumnTime(ViewerState& v) {
     v.columnTime.fill(noColumnTime);
     double t = 0;
     for (int c = firstGridColumn; c <= lastGridColumn; c += gridGroupWidth) {
@@ -42,7 +42,7 @@ void fillColumnTime(ViewerState &v) {
     }
 }
 
-void selectLogFile(ViewerState &v) {
+void selectLogFile(ViewerState& v) {
     drawFrame(v);
     v.helpMode = 0;
     v.timeShift = 0;
@@ -54,7 +54,7 @@ void selectLogFile(ViewerState &v) {
     loadLogFile(v);
 }
 
-void loadLogFile(ViewerState &v) {
+void loadLogFile(ViewerState& v) {
     int code = common::openForReading(v.logReader, v.logFileName);
     common::closeReader(v.logReader);
     if (code != 0) {
@@ -83,7 +83,7 @@ void loadLogFile(ViewerState &v) {
         ++slot;
         if (slot >= logCapacity) break; // a block too long ends the reading
         bool reachedEnd = false;
-        std::string *line;
+        std::string* line;
         do {
             line = &v.logLines[slot];
             code = common::readLine(v.logReader, *line, reachedEnd);
@@ -100,24 +100,24 @@ void loadLogFile(ViewerState &v) {
     finishLoad(v);
 }
 
-void pickOnAirLines(ViewerState &v) {
+void pickOnAirLines(ViewerState& v) {
     v.cellOnAir = 0;
     int position = 0;
     for (;;) {
         ++position;
         if (position > v.blockEnd) return;
-        const std::string &station = v.logLines[position];
+        const std::string& station = v.logLines[position];
         if (codeOf(station) <= lastNonStationCode) return;
         v.onAirFrequencies.clear();
         // Stations past the last slot are left out: the first 120 stand.
-        std::string *result =
+        std::string* result =
             v.nextResult <= resultCapacity ? &v.resultLines[v.nextResult] : nullptr;
         if (result) {
             result->assign(station, 0, stationNameWidth);
             result->resize(stationNameWidth, ' ');
         }
         for (++position; position <= v.blockEnd; ++position) {
-            const std::string &line = v.logLines[position];
+            const std::string& line = v.logLines[position];
             int c = codeOf(line);
             if (c > lastNonStationCode) break;
             if (c > lastFrequencyCode) continue;
@@ -139,7 +139,7 @@ void pickOnAirLines(ViewerState &v) {
     }
 }
 
-void testHalfHourCell(ViewerState &v, const std::string &line) {
+void testHalfHourCell(ViewerState& v, const std::string& line) {
     int first = static_cast<int>(std::floor(v.searchHour)) * gridGroupWidth + firstGridColumn;
     for (int column = first; column <= first + 1 && column <= lastColumnIndex; ++column) {
         if (static_cast<std::size_t>(column) > line.size()) break;
@@ -149,7 +149,7 @@ void testHalfHourCell(ViewerState &v, const std::string &line) {
     }
 }
 
-void finishLoad(ViewerState &v) {
+void finishLoad(ViewerState& v) {
     common::closeReader(v.logReader);
     v.pageTop = 0;
     v.resultCount = v.nextResult - 1;
@@ -161,7 +161,7 @@ void finishLoad(ViewerState &v) {
     showResults(v);
 }
 
-void showResults(ViewerState &v) {
+void showResults(ViewerState& v) {
     drawBottomBorder(v);
     v.lastLine = std::min(v.resultCount, maxShownLines);
     showResultPage(v);

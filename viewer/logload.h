@@ -17,22 +17,22 @@ constexpr int frequencyWidth = 6;
 inline const std::string stationSeparator = " - ";
 
 // Fills columnTime: column 8 + 3h stands for h, column 9 + 3h for h + 0.5.
-void fillColumnTime(ViewerState &v);
+void fillColumnTime(ViewerState& v);
 
 // Prepares screen and state for a newly chosen file, then loads it.
-void selectLogFile(ViewerState &v);
+void selectLogFile(ViewerState& v);
 
 // Reads the file from its start and builds the result lines, then shows them.
-void loadLogFile(ViewerState &v);
+void loadLogFile(ViewerState& v);
 
 // Turns the block in logLines(1) to (blockEnd) into at most one result line.
-void pickOnAirLines(ViewerState &v);
+void pickOnAirLines(ViewerState& v);
 
 // Sets cellOnAir when the cell of searchHour in the line holds "X" or the
 // selected letter.
-void testHalfHourCell(ViewerState &v, const std::string &line);
+void testHalfHourCell(ViewerState& v, const std::string& line);
 
-void finishLoad(ViewerState &v);
-void showResults(ViewerState &v);
+void finishLoad(ViewerState& v);
+void showResults(ViewerState& v);
 
 } // namespace viewer

@@ -3,7 +3,7 @@
 #include "console/terminal.h"
 #include "viewer/startup.h"
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     if (common::handledStandardOption(argc, argv,
                                       "Usage: TORV18 [schedule.log]\n"
                                       "Shows the stations on the air now in the chosen language.\n",

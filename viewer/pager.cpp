@@ -13,17 +13,17 @@ constexpr int helpColumn = 3;
 constexpr int helpPageLines = 21; // line numbers one help page covers
 constexpr int markColumn = 30;
 
-void bell(ViewerState &v) {
+void bell(ViewerState& v) {
     console::writeText(v.console, "\a");
 }
 
 } // namespace
 
-void showResultPage(ViewerState &v) {
+void showResultPage(ViewerState& v) {
     drawBottomTags(v);
     console::setColour(v.console, 15, 0);
     for (int i = v.pageTop + 1; i <= v.pageTop + pageLines; ++i) {
-        std::string &line = v.resultLines[i];
+        std::string& line = v.resultLines[i];
         line.resize(resultWidth, ' ');
         writeAt(v, i - v.pageTop + firstResultRow - 1, resultColumn, line);
     }
@@ -33,9 +33,9 @@ void showResultPage(ViewerState &v) {
     refreshStatus(v);
 }
 
-void showHelpPage(ViewerState &v) {
+void showHelpPage(ViewerState& v) {
     for (int i = v.pageTop + 1; i <= v.pageTop + helpPageLines && i <= helpCapacity; ++i) {
-        const std::string &line = v.helpLines[i];
+        const std::string& line = v.helpLines[i];
         if (!line.empty() && line[0] == '~') continue;
         int row = i - v.pageTop + 1;
         if (v.pageTop > 0) --row;
@@ -49,7 +49,7 @@ void showHelpPage(ViewerState &v) {
     drawPageMarker(v);
 }
 
-void drawPageMarker(ViewerState &v) {
+void drawPageMarker(ViewerState& v) {
     if (v.lastLine <= pageLines) return;
     v.pageMarker = v.pageTop != 0 ? middlePageMarker : firstPageMarker;
     if (v.lastLine - v.pageTop <= pageLines) v.pageMarker = lastPageMarker;
@@ -57,7 +57,7 @@ void drawPageMarker(ViewerState &v) {
     writeAt(v, 23, centredColumn(static_cast<int>(v.pageMarker.size())), v.pageMarker);
 }
 
-void pageDown(ViewerState &v) {
+void pageDown(ViewerState& v) {
     v.pageTop += pageLines;
     bool past = v.helpMode == 1 ? v.pageTop > lastHelpTop : v.pageTop >= v.lastLine;
     if (past) {
@@ -66,7 +66,7 @@ void pageDown(ViewerState &v) {
     }
 }
 
-void pageUp(ViewerState &v) {
+void pageUp(ViewerState& v) {
     v.pageTop -= pageLines;
     if (v.pageTop < 0) {
         v.pageTop = 0;
@@ -74,7 +74,7 @@ void pageUp(ViewerState &v) {
     }
 }
 
-void cyclePage(ViewerState &v) {
+void cyclePage(ViewerState& v) {
     if (v.lastLine <= pageLines) return;
     if (v.pageTop == 0) v.pageDirection = 1;
     if (v.lastLine - v.pageTop <= pageLines) v.pageDirection = 0;

@@ -19,14 +19,14 @@ inline const std::string middlePageMarker =
 inline const std::string lastPageMarker = std::string(tagLeft) + "       Page Up       " + tagRight;
 
 // Shows the 20 result lines after pageTop, the marker and the status line.
-void showResultPage(ViewerState &v);
+void showResultPage(ViewerState& v);
 
 // Shows the help lines of the page at pageTop, the "»" marks and the marker.
-void showHelpPage(ViewerState &v);
+void showHelpPage(ViewerState& v);
 
-void drawPageMarker(ViewerState &v);
-void pageDown(ViewerState &v);
-void pageUp(ViewerState &v);
-void cyclePage(ViewerState &v);
+void drawPageMarker(ViewerState& v);
+void pageDown(ViewerState& v);
+void pageUp(ViewerState& v);
+void cyclePage(ViewerState& v);
 
 } // namespace viewer

@@ -17,14 +17,14 @@ constexpr int clockShownUpTo = 10; // seconds of each minute the blanked screen 
 constexpr int exitHintColumn = 64;
 constexpr int tooLongCut = 59; // the character deleted from an over-long status line
 
-std::string repeated(const char *piece, int count) {
+std::string repeated(const char* piece, int count) {
     std::string text;
     for (int i = 0; i < count; ++i)
         text += piece;
     return text;
 }
 
-void reverseColour(ViewerState &v) {
+void reverseColour(ViewerState& v) {
     console::setColour(v.console, black, normalColour);
 }
 
@@ -41,12 +41,12 @@ std::string normalisedMessage(std::string text) {
     return text;
 }
 
-void writeAt(ViewerState &v, int row, int column, std::string_view text) {
+void writeAt(ViewerState& v, int row, int column, std::string_view text) {
     console::locate(v.console, row, column);
     console::writeText(v.console, text);
 }
 
-void drawFrame(ViewerState &v) {
+void drawFrame(ViewerState& v) {
     console::setColour(v.console, frameColour, black);
     writeAt(v, frameTopRow, 1, boxTopLeft + repeated(boxHorizontal, frameInnerWidth) + boxTopRight);
     writeAt(v, frameTopRow, centredColumn(static_cast<int>(frameTitle.size())), frameTitle);
@@ -57,7 +57,7 @@ void drawFrame(ViewerState &v) {
     drawBottomBorder(v);
 }
 
-void drawBottomBorder(ViewerState &v) {
+void drawBottomBorder(ViewerState& v) {
     console::setColour(v.console, frameColour, black);
     writeAt(v, frameBottomRow, 1,
             boxBottomLeft + repeated(boxHorizontal, frameInnerWidth) + boxBottomRight);
@@ -66,28 +66,28 @@ void drawBottomBorder(ViewerState &v) {
     drawBottomTags(v);
 }
 
-void drawBottomTags(ViewerState &v) {
+void drawBottomTags(ViewerState& v) {
     console::setColour(v.console, frameColour, black);
     writeAt(v, frameBottomRow, 3, v.languageTag);
     writeAt(v, frameBottomRow, 78 - static_cast<int>(v.dayTag.size()), v.dayTag);
     console::setColour(v.console, resultColour, black);
 }
 
-void setLanguageTag(ViewerState &v) {
+void setLanguageTag(ViewerState& v) {
     v.languageTag = std::string(boxHorizontal) + tagLeft + " " + v.languageName + tagRight +
                     repeated(boxHorizontal, 7);
     drawBottomTags(v);
     v.redrawPending = 1;
 }
 
-void showMessage(ViewerState &v) {
+void showMessage(ViewerState& v) {
     v.statusMessage = normalisedMessage(v.statusMessage);
     reverseColour(v);
     writeAt(v, statusRow, 1, v.statusMessage);
     console::setColour(v.console, normalColour, black);
 }
 
-void refreshStatus(ViewerState &v) {
+void refreshStatus(ViewerState& v) {
     v.titleText = v.logFileName;
     for (int k = 1; k <= 10; ++k)
         if (v.configLines[4 + k].find(v.logFileName) != std::string::npos)
@@ -95,8 +95,8 @@ void refreshStatus(ViewerState &v) {
     drawStatusLine(v);
 }
 
-std::string buildStatusLine(const std::string &time, const std::string &zoneLabel,
-                            const std::string &title, const std::string &shiftLabel) {
+std::string buildStatusLine(const std::string& time, const std::string& zoneLabel,
+                            const std::string& title, const std::string& shiftLabel) {
     std::string line = "  " + time + " " + zoneLabel;
     // A title too long for its place gets no run of blanks before it; the
     // cut below then shortens the line.
@@ -112,7 +112,7 @@ std::string buildStatusLine(const std::string &time, const std::string &zoneLabe
     return line;
 }
 
-void drawStatusLine(ViewerState &v) {
+void drawStatusLine(ViewerState& v) {
     console::LocalTime now = console::localTime(v.console);
     v.clockMinute = now.minute;
     v.clockSecond = now.second;
@@ -139,7 +139,7 @@ void drawStatusLine(ViewerState &v) {
     console::setColour(v.console, normalColour, black);
 }
 
-void toggleBlank(ViewerState &v) {
+void toggleBlank(ViewerState& v) {
     if (v.screenState == 1 || v.screenState == 2) {
         console::setWrittenPage(v.console, workingPage);
         console::setShownPage(v.console, workingPage);
@@ -152,7 +152,7 @@ void toggleBlank(ViewerState &v) {
     }
 }
 
-void unblankScreen(ViewerState &v) {
+void unblankScreen(ViewerState& v) {
     v.screenState = 1;
     toggleBlank(v);
 }

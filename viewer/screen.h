@@ -27,21 +27,21 @@ int centredColumn(int length);
 std::string normalisedMessage(std::string text);
 
 // Writes text at row, column in the current colour.
-void writeAt(ViewerState &v, int row, int column, std::string_view text);
+void writeAt(ViewerState& v, int row, int column, std::string_view text);
 
-void drawFrame(ViewerState &v);
-void drawBottomBorder(ViewerState &v);
-void drawBottomTags(ViewerState &v);
-void setLanguageTag(ViewerState &v);
-void showMessage(ViewerState &v);
-void refreshStatus(ViewerState &v);
+void drawFrame(ViewerState& v);
+void drawBottomBorder(ViewerState& v);
+void drawBottomTags(ViewerState& v);
+void setLanguageTag(ViewerState& v);
+void showMessage(ViewerState& v);
+void refreshStatus(ViewerState& v);
 
 // Builds the status line from the clock, the title and the search time.
-std::string buildStatusLine(const std::string &time, const std::string &zoneLabel,
-                            const std::string &title, const std::string &shiftLabel);
+std::string buildStatusLine(const std::string& time, const std::string& zoneLabel,
+                            const std::string& title, const std::string& shiftLabel);
 
-void drawStatusLine(ViewerState &v);
-void toggleBlank(ViewerState &v);
-void unblankScreen(ViewerState &v);
+void drawStatusLine(ViewerState& v);
+void toggleBlank(ViewerState& v);
+void unblankScreen(ViewerState& v);
 
 } // namespace viewer

@@ -56,11 +56,11 @@ std::string searchTimeTextOf(double searchHour, int minute) {
 
 std::string shiftTextOf(double timeShift) {
     std::string sign = timeShift > 0 ? "+" : "";
-    const std::string &unit = timeShift >= -1 && timeShift <= 1 ? hourUnit : hoursUnit;
+    const std::string& unit = timeShift >= -1 && timeShift <= 1 ? hourUnit : hoursUnit;
     return sign + common::numberText(timeShift) + unit;
 }
 
-void computeSearchTime(ViewerState &v) {
+void computeSearchTime(ViewerState& v) {
     console::LocalTime now = console::localTime(v.console);
     v.searchHour = halfHourOf(now.hour, now.minute, v.utcOffset, v.timeShift);
     int dayNumber = dayOfWeek(now.year, now.month, now.day);
@@ -77,7 +77,7 @@ void computeSearchTime(ViewerState &v) {
     drawBottomTags(v);
 }
 
-void stepSearchTime(ViewerState &v, int direction) {
+void stepSearchTime(ViewerState& v, int direction) {
     drawStatusLine(v);
     v.timeShift += direction > 0 ? 0.5 : -0.5;
     v.hourLabel = v.timeShift >= -1 && v.timeShift <= 1 ? hourUnit : hoursUnit;
@@ -86,7 +86,7 @@ void stepSearchTime(ViewerState &v, int direction) {
     refreshResults(v);
 }
 
-void updateSearchTimeTexts(ViewerState &v) {
+void updateSearchTimeTexts(ViewerState& v) {
     v.searchTimeText = searchTimeTextOf(v.searchHour, v.clockMinute);
     if (v.timeShift == 0) v.shiftLabel = v.searchTimeText + utcUnit;
 }

@@ -32,13 +32,13 @@ std::string shiftTextOf(double timeShift);
 
 // Sets searchHour and dayTag from the clock, utcOffset, timeShift and
 // snapshotHour, and redraws the bottom tags.
-void computeSearchTime(ViewerState &v);
+void computeSearchTime(ViewerState& v);
 
 // Moves the search time half an hour forward (+1) or back (-1) and has the
 // broadcasts selected again.
-void stepSearchTime(ViewerState &v, int direction);
+void stepSearchTime(ViewerState& v, int direction);
 
 // Rebuilds searchTimeText and, while no shift is set, shiftLabel.
-void updateSearchTimeTexts(ViewerState &v);
+void updateSearchTimeTexts(ViewerState& v);
 
 } // namespace viewer

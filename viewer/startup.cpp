@@ -16,7 +16,7 @@ namespace {
 constexpr int zoneLine = 1, offsetLine = 2, delayLine = 3, letterLine = 4, firstFileLine = 5;
 constexpr int firstLanguageLine = 17;
 
-void clearPages(ViewerState &v) {
+void clearPages(ViewerState& v) {
     for (int page : {clockPage, blackPage, workingPage}) {
         console::setWrittenPage(v.console, page);
         console::setShownPage(v.console, page);
@@ -26,7 +26,7 @@ void clearPages(ViewerState &v) {
 
 // The index of languageLetter in languageNames. A small letter is taken as its
 // capital, as the letter keys take it; any other character is refused.
-int languageIndex(ViewerState &v) {
+int languageIndex(ViewerState& v) {
     if (v.languageLetter.empty()) {
         handleError(v, failInvalidArgument, stepLanguageIndex);
         return 0;
@@ -42,7 +42,7 @@ int languageIndex(ViewerState &v) {
 
 } // namespace
 
-void prepareViewer(ViewerState &v, const std::string &commandTail) {
+void prepareViewer(ViewerState& v, const std::string& commandTail) {
     for (int i = 1; i <= resultCapacity; ++i)
         v.resultLines[i].clear();
     for (int i = 1; i < logCapacity; ++i)
@@ -62,7 +62,7 @@ void prepareViewer(ViewerState &v, const std::string &commandTail) {
     v.logFileName = v.configLines[firstFileLine];
     console::clearFunctionKeyTexts(v.console);
     for (int k = 1; k <= languageCount; ++k) {
-        const std::string &value = v.configLines[firstLanguageLine - 1 + k];
+        const std::string& value = v.configLines[firstLanguageLine - 1 + k];
         v.languageNames[k] = value.size() < 3 ? "" : value.substr(2);
     }
     v.languageName = v.languageNames[languageIndex(v)];
@@ -73,12 +73,12 @@ void prepareViewer(ViewerState &v, const std::string &commandTail) {
     v.displayStarted = 0;
 }
 
-int startViewer(ViewerState &v, int argc, const char *const *argv) {
+int startViewer(ViewerState& v, int argc, const char* const* argv) {
     try {
         prepareViewer(v, common::commandTail(argc, argv));
         selectLogFile(v);
         keyLoop(v);
-    } catch (const Unwind &signal) {
+    } catch (const Unwind& signal) {
         // A restart cannot reach here: before the first page every failure ends.
         return signal.kind == Unwind::endProgram ? signal.exitStatus : common::exitFailure;
     }

@@ -13,10 +13,10 @@ inline const std::string configFileName = "CONFIG.TRV";
 
 // Start-up up to the first load: fixed tables, the three pages cleared, the
 // first frame, the configuration and the settings derived from it.
-void prepareViewer(ViewerState &v, const std::string &commandTail);
+void prepareViewer(ViewerState& v, const std::string& commandTail);
 
 // Runs the viewer: start-up, the first load, the key loop. Returns the exit
 // status when the program ends.
-int startViewer(ViewerState &v, int argc, const char *const *argv);
+int startViewer(ViewerState& v, int argc, const char* const* argv);
 
 } // namespace viewer

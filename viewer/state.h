@@ -22,15 +22,15 @@ constexpr int lastColumnIndex = 80; // columnTime covers columns 0 to 80
 constexpr double noColumnTime = -1; // a column that stands for no half hour
 
 // Box characters and other special characters of the PC character set.
-inline constexpr const char *boxTopLeft = "\xC9";      // ╔
-inline constexpr const char *boxTopRight = "\xBB";     // ╗
-inline constexpr const char *boxBottomLeft = "\xC8";   // ╚
-inline constexpr const char *boxBottomRight = "\xBC";  // ╝
-inline constexpr const char *boxHorizontal = "\xCD";   // ═
-inline constexpr const char *boxVertical = "\xBA";     // ║
-inline constexpr const char *tagLeft = "\xB5";         // ╡
-inline constexpr const char *tagRight = "\xC6";        // ╞
-inline constexpr const char *currentFileMark = "\xAF"; // »
+inline constexpr const char* boxTopLeft = "\xC9";      // ╔
+inline constexpr const char* boxTopRight = "\xBB";     // ╗
+inline constexpr const char* boxBottomLeft = "\xC8";   // ╚
+inline constexpr const char* boxBottomRight = "\xBC";  // ╝
+inline constexpr const char* boxHorizontal = "\xCD";   // ═
+inline constexpr const char* boxVertical = "\xBA";     // ║
+inline constexpr const char* tagLeft = "\xB5";         // ╡
+inline constexpr const char* tagRight = "\xC6";        // ╞
+inline constexpr const char* currentFileMark = "\xAF"; // »
 
 // Fixed texts.
 inline const std::string versionText = "TORV ver. 1.8";

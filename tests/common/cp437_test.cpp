@@ -10,10 +10,11 @@ TEST(Cp437, KnownCodesMapToTheirUnicode) {
         unsigned char code;
         char32_t unicode;
     } cases[] = {
-        {0x00, U' '},     {0x01, U'\u263A'}, {0x07, U'\u2022'}, {0x0D, U'\u266A'}, {0x1B, U'\u2190'},
-        {0x1F, U'\u25BC'}, {0x20, U' '},     {0x41, U'A'},      {0x7E, U'~'},      {0x7F, U'\u2302'},
-        {0x82, U'\u00E9'}, {0xAB, U'\u00BD'}, {0xAF, U'\u00BB'}, {0xB5, U'\u2561'}, {0xC6, U'\u255E'},
-        {0xC9, U'\u2554'}, {0xCD, U'\u2550'}, {0xBB, U'\u2557'}, {0xBA, U'\u2551'}, {0xC8, U'\u255A'},
+        {0x00, U' '},      {0x01, U'\u263A'}, {0x07, U'\u2022'}, {0x0D, U'\u266A'},
+        {0x1B, U'\u2190'}, {0x1F, U'\u25BC'}, {0x20, U' '},      {0x41, U'A'},
+        {0x7E, U'~'},      {0x7F, U'\u2302'}, {0x82, U'\u00E9'}, {0xAB, U'\u00BD'},
+        {0xAF, U'\u00BB'}, {0xB5, U'\u2561'}, {0xC6, U'\u255E'}, {0xC9, U'\u2554'},
+        {0xCD, U'\u2550'}, {0xBB, U'\u2557'}, {0xBA, U'\u2551'}, {0xC8, U'\u255A'},
         {0xBC, U'\u255D'}, {0xC4, U'\u2500'}, {0xDF, U'\u2580'}, {0xFF, U'\u00A0'},
     };
     for (const Case& c : cases)
@@ -34,7 +35,8 @@ TEST(Cp437, NoCodeReachesTheTerminalAsAControlCharacter) {
 
 TEST(Cp437, EveryCodeSurvivesTheRoundTripThroughUtf8) {
     std::string all;
-    for (int code = 1; code < 256; ++code) all += static_cast<char>(code);
+    for (int code = 1; code < 256; ++code)
+        all += static_cast<char>(code);
     EXPECT_EQ(common::utf8ToCp437(common::cp437ToUtf8(all)), all);
 }
 
@@ -43,16 +45,14 @@ TEST(Cp437, Utf8TextIntoTheCodePage) {
         const char* utf8;
         const char* cp437;
     } cases[] = {
-        {"plain", "plain"},
-        {"caf\u00E9", "caf\x82"},
-        {"\u2554\u2550\u2557", "\xC9\xCD\xBB"},
-        {"\u20AC", "?"},      // the euro sign is not in the set
-        {"\xFF", "?"},        // not UTF-8
-        {"\xC3", "?"},        // cut short
-        {"\xE2\x95", "??"},
-        {"\t\n", "\t\n"},     // control characters stay themselves
+        {"plain", "plain"}, {"caf\u00E9", "caf\x82"}, {"\u2554\u2550\u2557", "\xC9\xCD\xBB"},
+        {"\u20AC", "?"},                      // the euro sign is not in the set
+        {"\xFF", "?"},                        // not UTF-8
+        {"\xC3", "?"},                        // cut short
+        {"\xE2\x95", "??"}, {"\t\n", "\t\n"}, // control characters stay themselves
     };
-    for (const Case& c : cases) EXPECT_EQ(common::utf8ToCp437(c.utf8), c.cp437) << c.utf8;
+    for (const Case& c : cases)
+        EXPECT_EQ(common::utf8ToCp437(c.utf8), c.cp437) << c.utf8;
 }
 
 } // namespace

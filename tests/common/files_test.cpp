@@ -68,7 +68,9 @@ TEST_F(FilesTest, EveryReadTellsWhetherItReachedTheEnd) {
         {"LF lines", "a\nb\n", {{"a", false}, {"b", true}}},
         {"no final line end", "a\nb", {{"a", false}, {"b", true}}},
         {"two empty lines", "\r\n\r\n", {{"", false}, {"", true}}},
-        {"a trailer after an entry", "9535  - X\r\n\r\n\r\n", {{"9535  - X", false}, {"", false}, {"", true}}},
+        {"a trailer after an entry",
+         "9535  - X\r\n\r\n\r\n",
+         {{"9535  - X", false}, {"", false}, {"", true}}},
         {"a lone CR stays in the line", "a\rb\r\n", {{"a\rb", true}}},
         {"only the CR before LF goes", "a\r\r\n", {{"a\r", true}}},
         {"a NUL byte is kept", std::string("a\0b\n", 4), {{std::string("a\0b", 3), true}}},
@@ -107,11 +109,13 @@ TEST_F(FilesTest, NamesAreLookedUpWithoutTrailingBlanksAndIgnoringCase) {
         const char* name;
         const char* expected;
     } cases[] = {
-        {"asia.log", "asia.log"},       {"asia.log  ", "asia.log"},        {"ASIA.LOG ", "asia.log"},
-        {"sub/EUROPE.LOG", "sub/Europe.Log"}, {"MISSING.LOG ", "MISSING.LOG"}, {"   ", ""},
+        {"asia.log", "asia.log"},        {"asia.log  ", "asia.log"},
+        {"ASIA.LOG ", "asia.log"},       {"sub/EUROPE.LOG", "sub/Europe.Log"},
+        {"MISSING.LOG ", "MISSING.LOG"}, {"   ", ""},
         {"A.LOG B.LOG", "A.LOG B.LOG"},
     };
-    for (const Case& c : cases) EXPECT_EQ(common::resolveFileName(c.name), c.expected) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(common::resolveFileName(c.name), c.expected) << c.name;
     EXPECT_TRUE(common::fileExists("ASIA.LOG "));
     EXPECT_FALSE(common::fileExists("AFRICA.LOG"));
 }
@@ -198,8 +202,10 @@ TEST_F(FilesTest, TheRealDiskFullErrorHasItsCode) {
     common::LineWriter writer;
     ASSERT_EQ(common::createForWriting(writer, "/dev/full"), 0);
     int failure = common::writeLine(writer, std::string(100000, 'x'));
-    if (!failure) failure = common::closeWriter(writer);
-    else common::closeWriter(writer);
+    if (!failure)
+        failure = common::closeWriter(writer);
+    else
+        common::closeWriter(writer);
     EXPECT_EQ(failure, common::failDiskFull);
 }
 

@@ -14,9 +14,9 @@ TEST(CommandTail, JoinsArgumentsCapitalisesAndDropsLeadingBlanks) {
         {{"prog", "asia.log"}, "ASIA.LOG"},
         {{"prog", "a.log", "b.log"}, "A.LOG B.LOG"},
         {{"prog", "  asia.log"}, "ASIA.LOG"},
-        {{"prog", "my file.log "}, "MY FILE.LOG "},   // quoted blanks and trailing blanks stay
+        {{"prog", "my file.log "}, "MY FILE.LOG "}, // quoted blanks and trailing blanks stay
         {{"prog", "", "x"}, "X"},
-        {{"prog", "\x82t\xE9"}, "\x82T\xE9"},         // only a to z change
+        {{"prog", "\x82t\xE9"}, "\x82T\xE9"}, // only a to z change
     };
     for (const Case& c : cases) {
         EXPECT_EQ(common::commandTail(static_cast<int>(c.args.size()), c.args.data()), c.expected)

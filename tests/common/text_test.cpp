@@ -11,9 +11,9 @@ TEST(NumericValue, ReadsTheNumberAtTheStartOfAText) {
         double expected;
     } cases[] = {
         {"9535  - Radio Example", 9535},
-        {"11 75 ", 1175},          // blanks between digits do not separate numbers
-        {" \t\r\n42", 42},          // blanks, tabs, CR and LF skipped before
-        {"1\t2\r3\n4", 1234},       // and inside
+        {"11 75 ", 1175},     // blanks between digits do not separate numbers
+        {" \t\r\n42", 42},    // blanks, tabs, CR and LF skipped before
+        {"1\t2\r3\n4", 1234}, // and inside
         {"-10 ", -10},
         {"- 10", -10},
         {"+7", 7},
@@ -22,17 +22,17 @@ TEST(NumericValue, ReadsTheNumberAtTheStartOfAText) {
         {".5", 0.5},
         {"-.5", -0.5},
         {"1.", 1},
-        {"12.5.6", 12.5},           // a second point ends the number
+        {"12.5.6", 12.5}, // a second point ends the number
         {"1E3", 1000},
         {"1e3", 1000},
         {"2D2", 200},
         {"2d-1", 0.2},
         {"1.5E+2", 150},
         {"1 E 2", 100},
-        {"3E", 3},                  // an exponent mark without digits is not read
+        {"3E", 3}, // an exponent mark without digits is not read
         {"3E+", 3},
         {"3Ex", 3},
-        {"7-", 7},                  // a sign after digits ends the number
+        {"7-", 7}, // a sign after digits ends the number
         {"------", 0},
         {"", 0},
         {"   ", 0},
@@ -45,7 +45,8 @@ TEST(NumericValue, ReadsTheNumberAtTheStartOfAText) {
         {"007", 7},
         {"9535- ", 9535},
     };
-    for (const Case& c : cases) EXPECT_DOUBLE_EQ(common::numericValue(c.text), c.expected) << '"' << c.text << '"';
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(common::numericValue(c.text), c.expected) << '"' << c.text << '"';
 }
 
 TEST(NumericValue, HugeNumbersSaturateInsteadOfFailing) {
@@ -61,11 +62,12 @@ TEST(NumberText, BlankOrMinusNoLeadingZeroNoTrailingZeros) {
         double value;
         const char* expected;
     } cases[] = {
-        {0.5, " .5"},   {1.5, " 1.5"}, {-0.5, "-.5"}, {62, " 62"},     {0, " 0"},
-        {-10, "-10"},   {-1, "-1"},    {2.5, " 2.5"}, {-2.5, "-2.5"},  {30, " 30"},
-        {615, " 615"},  {0.25, " .25"}, {123456, " 123456"}, {-0.0, " 0"},
+        {0.5, " .5"},  {1.5, " 1.5"},  {-0.5, "-.5"},       {62, " 62"},    {0, " 0"},
+        {-10, "-10"},  {-1, "-1"},     {2.5, " 2.5"},       {-2.5, "-2.5"}, {30, " 30"},
+        {615, " 615"}, {0.25, " .25"}, {123456, " 123456"}, {-0.0, " 0"},
     };
-    for (const Case& c : cases) EXPECT_EQ(common::numberText(c.value), c.expected) << c.value;
+    for (const Case& c : cases)
+        EXPECT_EQ(common::numberText(c.value), c.expected) << c.value;
 }
 
 TEST(FixedField, CutsOrFillsWithBlanks) {
@@ -82,11 +84,13 @@ TEST(FixedField, CutsOrFillsWithBlanks) {
         {"exact", 5, "exact"},
         {"abc", 0, ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(common::fixedField(c.text, c.width), c.expected) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(common::fixedField(c.text, c.width), c.expected) << c.text;
 }
 
 TEST(WithoutTrailingBlanks, RemovesOnlyBlanksAtTheEnd) {
-    EXPECT_EQ(common::withoutTrailingBlanks("9535  - Radio Example        "), "9535  - Radio Example");
+    EXPECT_EQ(common::withoutTrailingBlanks("9535  - Radio Example        "),
+              "9535  - Radio Example");
     EXPECT_EQ(common::withoutTrailingBlanks("   "), "");
     EXPECT_EQ(common::withoutTrailingBlanks("a\t "), "a\t");
     EXPECT_EQ(common::withoutTrailingBlanks(" a b"), " a b");

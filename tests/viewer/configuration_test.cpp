@@ -10,8 +10,8 @@ using namespace viewertest;
 
 TEST(ConfigValue, EndsAtTheFirstBlankOfTheFirstPairOfBlanks) {
     struct Case {
-        const char *line;
-        const char *value;
+        const char* line;
+        const char* value;
     } cases[] = {
         {"ASIA.LOG  F1 file", "ASIA.LOG "},
         {"ASIA.LOG", ""},   // no pair of blanks: empty
@@ -24,16 +24,16 @@ TEST(ConfigValue, EndsAtTheFirstBlankOfTheFirstPairOfBlanks) {
         {"\t\t  x", "\t\t "},
         {"", ""},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_EQ(viewer::configValue(c.line), c.value) << "line '" << c.line << "'";
 }
 
 struct ConfigurationTest : testing::Test {
     ScratchFolder folder;
     ScriptedViewer viewer;
-    viewer::ViewerState &v = *viewer.state;
+    viewer::ViewerState& v = *viewer.state;
 
-    void prepare(const std::vector<std::string> &lines) {
+    void prepare(const std::vector<std::string>& lines) {
         writeLines("CONFIG.TRV", lines);
         viewer::prepareViewer(v, "");
     }
@@ -74,8 +74,8 @@ TEST_F(ConfigurationTest, CommentAndEmptyLinesNeverShiftTheNumbering) {
 TEST_F(ConfigurationTest, SettingsAreDerivedFromTheValues) {
     struct Case {
         int line;
-        const char *text;
-        const char *zone;
+        const char* text;
+        const char* zone;
         double offset;
         double delay;
     } cases[] = {
@@ -91,7 +91,7 @@ TEST_F(ConfigurationTest, SettingsAreDerivedFromTheValues) {
         {3, "2.5  minutes", "UTC", 0, 2.5},
         {3, "never  minutes", "UTC", 0, 0},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         ScriptedViewer fresh;
         writeLines("CONFIG.TRV", configurationLines({{c.line, c.text}}));
@@ -115,9 +115,9 @@ TEST_F(ConfigurationTest, ValuesKeepTheirFinalBlank) {
 
 TEST_F(ConfigurationTest, LinesEndedByLineFeedAloneAreRead) {
     std::string text;
-    for (const std::string &line : configurationLines())
+    for (const std::string& line : configurationLines())
         text += line + "\n";
-    std::FILE *f = std::fopen("CONFIG.TRV", "wb");
+    std::FILE* f = std::fopen("CONFIG.TRV", "wb");
     std::fwrite(text.data(), 1, text.size(), f);
     std::fclose(f);
     viewer::prepareViewer(v, "");

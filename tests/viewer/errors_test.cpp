@@ -15,10 +15,10 @@ enum class Outcome { goOn, restart, end };
 
 TEST(HandleError, MessageAndContinuationByStepCodeAndPhase) {
     struct Case {
-        const char *name;
+        const char* name;
         int code, step, displayStarted;
-        const char *logFileName;
-        const char *message;
+        const char* logFileName;
+        const char* message;
         Outcome outcome;
     } cases[] = {
         {"configuration missing", 53, viewer::stepOpenConfiguration, 0, "CONFIG.TRV",
@@ -42,12 +42,12 @@ TEST(HandleError, MessageAndContinuationByStepCodeAndPhase) {
         {"empty language letter", 5, viewer::stepLanguageIndex, 0, "ASIA.LOG ",
          "Error Number 5 in line 130", Outcome::end},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScratchFolder folder;
         writeLines("OPEN.TXT", {"a", "b"});
         ScriptedViewer viewer;
-        viewer::ViewerState &v = *viewer.state;
+        viewer::ViewerState& v = *viewer.state;
         console::typeText(viewer.backend, "k"); // the key a wait takes
         v.displayStarted = c.displayStarted;
         v.logFileName = c.logFileName;
@@ -57,7 +57,7 @@ TEST(HandleError, MessageAndContinuationByStepCodeAndPhase) {
         int exitStatus = -1;
         try {
             viewer::handleError(v, c.code, c.step);
-        } catch (const viewer::Unwind &signal) {
+        } catch (const viewer::Unwind& signal) {
             outcome =
                 signal.kind == viewer::Unwind::restartKeyLoop ? Outcome::restart : Outcome::end;
             exitStatus = signal.exitStatus;
@@ -84,7 +84,7 @@ TEST(HandleError, AMissingFileAfterStartUpKeepsThePreviousResults) {
     writeLines("CONFIG.TRV", configurationLines());
     writeLines("ASIA.LOG", exampleSchedule());
     ScriptedViewer viewer;
-    viewer::ViewerState &v = *viewer.state;
+    viewer::ViewerState& v = *viewer.state;
     console::setClock(viewer.backend, 2024, 3, 15, 13, 30, 0);
     viewer::prepareViewer(v, "");
     viewer::selectLogFile(v);

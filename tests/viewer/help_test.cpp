@@ -13,13 +13,13 @@ using namespace viewertest;
 struct HelpTest : testing::Test {
     ScratchFolder folder;
     ScriptedViewer viewer;
-    viewer::ViewerState &v = *viewer.state;
+    viewer::ViewerState& v = *viewer.state;
 
-    void prepare(const std::map<int, std::string> &replaced = {}) {
+    void prepare(const std::map<int, std::string>& replaced = {}) {
         writeLines("CONFIG.TRV", configurationLines(replaced));
         viewer::prepareViewer(v, "");
     }
-    std::string line(int blanks, const std::string &text) {
+    std::string line(int blanks, const std::string& text) {
         return common::fixedField(std::string(blanks, ' ') + text, 76);
     }
 };
@@ -52,13 +52,13 @@ TEST_F(HelpTest, SixtyLinesOf76WithTheEmptyEnd) {
         {60, line(27, "Space - Blank screen")},
     };
     cases[9].expected = line(18, "A - Arabic " + std::string(16, ' ') + "N - Nepali ");
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_EQ(v.helpLines[c.line], c.expected) << "line " << c.line;
 }
 
 TEST_F(HelpTest, LanguageLinesFollowTheNames) {
     struct Case {
-        const char *name;
+        const char* name;
         std::string left, right, expected;
     } cases[] = {
         {"short names: letters at columns 21 and 48", "A-Arabic  ", "N-Nepali  ",
@@ -69,7 +69,7 @@ TEST_F(HelpTest, LanguageLinesFollowTheNames) {
          "N-" + std::string(30, 'n') + "  ",
          std::string(18, ' ') + "A - " + std::string(30, 'a') + " N - " + std::string(19, 'n')},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         ScriptedViewer fresh;
         writeLines("CONFIG.TRV", configurationLines({{17, c.left}, {30, c.right}}));
         viewer::prepareViewer(*fresh.state, "");
@@ -79,7 +79,7 @@ TEST_F(HelpTest, LanguageLinesFollowTheNames) {
 
 TEST_F(HelpTest, TheAltF10LineShowsTheEditorCommandOfTheFileLoaded) {
     struct Case {
-        const char *name;
+        const char* name;
         std::string editor, arguments;
         std::string expected;
     } cases[] = {
@@ -89,7 +89,7 @@ TEST_F(HelpTest, TheAltF10LineShowsTheEditorCommandOfTheFileLoaded) {
         {"a long command is cut at 76", "an-editor-with-a-very-very-long-name  ",
          "--and-long-arguments  ", "an-editor-with-a-very-very-long-name ASIA."},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedViewer fresh;
         writeLines("CONFIG.TRV", configurationLines({{15, c.editor}, {16, c.arguments}}));

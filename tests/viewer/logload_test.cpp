@@ -12,14 +12,14 @@ using namespace viewertest;
 const std::string exampleName = "Radio Example        "; // the 21-column station field
 
 // A result line as the pager leaves it: cut or filled to 75 columns.
-std::string shown(const std::string &line) {
+std::string shown(const std::string& line) {
     return common::fixedField(line, 75);
 }
 
 // A block: station line, frequency lines on the air at 13:00 in "X", block end.
-std::vector<std::string> block(const std::string &station, std::vector<std::string> frequencies) {
+std::vector<std::string> block(const std::string& station, std::vector<std::string> frequencies) {
     std::vector<std::string> lines = {station};
-    for (const std::string &f : frequencies)
+    for (const std::string& f : frequencies)
         lines.push_back(frequencyLine(f, {{47, 'X'}}));
     lines.push_back("~");
     return lines;
@@ -27,7 +27,7 @@ std::vector<std::string> block(const std::string &station, std::vector<std::stri
 
 std::vector<std::string> joined(std::vector<std::vector<std::string>> parts) {
     std::vector<std::string> lines;
-    for (auto &part : parts)
+    for (auto& part : parts)
         lines.insert(lines.end(), part.begin(), part.end());
     lines.push_back("=End=");
     return lines;
@@ -36,7 +36,7 @@ std::vector<std::string> joined(std::vector<std::vector<std::string>> parts) {
 struct LoadTest : testing::Test {
     ScratchFolder folder;
     ScriptedViewer viewer;
-    viewer::ViewerState &v = *viewer.state;
+    viewer::ViewerState& v = *viewer.state;
 
     void SetUp() override {
         writeLines("CONFIG.TRV", configurationLines());
@@ -45,7 +45,7 @@ struct LoadTest : testing::Test {
     }
 
     // Loads the schedule at the given UTC clock time with the given letter.
-    void load(const std::vector<std::string> &schedule, int hour, int minute, char letter) {
+    void load(const std::vector<std::string>& schedule, int hour, int minute, char letter) {
         writeLines("ASIA.LOG", schedule);
         console::setClock(viewer.backend, 2024, 3, 15, hour, minute, 0);
         v.languageLetter = std::string(1, letter);
@@ -70,7 +70,7 @@ TEST_F(LoadTest, TheWorkedExampleAtEachHalfHour) {
     struct Case {
         int hour, minute;
         char letter;
-        const char *result; // empty: nothing on the air
+        const char* result; // empty: nothing on the air
     } cases[] = {
         // clang-format off
         {0, 0, 'E', "9535  "},
@@ -89,7 +89,7 @@ TEST_F(LoadTest, TheWorkedExampleAtEachHalfHour) {
         {0, 0, 'e', ""},              // a small letter matches no cell
         // clang-format on
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.hour << ":" << c.minute << " " << c.letter);
         load(exampleSchedule(), c.hour, c.minute, c.letter);
         if (*c.result) {
@@ -122,7 +122,7 @@ TEST_F(LoadTest, NothingFoundWithTheNameOfXLacksTheWordLanguage) {
 
 TEST_F(LoadTest, BlocksAndLinesByKind) {
     struct Case {
-        const char *name;
+        const char* name;
         std::vector<std::string> schedule;
         std::vector<std::string> results;
     } cases[] = {
@@ -176,7 +176,7 @@ TEST_F(LoadTest, BlocksAndLinesByKind) {
          joined({block("Many", {"1", "2", "3", "4", "5", "6", "7", "8", "9"})}),
          {"Many                  - 1     2     3     4     5     6     7     8     9     "}},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         load(c.schedule, 13, 0, 'E');
         ASSERT_EQ(v.resultCount, static_cast<int>(c.results.size()));

@@ -13,7 +13,7 @@ using namespace viewertest;
 struct PagerTest : testing::Test {
     ScratchFolder folder;
     ScriptedViewer viewer;
-    viewer::ViewerState &v = *viewer.state;
+    viewer::ViewerState& v = *viewer.state;
 
     void SetUp() override {
         writeLines("CONFIG.TRV", configurationLines());
@@ -72,7 +72,7 @@ TEST_F(PagerTest, MovesAndBellsByListLength) {
         {110, 60, true, 80, 0}, {110, 80, true, 80, 1}, {45, 20, false, 0, 0},
         {100, 80, true, 80, 1},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         results(c.lines);
         v.pageTop = c.top;
         viewer.backend.bells = 0;

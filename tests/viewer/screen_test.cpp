@@ -13,7 +13,7 @@ TEST(CentredColumn, HalvesGoToTheEvenNeighbour) {
         int length, column;
     } cases[] = {{17, 32}, {45, 18}, {23, 28}, {0, 40}, {1, 40},
                  {3, 38},  {5, 38},  {2, 39},  {79, 0}, {10, 35}};
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_EQ(viewer::centredColumn(c.length), c.column) << "length " << c.length;
 }
 
@@ -28,7 +28,7 @@ TEST(NormalisedMessage, CentresInSeventyNineColumns) {
         {std::string(79, 'x'), 0, 0},
         {std::string(78, 'x'), 1, 0},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         std::string shown = viewer::normalisedMessage(c.text);
         EXPECT_EQ(shown,
                   std::string(c.blanksBefore, ' ') + c.text + std::string(c.blanksAfter, ' '))
@@ -44,7 +44,7 @@ TEST(NormalisedMessage, CentresInSeventyNineColumns) {
 
 TEST(StatusLine, ClockTitleAndSearchTime) {
     struct Case {
-        const char *name;
+        const char* name;
         std::string title, shift, expected;
     } cases[] = {
         {"title centred, search time at the right end", "F1 - ASIA.LOG ", "1327 hours UTC  ",
@@ -57,7 +57,7 @@ TEST(StatusLine, ClockTitleAndSearchTime) {
         {"an over-long line loses its 59th character until it fits", std::string(60, 't'),
          "1327 hours UTC  ", "  13:27:05 UTC" + std::string(49, 't') + "1327 hours UTC  "},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         std::string line = viewer::buildStatusLine("13:27:05", "UTC", c.title, c.shift);
         EXPECT_EQ(line.size(), 79u) << c.name;
         EXPECT_EQ(line, c.expected.substr(0, 79)) << c.name;
@@ -67,7 +67,7 @@ TEST(StatusLine, ClockTitleAndSearchTime) {
 struct ScreenTest : testing::Test {
     ScratchFolder folder;
     ScriptedViewer viewer;
-    viewer::ViewerState &v = *viewer.state;
+    viewer::ViewerState& v = *viewer.state;
     void SetUp() override {
         writeLines("CONFIG.TRV", configurationLines());
         viewer::prepareViewer(v, "");
@@ -146,15 +146,15 @@ TEST_F(ScreenTest, UnblankAlwaysEndsInTheNormalView) {
 
 TEST_F(ScreenTest, TheTitleNamesTheHighestFunctionKeyOfTheFile) {
     struct Case {
-        const char *file;
-        const char *title;
+        const char* file;
+        const char* title;
     } cases[] = {
         {"ASIA.LOG ", "F1 - ASIA.LOG "},
         {"F7.LOG ", "F7 - F7.LOG "},
         {"OTHER.LOG", "OTHER.LOG"},
         {"ASIA", "F1 - ASIA"}, // contained in the F1 entry
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         v.logFileName = c.file;
         viewer::refreshStatus(v);
         EXPECT_EQ(v.titleText, c.title) << c.file;

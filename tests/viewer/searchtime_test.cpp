@@ -49,7 +49,7 @@ TEST(DayOfWeek, KnownDates) {
         {2021, 3, 1, 2},   {2024, 3, 15, 6}, // past the last leap-year base: the true calendar
         {2026, 12, 31, 5}, {2100, 3, 1, 2},  {1979, 12, 31, 2},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_EQ(viewer::dayOfWeek(c.year, c.month, c.day), c.expected)
             << c.year << "-" << c.month << "-" << c.day;
 }
@@ -63,7 +63,7 @@ TEST(HalfHourOf, LocalClockToUtcHalfHour) {
         {23, 45, 0, 0, 23.5},   {23, 45, 0, 0.5, 0},  {0, 0, 0, -0.5, 23.5}, {10, 0, 0, 48, 10},
         {10, 0, 0, -48.5, 9.5}, {10, 0, 0, 1000, 2},  {10, 0, 5.5, 0, 15.5},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_EQ(viewer::halfHourOf(c.hour, c.minute, c.offset, c.shift), c.expected)
             << c.hour << ":" << c.minute << " offset " << c.offset << " shift " << c.shift;
 }
@@ -72,19 +72,19 @@ TEST(SearchTimeTexts, FourDigitsAndShiftForms) {
     struct Case {
         double hour;
         int minute;
-        const char *expected;
+        const char* expected;
     } cases[] = {
         {9.5, 41, "0941"}, {0, 5, "0005"}, {13.5, 30, "1330"}, {7, 3, "0703"}, {23.5, 59, "2359"}};
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_EQ(viewer::searchTimeTextOf(c.hour, c.minute), c.expected) << c.expected;
 
     struct Shift {
         double shift;
-        const char *expected;
+        const char* expected;
     } shifts[] = {{0.5, "+ .5 hour   "}, {1, "+ 1 hour   "}, {1.5, "+ 1.5 hours  "},
                   {-0.5, "-.5 hour   "}, {-1, "-1 hour   "}, {-2.5, "-2.5 hours  "},
                   {30, "+ 30 hours  "}};
-    for (const Shift &s : shifts)
+    for (const Shift& s : shifts)
         EXPECT_EQ(viewer::shiftTextOf(s.shift), s.expected) << s.shift;
 }
 
@@ -93,7 +93,7 @@ TEST(DayTag, EndsInTheBorderAndHasTheLengthOfItsDay) {
         int day;
         std::size_t length;
     } cases[] = {{1, 16}, {2, 16}, {3, 17}, {4, 19}, {5, 18}, {6, 16}, {7, 18}};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         std::string tag = viewer::dayTagOf(c.day);
         EXPECT_EQ(tag.size(), c.length) << viewer::dayNames[c.day];
         EXPECT_EQ(tag, "\xCD\xCD\xCD\xCD\xCD\xB5 " + viewer::dayNames[c.day] + " \xC6\xCD");
@@ -103,7 +103,7 @@ TEST(DayTag, EndsInTheBorderAndHasTheLengthOfItsDay) {
 struct ComputeTest : testing::Test {
     ScratchFolder folder;
     ScriptedViewer viewer;
-    viewer::ViewerState &v = *viewer.state;
+    viewer::ViewerState& v = *viewer.state;
     void SetUp() override {
         writeLines("CONFIG.TRV", configurationLines());
         viewer::prepareViewer(v, "");
@@ -112,12 +112,12 @@ struct ComputeTest : testing::Test {
 
 TEST_F(ComputeTest, TheDayFollowsTheUtcDate) {
     struct Case {
-        const char *name;
+        const char* name;
         int year, month, day, hour, minute;
         double offset;
         int snapshotHour;
         double searchHour;
-        const char *dayName;
+        const char* dayName;
     } cases[] = {
         {"UTC behind local time: next day", 2024, 3, 18, 20, 10, 8, 20, 4, "Tuesday"},
         {"UTC ahead of local time: day before", 2024, 3, 18, 0, 40, -1, 0, 23.5, "Sunday"},
@@ -126,7 +126,7 @@ TEST_F(ComputeTest, TheDayFollowsTheUtcDate) {
         {"Saturday to Sunday wraps", 2024, 3, 16, 22, 0, 5, 22, 3, "Sunday"},
         {"Sunday to Saturday wraps", 2024, 3, 17, 0, 0, -2, 0, 22, "Saturday"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         console::setClock(viewer.backend, c.year, c.month, c.day, c.hour, c.minute, 0);
         v.utcOffset = c.offset;
@@ -157,7 +157,7 @@ TEST_F(ComputeTest, StepsShiftTheSearchTimeAndShowTheShift) {
     struct Step {
         int direction;
         double shift, searchHour;
-        const char *label; // at the right end of the status line
+        const char* label; // at the right end of the status line
     } steps[] = {
         {+1, 0.5, 13.5, "+ .5 hour   "},  {+1, 1, 14, "+ 1 hour   "},
         {+1, 1.5, 14.5, "+ 1.5 hours  "}, {-1, 1, 14, "+ 1 hour   "},
@@ -165,7 +165,7 @@ TEST_F(ComputeTest, StepsShiftTheSearchTimeAndShowTheShift) {
         {-1, -0.5, 12.5, "-.5 hour   "},  {-1, -1, 12, "-1 hour   "},
         {-1, -1.5, 11.5, "-1.5 hours  "},
     };
-    for (const Step &s : steps) {
+    for (const Step& s : steps) {
         viewer::stepSearchTime(v, s.direction);
         SCOPED_TRACE(s.label);
         EXPECT_EQ(v.timeShift, s.shift);

@@ -17,12 +17,12 @@ const std::string frameSide = "\xBA" + std::string(77, ' ') + "\xBA ";
 struct StartTest : testing::Test {
     ScratchFolder folder;
     ScriptedViewer viewer;
-    viewer::ViewerState &v = *viewer.state;
+    viewer::ViewerState& v = *viewer.state;
 
     void SetUp() override {
         console::setClock(viewer.backend, 2024, 3, 15, 13, 29, 50);
     } // a Friday
-    int run(const std::vector<std::string> &arguments = {}, int seconds = 0) {
+    int run(const std::vector<std::string>& arguments = {}, int seconds = 0) {
         console::endAfterSeconds(viewer.backend, seconds);
         return viewer.run(arguments);
     }
@@ -32,7 +32,7 @@ struct StartTest : testing::Test {
 TEST_F(StartTest, TheStartUpScreen) {
     writeLines("CONFIG.TRV", configurationLines());
     viewer::prepareViewer(v, "");
-    const console::Page &page = v.console.pages[0];
+    const console::Page& page = v.console.pages[0];
     EXPECT_EQ(console::rowText(page, 1), frameTop);
     for (int r = 2; r <= 22; ++r)
         EXPECT_EQ(console::rowText(page, r), frameSide) << "row " << r;
@@ -82,7 +82,7 @@ TEST_F(StartTest, TheFirstResultPageRowByRow) {
 
 TEST_F(StartTest, StartUpFailuresEndTheProgramAfterTheirMessage) {
     struct Case {
-        const char *name;
+        const char* name;
         std::vector<std::string> config; // empty: no file
         bool writeConfig;
         std::vector<std::string> arguments;
@@ -111,7 +111,7 @@ TEST_F(StartTest, StartUpFailuresEndTheProgramAfterTheirMessage) {
          {},
          "Language letter '3' in line 4 of CONFIG.TRV is not A to Z"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScratchFolder own;
         ScriptedViewer fresh;
@@ -232,7 +232,7 @@ TEST_F(StartTest, PagingKeysMoveThroughTheResults) {
     writeLines("CONFIG.TRV", configurationLines());
     writeLines("ASIA.LOG", schedule);
     struct Step {
-        const char *name;
+        const char* name;
         std::string key;
         int pageTop;
         int bells;
@@ -254,7 +254,7 @@ TEST_F(StartTest, PagingKeysMoveThroughTheResults) {
             console::typeKey(fresh.backend, steps[i].key, static_cast<int>(i) + 1);
         console::endAfterSeconds(fresh.backend, static_cast<int>(n) + 1);
         fresh.run();
-        const Step &s = steps[n - 1];
+        const Step& s = steps[n - 1];
         SCOPED_TRACE(testing::Message() << "key " << n << ", " << s.name);
         EXPECT_EQ(fresh.state->pageTop, s.pageTop);
         EXPECT_EQ(fresh.backend.bells, s.bells);

@@ -25,18 +25,18 @@ ScratchFolder::~ScratchFolder() {
     std::filesystem::remove_all(path, ignored);
 }
 
-void writeLines(const std::string &name, const std::vector<std::string> &lines) {
-    std::FILE *f = std::fopen(name.c_str(), "wb");
+void writeLines(const std::string& name, const std::vector<std::string>& lines) {
+    std::FILE* f = std::fopen(name.c_str(), "wb");
     if (!f) throw std::runtime_error("cannot write " + name);
-    for (const std::string &line : lines) {
+    for (const std::string& line : lines) {
         std::fwrite(line.data(), 1, line.size(), f);
         std::fwrite("\r\n", 1, 2, f);
     }
     std::fclose(f);
 }
 
-std::vector<std::string> configurationLines(const std::map<int, std::string> &replaced) {
-    static const char *languages[26] = {
+std::vector<std::string> configurationLines(const std::map<int, std::string>& replaced) {
+    static const char* languages[26] = {
         "Arabic",     "Bengali",    "Chinese",  "Dutch",   "English", "French", "German",
         "Hindi",      "Italian",    "Japanese", "Korean",  "Latvian", "Malay",  "Nepali",
         "Oriya",      "Portuguese", "Quechua",  "Russian", "Spanish", "Thai",   "Urdu",
@@ -48,16 +48,16 @@ std::vector<std::string> configurationLines(const std::map<int, std::string> &re
         "F9.LOG  F9",      "HELP  F10",       "vi  editor",           "+1  editor arguments"};
     for (int k = 0; k < 26; ++k)
         lines.push_back(std::string(1, static_cast<char>('A' + k)) + "-" + languages[k] + "  ");
-    for (const auto &[n, text] : replaced)
+    for (const auto& [n, text] : replaced)
         lines[n - 1] = text;
     lines.push_back(": end of the configuration");
     return lines;
 }
 
-std::string frequencyLine(const std::string &frequency, const std::map<int, char> &marks) {
+std::string frequencyLine(const std::string& frequency, const std::map<int, char>& marks) {
     std::string line = frequency;
     line.resize(79, ' ');
-    for (const auto &[column, mark] : marks)
+    for (const auto& [column, mark] : marks)
         line[column - 1] = mark;
     return line;
 }
@@ -71,13 +71,13 @@ std::vector<std::string> exampleSchedule() {
             "=End="};
 }
 
-int ScriptedViewer::run(const std::vector<std::string> &arguments) {
-    std::vector<const char *> argv = {"TORV18"};
-    for (const std::string &a : arguments)
+int ScriptedViewer::run(const std::vector<std::string>& arguments) {
+    std::vector<const char*> argv = {"TORV18"};
+    for (const std::string& a : arguments)
         argv.push_back(a.c_str());
     try {
         return viewer::startViewer(*state, static_cast<int>(argv.size()), argv.data());
-    } catch (const console::ScriptEnded &) {
+    } catch (const console::ScriptEnded&) {
         return -1;
     }
 }
@@ -86,7 +86,7 @@ std::string ScriptedViewer::row(int r) const {
     return console::rowText(shown(), r);
 }
 
-std::string repeat(const std::string &text, int n) {
+std::string repeat(const std::string& text, int n) {
     std::string out;
     for (int i = 0; i < n; ++i)
         out += text;

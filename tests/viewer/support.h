@@ -22,16 +22,16 @@ struct ScratchFolder {
 };
 
 // Writes the lines, each ended by CR LF.
-void writeLines(const std::string &name, const std::vector<std::string> &lines);
+void writeLines(const std::string& name, const std::vector<std::string>& lines);
 
 // The 42 counting lines of a standard configuration (F1 is "ASIA.LOG ",
 // language E "English "), with the given lines (numbered 1 to 42) replaced,
 // then one closing comment line (the last line of a file is never used).
-std::vector<std::string> configurationLines(const std::map<int, std::string> &replaced = {});
+std::vector<std::string> configurationLines(const std::map<int, std::string>& replaced = {});
 
 // A frequency line: the frequency field (six columns), a blank, and the
 // schedule grid with the given marks at their columns (from 1).
-std::string frequencyLine(const std::string &frequency, const std::map<int, char> &marks);
+std::string frequencyLine(const std::string& frequency, const std::map<int, char>& marks);
 
 // The six lines of the worked example: comment, station, two frequency lines,
 // block end, "=End=".
@@ -44,13 +44,13 @@ struct ScriptedViewer {
     ScriptedViewer() { state->console.backend = &backend; }
     // Runs the whole viewer until the keyboard script ends or the program
     // ends; returns the exit status, or -1 when the script ended first.
-    int run(const std::vector<std::string> &arguments = {});
+    int run(const std::vector<std::string>& arguments = {});
     // The page the terminal shows now.
-    const console::Page &shown() const { return backend.lastDrawn; }
+    const console::Page& shown() const { return backend.lastDrawn; }
     std::string row(int r) const;
 };
 
 // n copies of a text.
-std::string repeat(const std::string &text, int n);
+std::string repeat(const std::string& text, int n);
 
 } // namespace viewertest
