@@ -28,16 +28,7 @@ TEST(ConfigValue, EndsAtTheFirstBlankOfTheFirstPairOfBlanks) {
         EXPECT_EQ(viewer::configValue(c.line), c.value) << "line '" << c.line << "'";
 }
 
-struct ConfigurationTest : testing::Test {
-    ScratchFolder folder;
-    ScriptedViewer viewer;
-    viewer::ViewerState& v = *viewer.state;
-
-    void prepare(const std::vector<std::string>& lines) {
-        writeLines("CONFIG.TRV", lines);
-        viewer::prepareViewer(v, "");
-    }
-};
+using ConfigurationTest = ViewerTest;
 
 TEST_F(ConfigurationTest, TheLastLineOfTheFileIsNeverUsed) {
     // 42 counting lines, the 42nd being the very last line: only 41 values.

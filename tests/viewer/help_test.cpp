@@ -10,14 +10,9 @@ namespace {
 
 using namespace viewertest;
 
-struct HelpTest : testing::Test {
-    ScratchFolder folder;
-    ScriptedViewer viewer;
-    viewer::ViewerState& v = *viewer.state;
-
+struct HelpTest : ViewerTest {
     void prepare(const std::map<int, std::string>& replaced = {}) {
-        writeLines("CONFIG.TRV", configurationLines(replaced));
-        viewer::prepareViewer(v, "");
+        ViewerTest::prepare(configurationLines(replaced));
     }
     std::string line(int blanks, const std::string& text) {
         return common::fixedField(std::string(blanks, ' ') + text, 76);

@@ -33,14 +33,9 @@ std::vector<std::string> joined(std::vector<std::vector<std::string>> parts) {
     return lines;
 }
 
-struct LoadTest : testing::Test {
-    ScratchFolder folder;
-    ScriptedViewer viewer;
-    viewer::ViewerState& v = *viewer.state;
-
+struct LoadTest : ViewerTest {
     void SetUp() override {
-        writeLines("CONFIG.TRV", configurationLines());
-        viewer::prepareViewer(v, "");
+        prepare();
         v.displayStarted = 1;
     }
 

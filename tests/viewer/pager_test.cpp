@@ -10,15 +10,8 @@ namespace {
 
 using namespace viewertest;
 
-struct PagerTest : testing::Test {
-    ScratchFolder folder;
-    ScriptedViewer viewer;
-    viewer::ViewerState& v = *viewer.state;
-
-    void SetUp() override {
-        writeLines("CONFIG.TRV", configurationLines());
-        viewer::prepareViewer(v, "");
-    }
+struct PagerTest : ViewerTest {
+    void SetUp() override { prepare(); }
     // Results "Line 1" to "Line n", the rest one blank each, as a load leaves them.
     void results(int n) {
         for (int i = 1; i <= viewer::resultCapacity; ++i)

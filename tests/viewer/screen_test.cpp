@@ -64,13 +64,9 @@ TEST(StatusLine, ClockTitleAndSearchTime) {
     }
 }
 
-struct ScreenTest : testing::Test {
-    ScratchFolder folder;
-    ScriptedViewer viewer;
-    viewer::ViewerState& v = *viewer.state;
+struct ScreenTest : ViewerTest {
     void SetUp() override {
-        writeLines("CONFIG.TRV", configurationLines());
-        viewer::prepareViewer(v, "");
+        prepare();
         console::setClock(viewer.backend, 2024, 3, 15, 14, 5, 9);
     }
     std::string row24(int page) { return console::rowText(v.console.pages[page], 24); }

@@ -100,14 +100,8 @@ TEST(DayTag, EndsInTheBorderAndHasTheLengthOfItsDay) {
     }
 }
 
-struct ComputeTest : testing::Test {
-    ScratchFolder folder;
-    ScriptedViewer viewer;
-    viewer::ViewerState& v = *viewer.state;
-    void SetUp() override {
-        writeLines("CONFIG.TRV", configurationLines());
-        viewer::prepareViewer(v, "");
-    }
+struct ComputeTest : ViewerTest {
+    void SetUp() override { prepare(); }
 };
 
 TEST_F(ComputeTest, TheDayFollowsTheUtcDate) {

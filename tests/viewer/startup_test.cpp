@@ -14,10 +14,7 @@ const std::string frameTop =
     "\xC9" + repeat(H, 30) + "\xB5 TORV ver. 1.8 \xC6" + repeat(H, 30) + "\xBB ";
 const std::string frameSide = "\xBA" + std::string(77, ' ') + "\xBA ";
 
-struct StartTest : testing::Test {
-    ScratchFolder folder;
-    ScriptedViewer viewer;
-    viewer::ViewerState& v = *viewer.state;
+struct StartTest : ViewerTest {
 
     void SetUp() override {
         console::setClock(viewer.backend, 2024, 3, 15, 13, 29, 50);

@@ -93,4 +93,9 @@ std::string repeat(const std::string& text, int n) {
     return out;
 }
 
+void ViewerTest::prepare(const std::vector<std::string>& configuration) {
+    writeLines("CONFIG.TRV", configuration);
+    viewer::prepareViewer(v, "");
+}
+
 } // namespace viewertest

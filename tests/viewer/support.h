@@ -3,6 +3,7 @@
 // and a viewer wired to the scripted console.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -48,6 +49,15 @@ struct ScriptedViewer {
     // The page the terminal shows now.
     const console::Page& shown() const { return backend.lastDrawn; }
     std::string row(int r) const;
+};
+
+// A viewer in a scratch folder, on the scripted console.
+struct ViewerTest : testing::Test {
+    ScratchFolder folder;
+    ScriptedViewer viewer;
+    viewer::ViewerState& v = *viewer.state;
+    // Writes the configuration and prepares the viewer up to its first load.
+    void prepare(const std::vector<std::string>& configuration = configurationLines());
 };
 
 // n copies of a text.
