@@ -100,7 +100,8 @@ std::string buildStatusLine(const std::string& time, const std::string& zoneLabe
     std::string line = "  " + time + " " + zoneLabel;
     // A title too long for its place gets no run of blanks before it; the
     // cut below then shortens the line.
-    int before = centredColumn(static_cast<int>(title.size())) - static_cast<int>(line.size());
+    int before = static_cast<int>(std::nearbyint(40.0 - static_cast<double>(line.size()) -
+                                                 static_cast<double>(title.size()) / 2.0));
     if (before > 0) line.append(static_cast<std::size_t>(before), ' ');
     line += title;
     int gap = lineWidth - static_cast<int>(line.size()) - static_cast<int>(shiftLabel.size());

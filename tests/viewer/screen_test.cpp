@@ -64,6 +64,15 @@ TEST(StatusLine, ClockTitleAndSearchTime) {
     }
 }
 
+TEST(StatusLine, TheRunBeforeTheTitleIsRoundedItself) {
+    // 40 - 13 - 13/2 = 20.5: the run of blanks rounds to the even 20, not one
+    // more than the title's centred column would give.
+    std::string line =
+        viewer::buildStatusLine("13:27:05", "PT", "F1 - ASIA.LOG", "1327 hours UTC  ");
+    EXPECT_EQ(line, "  13:27:05 PT" + std::string(20, ' ') + "F1 - ASIA.LOG" +
+                        std::string(17, ' ') + "1327 hours UTC  ");
+}
+
 struct ScreenTest : ViewerTest {
     void SetUp() override {
         prepare();
