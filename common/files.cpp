@@ -10,26 +10,16 @@
 #include <unistd.h>
 #include <vector>
 
+#include "common/text.h"
+
 namespace common {
 
 namespace {
 
 std::int64_t writeAllowance = -1;
 
-std::string withoutTrailingBlanks(std::string_view name) {
-    std::size_t end = name.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string() : std::string(name.substr(0, end + 1));
-}
-
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-        if (x != y) return false;
-    }
-    return true;
+    return a.size() == b.size() && toCapitals(a) == toCapitals(b);
 }
 
 bool exists(const std::string& path) {
