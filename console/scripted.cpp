@@ -2,19 +2,11 @@
 
 #include <ctime>
 
+#include "common/calendar.h"
+
 namespace console {
 
 namespace {
-
-// Days from 1970-01-01 to the given date of the proleptic Gregorian calendar.
-std::int64_t daysFromCivil(int year, int month, int day) {
-    year -= month <= 2;
-    std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-    std::int64_t yearOfEra = year - era * 400;
-    std::int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + dayOfEra - 719468;
-}
 
 void deliverDue(ScriptedBackend& b, std::string& queue) {
     while (!b.keys.empty() && b.keys.front().dueMs <= b.nowMs) {
@@ -58,7 +50,9 @@ LocalTime ScriptedBackend::localTime() {
 }
 
 void setClock(ScriptedBackend& b, int year, int month, int day, int hour, int minute, int second) {
-    b.nowMs = (daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second) * 1000;
+    b.nowMs =
+        (common::daysSince1970(year, month, day) * 86400 + hour * 3600 + minute * 60 + second) *
+        1000;
 }
 
 void typeText(ScriptedBackend& b, std::string_view text) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/calendar.h"
 #include "common/text.h"
 #include "viewer/keyloop.h"
 #include "viewer/screen.h"
@@ -17,15 +18,9 @@ constexpr int daysPerWeek = 7;
 } // namespace
 
 int dayOfWeek(int year, int month, int day) {
-    // Days since 1970-01-01 (a Thursday) in the proleptic Gregorian calendar.
-    int y = year - (month <= 2 ? 1 : 0);
-    long era = (y >= 0 ? y : y - 399) / 400;
-    long yearOfEra = y - era * 400;
-    long dayOfYear = (153L * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    long days = era * 146097 + dayOfEra - 719468;
-    long fromSunday = ((days + 4) % daysPerWeek + daysPerWeek) % daysPerWeek;
-    return static_cast<int>(fromSunday) + 1;
+    std::int64_t days = common::daysSince1970(year, month, day);
+    // 1970-01-01 was a Thursday, day 5 counted from Sunday as 1.
+    return static_cast<int>(((days + 4) % daysPerWeek + daysPerWeek) % daysPerWeek) + 1;
 }
 
 double halfHourOf(int hour, int minute, double utcOffset, double timeShift) {
