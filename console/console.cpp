@@ -1,6 +1,7 @@
 #include "console/console.h"
 
 #include <cstdio>
+#include <ctime>
 
 namespace console {
 
@@ -140,6 +141,14 @@ void waitForKeyOrTimeout(Console& c, int timeoutMs) {
 
 LocalTime localTime(Console& c) {
     return c.backend ? c.backend->localTime() : LocalTime{};
+}
+
+LocalTime systemLocalTime() {
+    std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    ::localtime_r(&now, &parts);
+    return LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
+                     parts.tm_hour,        parts.tm_min,     parts.tm_sec};
 }
 
 std::string clockTime(const LocalTime& t) {

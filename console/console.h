@@ -93,6 +93,10 @@ void waitForKeyOrTimeout(Console& c, int timeoutMs);
 
 LocalTime localTime(Console& c);
 
+// The local date and time of the system clock, read through the C library so
+// that TZ and libfaketime apply.
+LocalTime systemLocalTime();
+
 // The local time of day as "hh:mm:ss".
 std::string clockTime(const LocalTime& t);
 std::string clockTime(Console& c);

@@ -3,12 +3,12 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <ctime>
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include "common/cp437.h"
+#include "console/console.h"
 
 namespace console {
 
@@ -217,13 +217,7 @@ void endStream(Stream& s) {
 }
 
 std::string timeOfDayNow() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", local.tm_hour % 100, local.tm_min % 100,
-                  local.tm_sec % 100);
-    return text;
+    return clockTime(systemLocalTime());
 }
 
 } // namespace console

@@ -322,11 +322,7 @@ void TerminalBackend::collectKeys(std::string& queue, int timeoutMs) {
 }
 
 LocalTime TerminalBackend::localTime() {
-    std::time_t now = std::time(nullptr);
-    std::tm parts{};
-    localtime_r(&now, &parts);
-    return LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
-                     parts.tm_hour,        parts.tm_min,     parts.tm_sec};
+    return systemLocalTime();
 }
 
 void TerminalBackend::leaveScreen() {
