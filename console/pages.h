@@ -28,6 +28,13 @@ struct Page {
 // blinking) on a background 0-7.
 unsigned char attributeOf(int foreground, int background);
 
+// The ANSI colour number (0-7) of a PC colour 0-7. The PC orders its colour
+// bits blue-green-red (1 blue, 4 red), ANSI red-green-blue (1 red, 4 blue).
+constexpr int ansiColourOf(int pcColour) {
+    constexpr int ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    return ansi[pcColour & 7];
+}
+
 void clearPage(Page& page, unsigned char attribute);
 
 // Moves rows 2 to 25 up one row and blanks row 25.

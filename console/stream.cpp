@@ -9,6 +9,7 @@
 
 #include "common/cp437.h"
 #include "console/console.h"
+#include "console/pages.h"
 
 namespace console {
 
@@ -16,10 +17,6 @@ namespace {
 
 constexpr const char* resetCodes = "\x1b[0m";
 constexpr const char* clearCodes = "\x1b[H\x1b[2J";
-
-// ANSI colour of each of the PC's eight base colours (PC blue is 1 and red
-// is 4; ANSI has them the other way round, and swaps cyan and brown too).
-constexpr int ansiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // What a signal handler needs to leave the terminal as it found it.
 volatile std::sig_atomic_t coloursSent = 0;
@@ -77,9 +74,9 @@ void sendColour(Output& out) {
     int colour = s.foreground & 15;
     out.put("\x1b[0;");
     if (s.foreground >= 16) out.put("5;");
-    putNumber(out, (colour >= 8 ? 90 : 30) + ansiOfPc[colour & 7]);
+    putNumber(out, (colour >= 8 ? 90 : 30) + ansiColourOf(colour));
     out.put(';');
-    putNumber(out, 40 + ansiOfPc[s.background & 7]);
+    putNumber(out, 40 + ansiColourOf(s.background));
     out.put('m');
     s.sentForeground = s.foreground;
     s.sentBackground = s.background;

@@ -21,7 +21,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <cwchar>
 #include <string>
 
@@ -33,10 +32,6 @@ namespace console {
 
 namespace {
 
-// PC colour numbers 0-7 are blue-green-red ordered (1 blue, 4 red); the
-// terminal's are red-green-blue ordered (1 red, 4 blue).
-constexpr short ansiOfPcColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 constexpr int brightColours = 16;
 constexpr int blinkBit = 0x80;
 constexpr int brightBit = 0x08;
@@ -108,9 +103,9 @@ void prepareColours() {
         for (int foreground = 0; foreground < (terminal.sixteenColours ? 16 : 8); ++foreground) {
             short pair = pairOf(foreground, background);
             if (pair == 0) continue;
-            short colour = ansiOfPcColour[foreground & 7];
+            short colour = static_cast<short>(ansiColourOf(foreground));
             if (foreground & brightBit) colour = static_cast<short>(colour + 8);
-            init_pair(pair, colour, ansiOfPcColour[background]);
+            init_pair(pair, colour, static_cast<short>(ansiColourOf(background)));
         }
     }
 }
