@@ -25,4 +25,7 @@ std::string utf8ToCp437(std::string_view text);
 // UTF-8 encoding of one character.
 std::string utf8Of(char32_t character);
 
+// The same into bytes, allocating nothing; returns how many were used (1-4).
+std::size_t encodeUtf8(char32_t character, char (&bytes)[4]);
+
 } // namespace common

@@ -84,16 +84,8 @@ void sendColour(Output& out) {
 }
 
 void putUtf8(Output& out, char32_t c) {
-    if (c < 0x80) {
-        out.put(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.put(static_cast<char>(0xC0 | (c >> 6)));
-        out.put(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.put(static_cast<char>(0xE0 | (c >> 12)));
-        out.put(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.put(static_cast<char>(0x80 | (c & 0x3F)));
-    }
+    char bytes[4];
+    out.put(std::string_view(bytes, common::encodeUtf8(c, bytes)));
 }
 
 // One character at the cursor, starting a new row first when this one is full.
