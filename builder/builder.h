@@ -41,6 +41,10 @@ void setSlotText(BuilderState& b, int slot, std::string_view text);
 // The minute (pos 3) or second (pos 6) of a "hh:mm:ss" time.
 int clockField(const std::string& time, std::size_t pos);
 
+// A number as the builder's screen shows it: a blank (or "-") before it and
+// one blank after it.
+std::string screenNumber(double value);
+
 // A heading: colour 20 on 1, label, then name followed by 20 blanks.
 void showHeading(BuilderState& b, std::string_view label, std::string_view name);
 

@@ -37,9 +37,9 @@ void startRun(BuilderState& b) {
 void showGeneralError(BuilderState& b, int failure, int step) {
     console::setColour(b.screen, colourError, backgroundBlue);
     console::writeText(b.screen, "ERROR #");
-    console::writeText(b.screen, common::numberText(failure) + " ");
+    console::writeText(b.screen, screenNumber(failure));
     console::writeText(b.screen, "IN LINE #");
-    console::writeText(b.screen, common::numberText(step) + " ");
+    console::writeText(b.screen, screenNumber(step));
     console::lineEnd(b.screen);
 }
 
@@ -122,6 +122,10 @@ void setSlotText(BuilderState& b, int slot, std::string_view text) {
     std::string& held = b.entryLines[slot];
     b.textHeld = b.textHeld - held.size() + text.size();
     held.assign(text);
+}
+
+std::string screenNumber(double value) {
+    return common::numberText(value) + " ";
 }
 
 int clockField(const std::string& time, std::size_t pos) {

@@ -21,7 +21,7 @@ constexpr int timeBlanks = 20;
 void showFreeMemory(BuilderState& b) {
     console::nextPrintZone(b.screen);
     console::nextPrintZone(b.screen);
-    std::string free = common::numberText(static_cast<double>(freeTextMemory(b))) + " ";
+    std::string free = screenNumber(static_cast<double>(freeTextMemory(b)));
     needTextRoom(b, free.size());
     console::writeText(b.screen, free);
 }
@@ -107,9 +107,9 @@ void finishRun(BuilderState& b) {
     if (minutes < 0) minutes += 60; // the hour is not read
     console::setColour(b.screen, colourHeading, backgroundBlue);
     console::writeText(b.screen, "Time -");
-    console::writeText(b.screen, common::numberText(minutes) + " ");
+    console::writeText(b.screen, screenNumber(minutes));
     console::writeText(b.screen, "minutes and");
-    console::writeText(b.screen, common::numberText(seconds) + " ");
+    console::writeText(b.screen, screenNumber(seconds));
     console::writeText(b.screen, "Seconds");
     console::writeBlanks(b.screen, timeBlanks);
     throw BuilderEnd{b.failed ? common::exitFailure : common::exitNormal};
