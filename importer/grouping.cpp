@@ -167,7 +167,6 @@ std::string partTitle(const ImporterState& s, const Group& g, const std::vector<
 
 const std::vector<Band>& bands() {
     static const std::vector<Band> table = {
-        {"LW-MW", "Long and medium wave, below 2300 kHz", 0, 2300},
         {"TROPICAL", "Tropical bands 120 to 60 m, 2300-5800 kHz", 2300, 5800},
         {"49M", "49 m band, 5800-7000 kHz", 5800, 7000},
         {"41M", "41 m band, 7000-9000 kHz", 7000, 9000},
@@ -175,6 +174,7 @@ const std::vector<Band>& bands() {
         {"25M", "25 m band, 11000-13000 kHz", 11000, 13000},
         {"22-19M", "22 and 19 m bands, 13000-16500 kHz", 13000, 16500},
         {"16-11M", "16 to 11 m bands, from 16500 kHz", 16500, noUpperLimit},
+        {"LW-MW", "Long and medium wave, below 2300 kHz", 0, 2300},
     };
     return table;
 }

@@ -1,5 +1,6 @@
-// Which broadcasts go into which schedule file: by band (the broadcast bands
-// from long and medium wave to 11 m, in frequency order), by world region of
+// Which broadcasts go into which schedule file: by band (the shortwave
+// broadcast bands from the tropical bands to 11 m in frequency order, then long
+// and medium wave), by world region of
 // the target area, or by ranges of station names. A file in which more
 // stations of one language would be on the air at one half hour than the
 // viewer pages through is split in two, again and again where needed.

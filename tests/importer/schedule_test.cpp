@@ -178,11 +178,14 @@ TEST(Regions, TargetCodesOfTheWorld) {
         EXPECT_STREQ(importer::regions()[importer::regionOf(c.target)].name, c.region) << c.target;
 }
 
-TEST(Bands, CoverEveryFrequencyInOrder) {
-    const auto& bands = importer::bands();
+TEST(Bands, CoverEveryFrequencyOnce) {
+    std::vector<importer::Band> bands = importer::bands();
+    std::sort(bands.begin(), bands.end(),
+              [](const auto& a, const auto& b) { return a.lowKhz < b.lowKhz; });
     EXPECT_EQ(bands.front().lowKhz, 0);
     for (std::size_t k = 1; k < bands.size(); ++k)
         EXPECT_EQ(bands[k].lowKhz, bands[k - 1].highKhz);
+    EXPECT_GT(bands.back().highKhz, 1e6);
     EXPECT_LE(static_cast<int>(bands.size()), importer::maxScheduleFiles);
     EXPECT_LE(static_cast<int>(importer::regions().size()), importer::maxScheduleFiles);
 }
@@ -214,15 +217,15 @@ struct PlanTest : testing::Test {
     }
 };
 
-TEST_F(PlanTest, ByBandInFrequencyOrderEmptyBandsLeftOut) {
+TEST_F(PlanTest, ByBandShortwaveFirstEmptyBandsLeftOut) {
     s.broadcasts = {broadcast(9535, "A", halfHoursFrom(0, 0), 'E'),
                     broadcast(531, "B", halfHoursFrom(0, 0), 'E'),
                     broadcast(6000, "C", halfHoursFrom(0, 0), 'E'),
                     broadcast(21500, "D", halfHoursFrom(0, 0), 'E'),
                     broadcast(5800, "E", halfHoursFrom(0, 0), 'E')};
     ASSERT_TRUE(importer::planFiles(s, message)) << message;
-    EXPECT_EQ(names(), (std::vector<std::string>{"LW-MW.LOG", "49M.LOG", "31M.LOG", "16-11M.LOG"}));
-    EXPECT_EQ(s.files[1].stations, 2);
+    EXPECT_EQ(names(), (std::vector<std::string>{"49M.LOG", "31M.LOG", "16-11M.LOG", "LW-MW.LOG"}));
+    EXPECT_EQ(s.files[0].stations, 2);
     expectEveryBroadcastOnce();
 }
 
