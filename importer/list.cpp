@@ -95,7 +95,7 @@ void takeRow(ImporterState& s, std::string_view row, int lineNumber) {
     b.frequencyField = frequencyFieldOf(b.khz);
     if (b.frequencyField.empty()) {
         badRow(s, lineNumber,
-               "frequency " + std::string(khzText) + " kHz does not fit six columns");
+               "frequency " + std::string(khzText) + " kHz does not fit the frequency field");
         return;
     }
     std::string_view time = trimmed(fields[fieldTime]);

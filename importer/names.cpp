@@ -116,8 +116,10 @@ std::string withoutEndMarker(std::string_view text) {
 std::string frequencyFieldOf(double khz) {
     if (!(khz > 0)) return "";
     for (int decimals = 2; decimals >= 0; --decimals) {
+        // Halves round up, as a reader of the list would round them.
+        double scale = std::pow(10.0, decimals);
         char text[64];
-        std::snprintf(text, sizeof text, "%.*f", decimals, khz);
+        std::snprintf(text, sizeof text, "%.*f", decimals, std::floor(khz * scale + 0.5) / scale);
         std::string field = text;
         if (field.find('.') != std::string::npos) {
             while (field.back() == '0')
@@ -125,7 +127,7 @@ std::string frequencyFieldOf(double khz) {
             if (field.back() == '.') field.pop_back();
         }
         if (field == "0") return "";
-        if (field.size() <= frequencyFieldWidth) return field;
+        if (field.size() <= frequencyTextWidth) return field;
     }
     return "";
 }

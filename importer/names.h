@@ -10,6 +10,7 @@ namespace importer {
 
 constexpr std::size_t stationFieldWidth = 21;
 constexpr std::size_t frequencyFieldWidth = 6;
+constexpr std::size_t frequencyTextWidth = frequencyFieldWidth - 1;
 
 // A Latin-1 text in code page 437: letters the code page has keep their form,
 // other letters and signs get a close ASCII form, control characters become
@@ -27,9 +28,11 @@ std::string stationNameField(std::string_view name);
 // one of a schedule file stops the builder's reading.
 std::string withoutEndMarker(std::string_view text);
 
-// The frequency field for a frequency in kHz: the shortest text of the value
-// with at most two decimals that fits six columns ("9535", "16.3", "18900"
-// for 18900.2); empty when the whole number does not fit.
+// The frequency text for a frequency in kHz: the shortest text of the value
+// with at most two decimals that fits five columns ("9535", "16.3", "19.58",
+// "6219" for 6218.6, "18900" for 18900.2), so that the six-column frequency
+// field always ends in a blank and the frequencies that the viewer joins in a
+// result line stay apart. Empty when the whole number does not fit.
 std::string frequencyFieldOf(double khz);
 
 } // namespace importer

@@ -154,7 +154,7 @@ TEST_F(ReadTest, MalformedRowsAreReportedWithTheirLineAndSkipped) {
         {row("9535", "1200-1300", "", "G", "Radio A", "E") + ";extra", "fields"},
         {row("95x5", "1200-1300", "", "G", "Radio B", "E"), "not a number"},
         {row("", "1200-1300", "", "G", "Radio C", "E"), "not a number"},
-        {row("1234567", "1200-1300", "", "G", "Radio D", "E"), "six columns"},
+        {row("123456", "1200-1300", "", "G", "Radio D", "E"), "frequency field"},
         {row("9535", "12-13", "", "G", "Radio E", "E"), "HHMM-HHMM"},
         {row("9535", "2500-0100", "", "G", "Radio F", "E"), "HHMM-HHMM"},
         {row("9535", "1200-1300", "", "G", "   ", "E"), "no station"},

@@ -110,20 +110,21 @@ TEST(EndMarker, NoLineButTheLastStopsTheBuilder) {
     EXPECT_EQ(importer::withoutEndMarker("=end="), "=end=");
 }
 
-TEST(FrequencyField, TheShortestTextThatFitsSixColumns) {
+TEST(FrequencyField, TheShortestTextThatLeavesABlankInSixColumns) {
     struct Case {
         double khz;
         const char* field;
     };
-    const Case cases[] = {{9535, "9535"},     {16.3, "16.3"},     {19.58, "19.58"},
-                          {66.66, "66.66"},   {2310.5, "2310.5"}, {18900.2, "18900"},
-                          {20047.7, "20048"}, {999999, "999999"}, {1000000, ""},
-                          {0.5, "0.5"},       {0.001, ""},        {0, ""},
-                          {28536, "28536"},   {4750.01, "4750"}};
+    const Case cases[] = {{9535, "9535"},   {16.3, "16.3"},     {19.58, "19.58"},
+                          {66.66, "66.66"}, {100.25, "100.3"},  {2310.5, "2311"},
+                          {6218.6, "6219"}, {18900.2, "18900"}, {20047.7, "20048"},
+                          {99999, "99999"}, {99999.6, ""},      {100000, ""},
+                          {0.5, "0.5"},     {0.001, ""},        {0, ""},
+                          {28536, "28536"}, {4750.01, "4750"}};
     for (const Case& c : cases) {
         std::string field = importer::frequencyFieldOf(c.khz);
         EXPECT_EQ(field, c.field) << c.khz;
-        EXPECT_LE(field.size(), importer::frequencyFieldWidth) << c.khz;
+        EXPECT_LT(field.size(), importer::frequencyFieldWidth) << c.khz;
     }
 }
 
