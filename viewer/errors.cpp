@@ -41,7 +41,7 @@ std::string generalMessage(int code, int step) {
 }
 
 void handleError(ViewerState& v, int code, int step) {
-    console::writeText(v.console, "\a");
+    console::soundBell(v.console);
     v.statusMessage = messageFor(v, code, step);
     showMessage(v);
     switch (continuationFor(v, code, step)) {
@@ -57,7 +57,7 @@ void handleError(ViewerState& v, int code, int step) {
 }
 
 void refuseStartup(ViewerState& v, const std::string& message) {
-    console::writeText(v.console, "\a");
+    console::soundBell(v.console);
     v.statusMessage = message;
     showMessage(v);
     endProgram(v, common::exitFailure);

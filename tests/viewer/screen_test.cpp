@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/text.h"
 #include "support.h"
 #include "viewer/screen.h"
 #include "viewer/startup.h"
@@ -249,6 +250,37 @@ TEST_F(ScreenTest, TheClockPageHoldsOnlyTheStatusLineAfterALetter) {
     // The working page got the French tag.
     EXPECT_EQ(console::rowText(run.state->console.pages[0], 23).substr(0, 13),
               "\xC8" + H + H + "\xB5 French \xC6");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScreenTest, BellBytesFromTheFilesAreShownNotRung) {
+    struct Case {
+        const char* name;
+        std::string zone, station;
+    } cases[] = {
+        {"in the zone label", "U\aC  zone", "Radio Example"},
+        {"in a station name", "UTC  zone", "Radio\a\aExample"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder own;
+        writeLines("CONFIG.TRV", configurationLines({{1, c.zone}}));
+        std::vector<std::string> schedule = exampleSchedule();
+        schedule[1] = c.station;
+        writeLines("ASIA.LOG", schedule);
+        ScriptedViewer run;
+        console::setClock(run.backend, 2024, 3, 15, 13, 30, 5);
+        console::endAfterSeconds(run.backend, 3); // some thirty passes of the key loop
+        EXPECT_EQ(run.run(), -1);
+        EXPECT_EQ(run.backend.bells, 0);
+        // The row keeps its columns: each bell byte takes one cell.
+        EXPECT_EQ(run.row(3), "\xBA  " + common::fixedField(c.station, 21) + " - 9535  11720" +
+                                  std::string(40, ' ') + "\xBA ");
+        EXPECT_EQ(run.row(24).substr(10, 4), " " + c.zone.substr(0, 3));
+    }
 }
 
 } // namespace
