@@ -95,6 +95,9 @@ void showMessage(ViewerState& v) {
     reverseColour(v);
     writeAt(v, statusRow, 1, v.statusMessage);
     console::setColour(v.console, normalColour, black);
+    // What row 24 says is shown now, not at the next key read: the work that
+    // follows (reading a file, printing) may take a while.
+    console::present(v.console);
 }
 
 void refreshStatus(ViewerState& v) {
@@ -148,6 +151,8 @@ void drawStatusLine(ViewerState& v) {
         writeAt(v, statusRow, exitHintColumn, exitHint);
     }
     console::setColour(v.console, normalColour, black);
+    // A load or an update shows its title before the file is read.
+    console::present(v.console);
 }
 
 void toggleBlank(ViewerState& v) {
