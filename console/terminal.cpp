@@ -219,10 +219,10 @@ void waitForInput(int waitMs) {
     if (input.revents & (POLLHUP | POLLERR | POLLNVAL)) endOnLostTerminal();
 }
 
-// Reads one unit of input, waiting up to waitMs (-1: forever). False when
-// none came.
-bool readInput(int waitMs, std::string& queue) {
-    wtimeout(stdscr, waitMs);
+// Reads one unit of input that has come, without waiting. False when none
+// has.
+bool readInput(std::string& queue) {
+    wtimeout(stdscr, 0);
     wint_t unit = 0;
     int kind = wget_wch(stdscr, &unit);
     if (kind == ERR) return false;
@@ -348,7 +348,7 @@ void TerminalBackend::collectKeys(std::string& queue, int timeoutMs) {
     std::size_t before = queue.size();
     std::int64_t deadline = timeoutMs < 0 ? -1 : nowMs() + timeoutMs;
     for (;;) {
-        while (readInput(0, queue)) {
+        while (readInput(queue)) {
         }
         settleKeys(terminal.decoder, nowMs(), queue);
         if (queue.size() > before || timeoutMs == 0) return;
