@@ -26,6 +26,7 @@
 
 #include "common/cp437.h"
 #include "common/process.h"
+#include "common/signals.h"
 #include "console/keys.h"
 
 namespace console {
@@ -243,25 +244,13 @@ void onFatalSignal(int signalNumber) {
         restoring = 1;
         restoreTerminal();
     }
-    std::signal(signalNumber, SIG_DFL);
-    std::raise(signalNumber);
+    common::endBySignal(signalNumber);
 }
-
-constexpr int restoredSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 // Installed before curses starts, so that curses keeps its hands off these
 // signals. A signal the program was started to ignore (nohup) stays ignored.
 void installSignalHandlers() {
-    for (int signalNumber : restoredSignals) {
-        struct sigaction current {};
-        sigaction(signalNumber, nullptr, &current);
-        if (current.sa_handler == SIG_IGN) continue;
-        struct sigaction action {};
-        action.sa_handler = onFatalSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_NODEFER;
-        sigaction(signalNumber, &action, nullptr);
-    }
+    common::catchEndingSignals(onFatalSignal);
 }
 
 // The terminal shows CP437's graphics as Unicode, which needs a UTF-8
