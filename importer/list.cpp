@@ -103,7 +103,7 @@ void takeRow(ImporterState& s, std::string_view row, int lineNumber) {
         badRow(s, lineNumber, "time \"" + latin1ToCp437(time) + "\" is not a range HHMM-HHMM");
         return;
     }
-    b.stationName = stationNameField(latin1ToCp437(fields[fieldStation]));
+    b.stationName = readableStationName(latin1ToCp437(fields[fieldStation]));
     if (b.stationName.empty()) {
         badRow(s, lineNumber, "no station name");
         return;

@@ -21,13 +21,11 @@ constexpr std::array<const char*, 96> asciiOfLatin1 = {
     "a", "a",  "a", "a", "a", "a", "ae", "c", "e",  "e",   "e", "e",  "i",   "i",   "i",   "i",
     "d", "n",  "o", "o", "o", "o", "o",  "/", "o",  "u",   "u", "u",  "u",   "y",   "th",  "y"};
 
-constexpr unsigned char lastNonStationCode = 64; // "@"
-constexpr char blockEndMark = '~';
-constexpr std::string_view endMarker = "=End=";
 constexpr std::string_view stationPrefix = "Station ";
 
-bool startsStationLine(unsigned char c) {
-    return c > lastNonStationCode && c != static_cast<unsigned char>(blockEndMark);
+// A word that a station line can begin with.
+bool startsStationLine(std::string_view word) {
+    return common::lineKind(word) == common::LineKind::station;
 }
 
 std::vector<std::string> wordsOf(std::string_view text) {
@@ -75,11 +73,11 @@ std::string latin1ToCp437(std::string_view latin1) {
     return text;
 }
 
-std::string stationNameField(std::string_view name) {
+std::string readableStationName(std::string_view name) {
     std::vector<std::string> words = wordsOf(name);
     if (words.empty()) return "";
     std::size_t first = 0;
-    while (first < words.size() && !startsStationLine(static_cast<unsigned char>(words[first][0])))
+    while (first < words.size() && !startsStationLine(words[first]))
         ++first;
     std::string field;
     if (first == 0) {
@@ -107,8 +105,8 @@ std::string stationNameField(std::string_view name) {
 
 std::string withoutEndMarker(std::string_view text) {
     std::string result(text);
-    for (std::size_t at = result.find(endMarker); at != std::string::npos;
-         at = result.find(endMarker, at + 1))
+    for (std::size_t at = result.find(common::endMarker); at != std::string::npos;
+         at = result.find(common::endMarker, at + 1))
         result.replace(at + 1, 3, "end");
     return result;
 }

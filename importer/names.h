@@ -6,10 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "common/schedule.h"
+
 namespace importer {
 
-constexpr std::size_t stationFieldWidth = 21;
-constexpr std::size_t frequencyFieldWidth = 6;
+using common::frequencyFieldWidth;
+using common::stationFieldWidth;
 constexpr std::size_t frequencyTextWidth = frequencyFieldWidth - 1;
 
 // A Latin-1 text in code page 437: letters the code page has keep their form,
@@ -22,7 +24,7 @@ std::string latin1ToCp437(std::string_view latin1);
 // "@", not "~"). A name that starts with a call sign or number ("3AC Radio
 // Monaco") gets it moved to its end ("Radio Monaco 3AC"); a name without any
 // word that could start it gets "Station " before it. Empty for a blank name.
-std::string stationNameField(std::string_view name);
+std::string readableStationName(std::string_view name);
 
 // The text with every "=End=" written "=end=", so that no line but the last
 // one of a schedule file stops the builder's reading.

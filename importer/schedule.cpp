@@ -144,7 +144,7 @@ int mostOnAir(const std::vector<StationBlock>& blocks) {
 
 std::string frequencyLineText(const FrequencyLine& line) {
     std::string text = line.frequencyField;
-    text.resize(firstGridColumn - 1, ' ');
+    text.resize(common::firstGridColumn - 1, ' ');
     for (int s = 0; s < halfHours; ++s) {
         text += line.cells[s];
         if (s % 2 == 1 && s + 1 < halfHours) text += ' ';

@@ -8,11 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "common/schedule.h"
 #include "importer/state.h"
 
 namespace importer {
-
-constexpr int firstGridColumn = 8; // column of the cell for 00:00 UTC
 
 // Puts a broadcast's letter into the cells of its half hours on the first of
 // the frequency's lines where none of those cells holds another letter; adds

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/schedule.h"
 #include "importer/names.h"
 
 namespace {
@@ -94,12 +95,11 @@ TEST(StationName, EveryNameReadsAsAStationLine) {
         {"   ", ""},
     };
     for (const Case& c : cases) {
-        std::string field = importer::stationNameField(c.name);
+        std::string field = importer::readableStationName(c.name);
         EXPECT_EQ(field, c.field) << c.name;
         EXPECT_LE(field.size(), importer::stationFieldWidth) << c.name;
         if (!field.empty()) {
-            auto first = static_cast<unsigned char>(field[0]);
-            EXPECT_TRUE(first > '@' && first != '~') << c.name;
+            EXPECT_EQ(common::lineKind(field), common::LineKind::station) << c.name;
         }
     }
 }
