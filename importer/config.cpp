@@ -182,7 +182,7 @@ std::string configurationText(const ImporterState& s, const ZoneAndEditor& here,
             if (l.letter != letter) continue;
             remark = "codes";
             for (const std::string& code : l.codes)
-                remark += " " + latin1ToCp437(code);
+                remark += " " + listTextToCp437(code);
             remark += ", " + std::to_string(l.broadcasts) + " broadcasts";
         }
         if (letter == everyLanguage) remark = "on the air in every language";

@@ -358,7 +358,8 @@ int importerMain(int argc, char** argv) {
     std::string message;
     bool help = false, version = false;
     if (!parseOptions(arguments, s.options, message, help, version)) {
-        std::cerr << "torv-import: " << message << "\n" << usageText;
+        std::cerr << "torv-import: " << message << "\n"
+                  << "Usage: torv-import [options] LIST.csv [FOLDER]; --help tells more.\n";
         return common::exitFailure;
     }
     if (help) {

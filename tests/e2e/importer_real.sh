@@ -23,6 +23,17 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 cd "$work" || exit 1
+
+# The command line: help, a file that is no list, an option that does not exist.
+"$importer" --help >help.out 2>&1 && grep -q "^Usage: torv-import" help.out ||
+    fail "--help does not show the usage with status 0"
+echo "no list" >bad.csv
+"$importer" bad.csv >bad.out 2>&1
+[ $? -eq 1 ] && grep -q "not an EiBi schedule list" bad.out || fail "a file that is no list: $(cat bad.out)"
+"$importer" --frobnicate "$list" >bad.out 2>&1
+[ $? -eq 1 ] && grep -q "unknown option --frobnicate" bad.out || fail "an unknown option: $(cat bad.out)"
+[ "$(ls)" = "$(printf 'bad.csv\nbad.out\nhelp.out')" ] || fail "a refused run wrote files: $(ls)"
+rm -f bad.csv bad.out help.out
 "$importer" "$list" . >IMPORT.OUT 2>&1 || { cat IMPORT.OUT; echo "FAIL: torv-import failed"; exit 1; }
 logs=$(awk '{ sub(/\r$/, "") } $0 != "" && !/^:/ && ++n >= 5 && n <= 14 {
               cut = index($0, "  "); v = substr($0, 1, cut - 1); if (v != "HELP") print v }' \
