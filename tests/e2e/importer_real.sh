@@ -49,7 +49,7 @@ entries=$(($(wc -l <KORVELIN.DAT) - 2))
 # columns, a leading call sign or number moved to its end), the frequency in at most five
 # characters, so that a blank ends its six-column field.
 on_air() { # low_khz high_khz slot code
-    awk -F';' -v low="$1" -v high="$2" -v slot="$3" -v code="$4" '
+    LC_ALL=C awk -F';' -v low="$1" -v high="$2" -v slot="$3" -v code="$4" '
         function trim(s) { sub(/^ +/, "", s); sub(/ +$/, "", s); return s }
         function minutes(t) { return substr(t, 1, 2) * 60 + substr(t, 3, 2) }
         function rounded(k, d,    m, t) {
