@@ -342,7 +342,10 @@ int runImporter(ImporterState& s, const ZoneAndEditor& here, std::ostream& out, 
     if (!s.options.force) {
         std::string existing;
         for (const auto& [path, text] : files)
-            if (common::fileExists(path)) existing += " " + common::resolveFileName(path);
+            if (common::fileExists(path)) {
+                existing += ' ';
+                existing += common::resolveFileName(path);
+            }
         if (!existing.empty())
             return fail("these files exist already:" + existing +
                         "; --force replaces them. No file was written");
