@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "common/process.h"
@@ -37,6 +41,38 @@ TEST(StandardOption, OnlyAsTheSoleArgument) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "usage\nusage\nv1\n");
     EXPECT_FALSE(common::handledStandardOption(3, withFile, "usage\n", "v1\n"));
     EXPECT_FALSE(common::handledStandardOption(2, file, "usage\n", "v1\n"));
+}
+
+} // namespace
+
+namespace {
+
+// In a child with some of 0, 1 and 2 closed: after the call each is open,
+// and the next file opened takes descriptor 3.
+TEST(StandardDescriptors, ClosedOnesAreOpenedOnDevNull) {
+    struct Case {
+        std::vector<int> closed;
+    } cases[] = {{{}}, {{0}}, {{1}}, {{2}}, {{0, 1, 2}}, {{1, 2}}};
+    for (const Case& c : cases) {
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int fd : c.closed)
+                ::close(fd);
+            common::openStandardDescriptors();
+            for (int fd = 0; fd <= 2; ++fd)
+                if (::fcntl(fd, F_GETFD) == -1) ::_exit(10 + fd);
+            int next = ::open("/dev/null", O_RDONLY);
+            ::_exit(next == 3 ? 0 : 20);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        std::string name;
+        for (int fd : c.closed)
+            name += std::to_string(fd) + " ";
+        EXPECT_TRUE(WIFEXITED(status)) << "closed: " << name;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "closed: " << name;
+    }
 }
 
 } // namespace

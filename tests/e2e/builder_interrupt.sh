@@ -19,27 +19,24 @@ mkdir 'TEMP.$$$' # the temporary file cannot be made
 # report the status and the terminal modes.
 cat >run.sh <<END
 trap ':' INT QUIT TERM HUP
-'$korvelin' A.LOG
+bash -c 'echo \$\$ >builder.pid; exec "\$0" A.LOG' '$korvelin'
 echo rc=\$?
 stty -a | tr ' ' '\\n' | grep -xE -- '-?(echo|icanon)' | tr '\\n' ' '
 echo
 sleep 60
 END
 
-# The builder running in the window: the child of the window's shell.
-builder_pid() {
-    local shell
-    shell=$(tmux -L "$sock" list-panes -F '#{pane_pid}')
-    ps -o pid= --ppid "$shell" | head -1
-}
 
 # how: a key for send-keys, or kill:SIGNAL
+row=0
 while IFS='|' read -r name how status; do
+    row=$((row + 1))
+    sock="korvelin-$$-$row" # a server of its own: the last one may still be going
     start_window "cd '$dir' && bash run.sh"
     wait_for "ERROR # 70 IN LINE # 190"
     sleep 0.3
     case $how in
-    kill:*) kill -"${how#kill:}" "$(builder_pid)" ;;
+    kill:*) kill -"${how#kill:}" "$(cat builder.pid)" ;;
     *) tmux -L "$sock" send-keys "$how" ;;
     esac
     wait_for "rc="
@@ -47,6 +44,7 @@ while IFS='|' read -r name how status; do
     screen | grep -qF "Seconds" && fail "$name: the run went on to its end"
     screen | grep -qxF "icanon echo" || fail "$name: terminal modes not restored"
     cmp -s KORVELIN.DAT old.list || fail "$name: the old list changed"
+    rm builder.pid
     [ "$(ls -A | tr '\n' ' ')" = 'A.LOG KORVELIN.DAT TEMP.$$$ old.list run.sh ' ] ||
         fail "$name: files left: $(ls -A)"
     stop_window
@@ -60,6 +58,7 @@ ROWS
 
 # The error line in a file and the keyboard on the terminal: no key is
 # awaited, since nobody sees the line.
+sock="korvelin-$$-file"
 start_window "cd '$dir' && '$korvelin' A.LOG >screen.txt; echo rc=\$?; sleep 60"
 wait_for "rc="
 screen | grep -qF "rc=1" || fail "the run did not end with status 1"
