@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,7 +50,7 @@ TEST(StandardOption, OnlyAsTheSoleArgument) {
 namespace {
 
 // In a child with some of 0, 1 and 2 closed: after the call each is open,
-// and the next file opened takes descriptor 3.
+// the closed ones on /dev/null, the others as they were.
 TEST(StandardDescriptors, ClosedOnesAreOpenedOnDevNull) {
     struct Case {
         std::vector<int> closed;
@@ -57,13 +59,22 @@ TEST(StandardDescriptors, ClosedOnesAreOpenedOnDevNull) {
         pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            int kept = ::dup(0); // the first is the test's own input
+            struct stat before, devNull;
+            ::fstat(kept, &before);
+            ::stat("/dev/null", &devNull);
             for (int fd : c.closed)
                 ::close(fd);
             common::openStandardDescriptors();
-            for (int fd = 0; fd <= 2; ++fd)
-                if (::fcntl(fd, F_GETFD) == -1) ::_exit(10 + fd);
-            int next = ::open("/dev/null", O_RDONLY);
-            ::_exit(next == 3 ? 0 : 20);
+            for (int fd = 0; fd <= 2; ++fd) {
+                struct stat now;
+                if (::fstat(fd, &now) != 0) ::_exit(10 + fd);
+                bool closed = std::find(c.closed.begin(), c.closed.end(), fd) != c.closed.end();
+                bool onDevNull = now.st_rdev == devNull.st_rdev && S_ISCHR(now.st_mode);
+                if (closed && !onDevNull) ::_exit(20 + fd);
+                if (fd == 0 && !closed && now.st_ino != before.st_ino) ::_exit(30);
+            }
+            ::_exit(0);
         }
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
