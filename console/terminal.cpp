@@ -28,6 +28,7 @@
 
 #include "common/cp437.h"
 #include "common/process.h"
+#include "common/signals.h"
 #include "console/keys.h"
 
 namespace console {
@@ -266,11 +267,8 @@ void onFatalSignal(int signalNumber) {
         restoring = 1;
         restoreTerminal();
     }
-    std::signal(signalNumber, SIG_DFL);
-    std::raise(signalNumber);
+    common::endBySignal(signalNumber);
 }
-
-constexpr int restoredSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT};
 
 std::terminate_handler previousTerminate = nullptr;
 
@@ -290,16 +288,7 @@ void onTerminate() {
 // An abort restores the terminal too, and so does an uncaught exception.
 void installSignalHandlers() {
     if (!previousTerminate) previousTerminate = std::set_terminate(onTerminate);
-    for (int signalNumber : restoredSignals) {
-        struct sigaction current {};
-        sigaction(signalNumber, nullptr, &current);
-        if (current.sa_handler == SIG_IGN) continue;
-        struct sigaction action {};
-        action.sa_handler = onFatalSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_NODEFER;
-        sigaction(signalNumber, &action, nullptr);
-    }
+    common::catchEndingSignals(onFatalSignal, {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGABRT});
 }
 
 // The terminal shows CP437's graphics as Unicode, which needs a UTF-8
