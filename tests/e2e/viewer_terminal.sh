@@ -3,8 +3,8 @@
 # the start-up and loading texts reach the terminal while they stand on the
 # page; bell bytes from the configuration and a schedule are drawn as their
 # glyph and never ring, while the viewer's own bell does; a terminal that
-# goes away ends the viewer even with hang-ups ignored; a terminal type
-# without cursor addressing is refused.
+# goes away ends the viewer even with hang-ups ignored; a FIFO as the F1
+# file is no file; a terminal type without cursor addressing is refused.
 #   viewer_terminal.sh PATH_TO_TORV18
 set -u
 viewer=${1:?usage: viewer_terminal.sh PATH_TO_TORV18}
@@ -152,6 +152,19 @@ if ! ended; then
     kill -KILL "$pid" 2>/dev/null
     fail "the viewer still runs 10 s after its terminal closed ($ticks clock ticks of CPU)"
 fi
+
+# A FIFO as the F1 file is no file: the viewer says so and ends instead of
+# waiting at the open for a writer.
+mkdir "$work/fifo"
+cp "$work/CONFIG.TRV" "$work/fifo/"
+mkfifo "$work/fifo/ASIA.LOG"
+rm -f "$work/status"
+new_server
+tmx start-server \; set -g remain-on-exit on \; new-session -d -x 80 -y 25 -s main \
+    "cd '$work/fifo' && TZ=UTC '$viewer'; echo \$? >'$work/status'; sleep 60"
+wait_for_file "$work/status"
+[ "$(cat "$work/status")" = 1 ] || fail "a FIFO as F1: exit status $(cat "$work/status"), not 1"
+screen | grep -qF "File ASIA.LOG  Not found....." || fail "a FIFO as F1: no message"
 
 # A terminal type without cursor addressing gets the message of an unknown one.
 rm -f "$work/status" "$work/err"
