@@ -1,5 +1,6 @@
-# Shared by the keyshow end-to-end tests: a private tmux server of one
-# 80 x 25 session, and waiting for text on its screen.
+# Shared by the end-to-end tests in a real terminal (keyshow's and the
+# viewer's): a private tmux server of one 80 x 25 session, and waiting for
+# text on its screen.
 # The caller sets $name (unique per test) before sourcing this file.
 
 command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed"; exit 77; }
