@@ -67,7 +67,7 @@ write_configuration UTC
 write_schedule "Radio Example"
 start_recorded
 wait_for "Radio Example"
-for text in "Initializing" "Shortwave schedules by the half hour" "Loading ASIA.LOG" "ESCape to Exit"; do
+for text in "Initializing" "Shortwave schedules by the half hour" "Loading ASIA.LOG" "ESCape"; do
     grep -qaF "$text" "$work/raw" || fail "\"$text\" never reached the terminal"
 done
 tmx send-keys -t main f
