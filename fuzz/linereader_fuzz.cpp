@@ -1,0 +1,116 @@
+// The line reader on any bytes, delivered by any split into reads: the
+// lines, the end-of-file flag and the failure after the end agree with a
+// plain reading of the same bytes (lines end at LF, a CR before the LF is
+// not part of the line, the flag is set on the line after which no byte
+// follows). The bytes come either from a file, opened by a name in other
+// letter case and with trailing blanks, or through a socket whose reads
+// return one fuzzed chunk each.
+#include <fuzzer/FuzzedDataProvider.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "common/files.h"
+#include "fuzz/support.h"
+
+namespace {
+
+using fuzzing::fail;
+using fuzzing::shown;
+
+struct Line {
+    std::string text;
+    bool last;
+};
+
+std::vector<Line> referenceLines(const std::string& bytes) {
+    std::vector<Line> lines;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t newline = bytes.find('\n', start);
+        std::size_t end = newline == std::string::npos ? bytes.size() : newline;
+        std::size_t next = newline == std::string::npos ? bytes.size() : newline + 1;
+        if (newline != std::string::npos && end > start && bytes[end - 1] == '\r') --end;
+        lines.push_back(Line{bytes.substr(start, end - start), next >= bytes.size()});
+        start = next;
+    }
+    return lines;
+}
+
+void checkReading(common::LineReader& reader, const std::string& bytes) {
+    std::vector<Line> expected = referenceLines(bytes);
+    std::string line;
+    bool reachedEnd = false;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        int code = common::readLine(reader, line, reachedEnd);
+        if (code != 0)
+            fail("line " + std::to_string(i + 1) + " fails with " + std::to_string(code));
+        if (line != expected[i].text)
+            fail("line " + std::to_string(i + 1) + " is '" + shown(line) + "', not '" +
+                 shown(expected[i].text) + "'");
+        if (reachedEnd != expected[i].last)
+            fail("end flag wrong after line " + std::to_string(i + 1));
+    }
+    for (int after = 0; after < 2; ++after) {
+        int code = common::readLine(reader, line, reachedEnd);
+        if (code != common::failPastEnd || !line.empty() || !reachedEnd)
+            fail("a read past the end gives " + std::to_string(code));
+    }
+}
+
+void readFromFile(const std::string& bytes) {
+    fuzzing::writeBytes("LINES.TXT", bytes);
+    common::LineReader reader;
+    if (int code = common::openForReading(reader, "lines.txt  "))
+        fail("open fails with " + std::to_string(code));
+    checkReading(reader, bytes);
+    common::closeReader(reader);
+}
+
+// Each chunk is one packet, so each read of the reader returns one chunk.
+void readFromSocket(const std::string& bytes, const std::vector<std::size_t>& chunks) {
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends) != 0) fail("no socket pair");
+    std::thread writer([&] {
+        std::size_t at = 0;
+        for (std::size_t chunk : chunks) {
+            if (::write(ends[1], bytes.data() + at, chunk) != static_cast<ssize_t>(chunk))
+                fail("socket write");
+            at += chunk;
+        }
+        ::close(ends[1]);
+    });
+    common::LineReader reader;
+    reader.fd = ends[0];
+    checkReading(reader, bytes);
+    common::closeReader(reader);
+    writer.join();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzing::enterScratchFolder();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider provider(data, size);
+    bool fromFile = provider.ConsumeBool();
+    std::string bytes;
+    std::vector<std::size_t> chunks;
+    while (provider.remaining_bytes() > 0) {
+        std::size_t wanted = provider.ConsumeIntegralInRange<std::size_t>(1, 64);
+        std::string chunk = provider.ConsumeBytesAsString(wanted);
+        if (chunk.empty()) break;
+        bytes += chunk;
+        chunks.push_back(chunk.size());
+    }
+    if (fromFile) {
+        readFromFile(bytes);
+    } else {
+        readFromSocket(bytes, chunks);
+    }
+    return 0;
+}

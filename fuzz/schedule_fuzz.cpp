@@ -1,0 +1,97 @@
+// The schedule loader and the on-air selection on any schedule file, for
+// every half hour of the day and every language letter that can matter
+// (X, the letters in the file, one letter not in it): the results stay
+// within their 120 slots, every result line is a station name field, " - "
+// and whole frequency fields, there are results exactly when something is
+// on the air, and the shown page never writes over the frame.
+#include "fuzz/support.h"
+#include "fuzz/viewer_support.h"
+#include "viewer/errors.h"
+#include "viewer/logload.h"
+#include "viewer/pager.h"
+#include "viewer/startup.h"
+
+namespace {
+
+using fuzzing::fail;
+using fuzzing::shown;
+
+constexpr int firstResultRow = 3, lastResultRow = 22;
+constexpr std::size_t resultColumn = 4; // columns 4 to 78 hold a result
+constexpr std::size_t nameAndSeparator = viewer::stationNameWidth + 3;
+
+void checkResults(const viewer::ViewerState& v, const std::string& frame, const std::string& at) {
+    if (v.resultCount < 0 || v.resultCount > viewer::resultCapacity)
+        fail(at + ": " + std::to_string(v.resultCount) + " results");
+    if ((v.resultCount > 0) != (v.anyOnAir == 1))
+        fail(at + ": " + std::to_string(v.resultCount) + " results, on air " +
+             std::to_string(v.anyOnAir));
+    for (int i = 1; i <= v.resultCount; ++i) {
+        const std::string& line = v.resultLines[i];
+        bool shownOnPage = i <= viewer::pageLines; // the pager filled these to 75
+        bool wellFormed =
+            line.size() >= nameAndSeparator &&
+            line.compare(viewer::stationNameWidth, 3, viewer::stationSeparator) == 0 &&
+            (shownOnPage ? line.size() == viewer::resultWidth
+                         : line.size() > nameAndSeparator &&
+                               (line.size() - nameAndSeparator) % viewer::frequencyWidth == 0);
+        if (!wellFormed) fail(at + ": result " + std::to_string(i) + " is '" + shown(line) + "'");
+    }
+    const console::Page& page = v.console.pages[v.console.writtenPage];
+    for (int row = firstResultRow; row <= lastResultRow; ++row) {
+        for (std::size_t column : {resultColumn - 1, resultColumn + viewer::resultWidth})
+            if (page.cells[row - 1][column - 1].character !=
+                static_cast<unsigned char>(frame[column - 1]))
+                fail(at + ": row " + std::to_string(row) + " is '" +
+                     shown(fuzzing::writtenRow(v, row)) + "'");
+    }
+}
+
+// The letters worth selecting: those that stand anywhere in the file (only
+// they can match a cell), X, and one that does not stand in it (every other
+// such letter selects the same nothing).
+std::string lettersToSelect(std::string_view bytes) {
+    std::string letters = "X";
+    bool absentTaken = false;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        bool present = bytes.find(letter) != std::string_view::npos;
+        if (letter != 'X' && (present || !absentTaken)) letters += letter;
+        if (!present) absentTaken = true;
+    }
+    return letters;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzing::enterScratchFolder();
+    fuzzing::writeBytes("CONFIG.TRV", fuzzing::standardConfiguration());
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzzing::writeBytes(fuzzing::firstSchedule, fuzzing::asText(data, size));
+    fuzzing::FuzzViewer run;
+    viewer::ViewerState& v = *run.state;
+    console::setClock(run.backend, 2024, 3, 15, 0, 1, 0);
+    viewer::prepareViewer(v, "");
+    std::string frame = fuzzing::writtenRow(v, firstResultRow);
+    try {
+        viewer::selectLogFile(v); // an empty file ends the program before the first page
+    } catch (const viewer::Unwind&) {
+        if (size > 0) fail("the first load of a file with lines ends the program");
+        return 0;
+    }
+    for (char letter : lettersToSelect(fuzzing::asText(data, size))) {
+        v.languageLetter = std::string(1, letter);
+        v.languageName = v.languageNames[letter - 'A' + 1];
+        for (int halfHour = 0; halfHour < 48; ++halfHour) {
+            console::setClock(run.backend, 2024, 3, 15, halfHour / 2, halfHour % 2 * 30 + 1, 0);
+            viewer::loadLogFile(v);
+            checkResults(v, frame,
+                         v.languageLetter + " at " + std::to_string(halfHour / 2) + ":" +
+                             (halfHour % 2 ? "30" : "00"));
+        }
+    }
+    return 0;
+}
