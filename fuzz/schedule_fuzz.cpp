@@ -1,9 +1,11 @@
 // The schedule loader and the on-air selection on any schedule file, for
 // every half hour of the day and every language letter that can matter
-// (X, the letters in the file, one letter not in it): the results stay
+// (X, the letters in its cells, one letter in none): the results stay
 // within their 120 slots, every result line is a station name field, " - "
 // and whole frequency fields, there are results exactly when something is
 // on the air, and the shown page never writes over the frame.
+#include <algorithm>
+
 #include "fuzz/support.h"
 #include "fuzz/viewer_support.h"
 #include "viewer/errors.h"
@@ -47,16 +49,29 @@ void checkResults(const viewer::ViewerState& v, const std::string& frame, const 
     }
 }
 
-// The letters worth selecting: those that stand anywhere in the file (only
-// they can match a cell), X, and one that does not stand in it (every other
-// such letter selects the same nothing).
+// The letters worth selecting: those that stand in a cell column of a line
+// that may be a frequency line (only they can match), X, and one that
+// stands in none (every other such letter selects the same nothing).
 std::string lettersToSelect(std::string_view bytes) {
+    constexpr std::size_t firstCell = 8, lastCell = 78;
+    bool inCells[26] = {};
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = std::min(bytes.find('\n', start), bytes.size());
+        std::string_view line = bytes.substr(start, end - start);
+        if (!line.empty() && static_cast<unsigned char>(line[0]) < ':')
+            for (std::size_t column = firstCell; column <= lastCell && column <= line.size();
+                 ++column)
+                if (line[column - 1] >= 'A' && line[column - 1] <= 'Z')
+                    inCells[line[column - 1] - 'A'] = true;
+        start = end + 1;
+    }
     std::string letters = "X";
     bool absentTaken = false;
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
-        bool present = bytes.find(letter) != std::string_view::npos;
+        bool present = inCells[letter - 'A'];
         if (letter != 'X' && (present || !absentTaken)) letters += letter;
-        if (!present) absentTaken = true;
+        if (!present && letter != 'X') absentTaken = true;
     }
     return letters;
 }
