@@ -81,8 +81,14 @@ void readFromSocket(const std::string& bytes, const std::vector<std::size_t>& ch
         }
         ::close(ends[1]);
     });
+    // The reader is opened on an empty file as usual; the socket then takes
+    // the place of that file under the same descriptor.
+    fuzzing::writeBytes("SOCKET.TXT", "");
     common::LineReader reader;
-    reader.fd = ends[0];
+    if (int code = common::openForReading(reader, "SOCKET.TXT"))
+        fail("open fails with " + std::to_string(code));
+    if (::dup2(ends[0], reader.fd) < 0) fail("dup2");
+    ::close(ends[0]);
     checkReading(reader, bytes);
     common::closeReader(reader);
     writer.join();
