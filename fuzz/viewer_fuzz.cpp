@@ -23,7 +23,7 @@ using fuzzing::shown;
 // A pause byte below pauseFrom types the key at once, one above it after
 // (byte - pauseFrom) seconds; the script ends lastPauseSeconds after the last key.
 constexpr int pauseFrom = 200;
-constexpr int lastPauseSeconds = 70;
+constexpr int lastPauseSeconds = 2;
 
 void checkFrame(const viewer::ViewerState& v) {
     if (v.console.shownPage != viewer::workingPage || v.helpMode != 0) return;
