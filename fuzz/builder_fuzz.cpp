@@ -3,11 +3,13 @@
 // any number of bytes, and a text budget that may be small. A complete run
 // leaves a list of entry lines of 9 to 29 characters ("- " in columns 7 and
 // 8, no trailing blank, frequency and station fields taken from the files),
-// values not falling, the trailer, no temporary file; any failed run leaves
-// the old list exactly as it was.
+// values not falling, the trailer, no temporary file; with the usual budget
+// the list is exactly the one a plain reading of the files gives. Any failed
+// run leaves the old list exactly as it was.
 //
 // Input: a byte of choices, then the files (libFuzzer's length-prefixed
 // strings) and the numbers the choices ask for.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fuzzer/FuzzedDataProvider.h>
@@ -38,6 +40,19 @@ Choices choicesOf(std::uint8_t byte) {
                    1 + (byte >> 4) % 3};
 }
 
+std::vector<std::string> linesOf(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t newline = bytes.find('\n', start);
+        std::size_t end = newline == std::string::npos ? bytes.size() : newline;
+        if (newline != std::string::npos && end > start && bytes[end - 1] == '\r') --end;
+        lines.push_back(bytes.substr(start, end - start));
+        start = newline == std::string::npos ? bytes.size() : newline + 1;
+    }
+    return lines;
+}
+
 // Every frequency field and station name field the files could give.
 struct Fields {
     std::set<std::string> frequencies, stations;
@@ -60,6 +75,68 @@ Fields fieldsOf(const std::vector<std::string>& files) {
         }
     }
     return f;
+}
+
+// The list a plain reading of the files gives. Between blocks: the last
+// line of a file is never used, a line holding "=End=" ends the file, comment
+// lines, lines beginning with a blank and empty lines are passed over, a line
+// above 64 opens a block whose frequency lines (below 58, up to the next "~")
+// become entries under its station name field; every other line and every
+// block that gave an entry uses one of the file's 3000 slots. Then the first
+// 3000 entries without their trailing blanks, sorted by value keeping the
+// order of equal ones, each left out when it equals one of the ten before it.
+std::vector<std::string> entriesOf(const std::vector<std::string>& lines) {
+    std::vector<std::string> entries;
+    std::size_t next = 0;
+    int slot = 1;
+    auto read = [&](std::string& line) {
+        if (next + 1 >= lines.size()) return false; // no line, or the unused last one
+        line = lines[next++];
+        return true;
+    };
+    std::string line;
+    while (slot <= builder::maxEntries && read(line)) {
+        if (line.find("=End=") != std::string::npos) break;
+        if (line.empty() || line[0] == ':' || line[0] == ' ') continue;
+        if (static_cast<unsigned char>(line[0]) > 64) {
+            std::string station = common::fixedField(line, builder::stationFieldWidth);
+            bool gave = false;
+            std::string inner;
+            while (read(inner)) {
+                if (inner.empty() || inner[0] == ':' || inner[0] == ' ') continue;
+                if (inner[0] == '~') break;
+                if (static_cast<unsigned char>(inner[0]) < 58) {
+                    entries.push_back(common::fixedField(inner, builder::frequencyFieldWidth) +
+                                      "- " + station);
+                    gave = true;
+                }
+            }
+            if (!gave) continue;
+        }
+        ++slot;
+    }
+    return entries;
+}
+
+std::string expectedList(const std::vector<std::string>& files) {
+    std::vector<std::string> entries;
+    for (const std::string& bytes : files)
+        for (std::string& entry : entriesOf(linesOf(bytes)))
+            entries.push_back(common::withoutTrailingBlanks(entry));
+    if (entries.size() > static_cast<std::size_t>(builder::maxEntries))
+        entries.resize(builder::maxEntries);
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const std::string& a, const std::string& b) {
+                         return common::numericValue(a) < common::numericValue(b);
+                     });
+    std::string list;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        bool repeat = false;
+        for (std::size_t j = 1; j <= builder::duplicateWindow && j <= i; ++j)
+            repeat = repeat || entries[i] == entries[i - j];
+        if (!repeat) list += entries[i] + "\r\n";
+    }
+    return list + "\r\n\r\n";
 }
 
 void checkList(const std::string& list, const Fields& fields) {
@@ -142,7 +219,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (status == 0) {
         if (!fuzzing::exists(listName)) fail("a complete run leaves no list");
         if (fuzzing::exists("TEMP.$$$")) fail("a complete run leaves its temporary file");
-        checkList(fuzzing::readBytes(listName), fieldsOf(files));
+        std::string list = fuzzing::readBytes(listName);
+        checkList(list, fieldsOf(files));
+        // A small budget may end the reading of a file early, as intended.
+        if (!choices.smallBudget && list != expectedList(files))
+            fail("the list is '" + shown(list) + "', not '" + shown(expectedList(files)) + "'");
     } else if (choices.listBefore ? fuzzing::readBytes(listName) != oldList
                                   : fuzzing::exists(listName)) {
         fail("a failed run (status " + std::to_string(status) + ") changed the old list");
