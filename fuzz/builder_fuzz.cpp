@@ -19,6 +19,7 @@
 
 #include "builder/builder.h"
 #include "common/files.h"
+#include "common/schedule.h"
 #include "common/text.h"
 #include "fuzz/support.h"
 
@@ -67,9 +68,9 @@ Fields fieldsOf(const std::vector<std::string>& files) {
             std::size_t end = newline == std::string::npos ? bytes.size() : newline;
             if (newline != std::string::npos && end > start && bytes[end - 1] == '\r') --end;
             std::string line = bytes.substr(start, end - start);
-            f.frequencies.insert(common::fixedField(line, builder::frequencyFieldWidth));
-            f.stations.insert(common::withoutTrailingBlanks(
-                common::fixedField(line, builder::stationFieldWidth)));
+            f.frequencies.insert(common::fixedField(line, common::frequencyFieldWidth));
+            f.stations.insert(
+                common::withoutTrailingBlanks(common::fixedField(line, common::stationFieldWidth)));
             if (newline == std::string::npos) break;
             start = newline + 1;
         }
@@ -99,14 +100,14 @@ std::vector<std::string> entriesOf(const std::vector<std::string>& lines) {
         if (line.find("=End=") != std::string::npos) break;
         if (line.empty() || line[0] == ':' || line[0] == ' ') continue;
         if (static_cast<unsigned char>(line[0]) > 64) {
-            std::string station = common::fixedField(line, builder::stationFieldWidth);
+            std::string station = common::fixedField(line, common::stationFieldWidth);
             bool gave = false;
             std::string inner;
             while (read(inner)) {
                 if (inner.empty() || inner[0] == ':' || inner[0] == ' ') continue;
                 if (inner[0] == '~') break;
                 if (static_cast<unsigned char>(inner[0]) < 58) {
-                    entries.push_back(common::fixedField(inner, builder::frequencyFieldWidth) +
+                    entries.push_back(common::fixedField(inner, common::frequencyFieldWidth) +
                                       "- " + station);
                     gave = true;
                 }

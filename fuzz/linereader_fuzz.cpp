@@ -1,8 +1,9 @@
-// The line reader on any bytes, delivered by any split into reads: the
-// lines, the end-of-file flag and the failure after the end agree with a
-// plain reading of the same bytes (lines end at LF, a CR before the LF is
-// not part of the line, the flag is set on the line after which no byte
-// follows). The bytes come either from a file, opened by a name in other
+// The line reader on any bytes, delivered by any split into reads, with the
+// usual line limit or a small one: the lines, the end-of-file flag and the
+// failure after the end agree with a plain reading of the same bytes (lines
+// end at LF, a CR before the LF is not part of the line, a line over the
+// limit is cut to it or fails its read, the flag is set on the line after
+// which no byte follows). The bytes come either from a file, opened by a name in other
 // letter case and with trailing blanks, or through a socket whose reads
 // return one fuzzed chunk each.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -24,6 +25,13 @@ struct Line {
     bool last;
 };
 
+// How long a line the reader keeps, and whether a longer one is cut or
+// fails its read.
+struct Limit {
+    std::size_t length = common::longestKeptLine;
+    bool cut = true;
+};
+
 std::vector<Line> referenceLines(const std::string& bytes) {
     std::vector<Line> lines;
     std::size_t start = 0;
@@ -38,12 +46,23 @@ std::vector<Line> referenceLines(const std::string& bytes) {
     return lines;
 }
 
-void checkReading(common::LineReader& reader, const std::string& bytes) {
+void checkReading(common::LineReader& reader, const std::string& bytes, Limit limit) {
+    reader.lineLimit = limit.length;
+    reader.cutLongLines = limit.cut;
     std::vector<Line> expected = referenceLines(bytes);
     std::string line;
     bool reachedEnd = false;
     for (std::size_t i = 0; i < expected.size(); ++i) {
         int code = common::readLine(reader, line, reachedEnd);
+        if (expected[i].text.size() > limit.length) {
+            if (!limit.cut) {
+                if (code != common::failTextSpace)
+                    fail("line " + std::to_string(i + 1) + " over the limit gives " +
+                         std::to_string(code));
+                return; // the caller ends its reading here
+            }
+            expected[i].text.resize(limit.length);
+        }
         if (code != 0)
             fail("line " + std::to_string(i + 1) + " fails with " + std::to_string(code));
         if (line != expected[i].text)
@@ -59,24 +78,26 @@ void checkReading(common::LineReader& reader, const std::string& bytes) {
     }
 }
 
-void readFromFile(const std::string& bytes) {
+void readFromFile(const std::string& bytes, Limit limit) {
     fuzzing::writeBytes("LINES.TXT", bytes);
     common::LineReader reader;
     if (int code = common::openForReading(reader, "lines.txt  "))
         fail("open fails with " + std::to_string(code));
-    checkReading(reader, bytes);
+    checkReading(reader, bytes, limit);
     common::closeReader(reader);
 }
 
 // Each chunk is one packet, so each read of the reader returns one chunk.
-void readFromSocket(const std::string& bytes, const std::vector<std::size_t>& chunks) {
+void readFromSocket(const std::string& bytes, const std::vector<std::size_t>& chunks, Limit limit) {
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends) != 0) fail("no socket pair");
+    // The writer stops quietly when the reader has ended its reading early.
     std::thread writer([&] {
         std::size_t at = 0;
         for (std::size_t chunk : chunks) {
-            if (::write(ends[1], bytes.data() + at, chunk) != static_cast<ssize_t>(chunk))
-                fail("socket write");
+            if (::send(ends[1], bytes.data() + at, chunk, MSG_NOSIGNAL) !=
+                static_cast<ssize_t>(chunk))
+                break;
             at += chunk;
         }
         ::close(ends[1]);
@@ -89,7 +110,7 @@ void readFromSocket(const std::string& bytes, const std::vector<std::size_t>& ch
         fail("open fails with " + std::to_string(code));
     if (::dup2(ends[0], reader.fd) < 0) fail("dup2");
     ::close(ends[0]);
-    checkReading(reader, bytes);
+    checkReading(reader, bytes, limit);
     common::closeReader(reader);
     writer.join();
 }
@@ -103,7 +124,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider provider(data, size);
-    bool fromFile = provider.ConsumeBool();
+    std::uint8_t choices = provider.ConsumeIntegral<std::uint8_t>();
+    bool fromFile = choices & 1;
+    Limit limit;
+    if (choices & 2)
+        limit = Limit{provider.ConsumeIntegralInRange<std::size_t>(0, 100), (choices & 4) != 0};
     std::string bytes;
     std::vector<std::size_t> chunks;
     while (provider.remaining_bytes() > 0) {
@@ -114,9 +139,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         chunks.push_back(chunk.size());
     }
     if (fromFile) {
-        readFromFile(bytes);
+        readFromFile(bytes, limit);
     } else {
-        readFromSocket(bytes, chunks);
+        readFromSocket(bytes, chunks, limit);
     }
     return 0;
 }
