@@ -129,16 +129,15 @@ else
 fi
 tmx start-server \; set -g remain-on-exit on \; \
     new-session -d -x 80 -y 25 -s main \
-    "cd '$clone' && TZ=UTC faketime '$fake_date' make demo ${make_args[*]@Q} >'$work/make.out' 2>&1; echo \$? >'$work/status'"
-# Nothing but the viewer writes to the terminal: the make output goes to a file, and a
-# demo that fails shows it.
+    "cd '$clone' && TZ=UTC faketime '$fake_date' make demo ${make_args[*]@Q}; echo \$? >'$work/status'"
+# The viewer draws over what make printed; a demo that fails leaves its output standing.
 for _ in $(seq 600); do
     row 1 | grep -qF "TORV ver. 1.8" && break
-    [ -s "$work/status" ] && { cat "$work/make.out"; fail "make demo ended before the viewer showed"; }
+    [ -s "$work/status" ] && fail "make demo ended before the viewer showed"
     sleep 0.1
 done
 demo=$clone/demo-run
-[ -f "$demo/CONFIG.TRV" ] || { cat "$work/make.out"; fail "make demo made no demo folder with a CONFIG.TRV"; }
+[ -f "$demo/CONFIG.TRV" ] || fail "make demo made no demo folder with a CONFIG.TRV"
 config=$demo/CONFIG.TRV
 letter=$(setting "$config" 4 | cut -c1)
 f1=$(setting "$config" 5)
