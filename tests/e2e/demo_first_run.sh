@@ -119,6 +119,29 @@ expect_page() { # schedule file, label
     }
 }
 
+# Whether the broadcast list $1 (EiBi, Latin-1) has a broadcast on the frequency $2 in
+# the half hour from minute $3 of the UTC day, in language code $4, by a station whose
+# name begins like $5. Names are compared by their ASCII letters and digits only, since
+# the schedule holds them cut to 21 columns and in another code page.
+in_list() {
+    LC_ALL=C awk -F';' -v khz="$2" -v from="$3" -v code="$4" -v name="$5" '
+        function simple(text) { text = tolower(text); gsub(/[^a-z0-9]/, "", text); return text }
+        function minutes(hhmm) { return substr(hhmm, 1, 2) * 60 + substr(hhmm, 3, 2) }
+        BEGIN { want = simple(name); to = from + 30 }
+        NR > 1 && $1 + 0 == khz + 0 {
+            split($2, range, "-"); start = minutes(range[1]); end = minutes(range[2])
+            if (end > start) on = start < to && end > from
+            else on = start < to || end > from
+            if (!on) next
+            n = split($6, codes, ","); spoken = 0
+            for (i = 1; i <= n; i++) if (codes[i] == code) spoken = 1
+            if (!spoken) next
+            listed = simple($5)
+            if (index(listed, want) == 1 || index(want, listed) == 1) { found = 1; exit }
+        }
+        END { exit !found }' "$1"
+}
+
 # --- A fresh clone, and make demo in it.
 git clone -q "$top" "$work/clone" || { echo "FAIL: git clone failed"; exit 1; }
 clone=$work/clone
@@ -155,6 +178,24 @@ status=$(row 24)
 [[ $status =~ ^\ \ 19:3[0-9]:[0-9][0-9]\ UTC\ +F1\ -\ ${f1% }\ +1930\ hours\ UTC$ ]] ||
     fail "row 24 is not the status line of F1: \"$status\""
 row 23 | grep -qF "╡ Wednesday ╞" || fail "row 23 does not name the day of the faked date"
+# Imported from the bundled broadcast list, the first screen's stations are real ones:
+# the list has them on the air now, on those frequencies, in that language.
+made_from=$(sed -n 's/^: Made by torv-import from \([^ ]*\) .*/\1/p' "$config" | head -1)
+if [ -n "$made_from" ]; then
+    list_csv=$(cd "$clone" && git ls-files | grep -F "$made_from" | head -1)
+    [ -n "$list_csv" ] || fail "the list $made_from that the demo imported is not in the project"
+    language=$(setting "$config" $((16 + $(printf '%d' "'$letter") - 64)) | cut -c3- | sed 's/ $//')
+    [ "$language" = English ] || fail "the demo starts in $language; the test knows English (E) only"
+    real=0
+    while IFS= read -r line; do
+        station=${line:0:21}
+        for frequency in ${line:24}; do
+            in_list "$clone/$list_csv" "$frequency" $((19 * 60 + 30)) E "$station" && real=$((real + 1))
+        done
+    done < <(on_air "$f1_file" "$half_hour" "$letter" | head -20)
+    [ "$real" -gt 0 ] || fail "no station of the first screen is on the air at 19:30 UTC by $made_from"
+    echo "first screen: $real frequencies of real stations on the air by $made_from"
+fi
 
 # --- F2: the second schedule, at the same half hour.
 tmx send-keys -t main F2
