@@ -62,10 +62,6 @@ void locate(Console& c, int row, int column) {
 
 void writeText(Console& c, std::string_view text) {
     for (char ch : text) {
-        if (ch == '\a') {
-            soundBell(c);
-            continue;
-        }
         if (c.column > screenColumns) nextRow(c);
         written(c).cells[c.row - 1][c.column - 1] =
             Cell{static_cast<unsigned char>(ch), c.attribute};
@@ -144,11 +140,17 @@ LocalTime localTime(Console& c) {
 }
 
 LocalTime systemLocalTime() {
-    std::time_t now = std::time(nullptr);
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
     std::tm parts{};
-    ::localtime_r(&now, &parts);
-    return LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
-                     parts.tm_hour,        parts.tm_min,     parts.tm_sec};
+    ::localtime_r(&now.tv_sec, &parts);
+    return LocalTime{parts.tm_year + 1900,
+                     parts.tm_mon + 1,
+                     parts.tm_mday,
+                     parts.tm_hour,
+                     parts.tm_min,
+                     parts.tm_sec,
+                     static_cast<int>(now.tv_nsec / 1000000)};
 }
 
 std::string clockTime(const LocalTime& t) {

@@ -20,6 +20,7 @@ void deliverDue(ScriptedBackend& b, std::string& queue) {
 void ScriptedBackend::draw(const Page& page) {
     lastDrawn = page;
     ++draws;
+    if (keepDrawnPages) drawnPages.push_back(page);
 }
 
 void ScriptedBackend::collectKeys(std::string& queue, int timeoutMs) {
@@ -46,7 +47,8 @@ LocalTime ScriptedBackend::localTime() {
                      parts.tm_mday,
                      static_cast<int>(inDay / 3600),
                      static_cast<int>(inDay / 60 % 60),
-                     static_cast<int>(inDay % 60)};
+                     static_cast<int>(inDay % 60),
+                     static_cast<int>(nowMs % 1000)};
 }
 
 void setClock(ScriptedBackend& b, int year, int month, int day, int hour, int minute, int second) {

@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/schedule.h"
 #include "viewer/errors.h"
 #include "viewer/help.h"
-#include "viewer/keyloop.h"
 #include "viewer/pager.h"
 #include "viewer/screen.h"
 #include "viewer/searchtime.h"
@@ -20,15 +20,10 @@ namespace viewer {
 namespace {
 
 constexpr int editorLine = 15, editorArgumentsLine = 16; // configuration lines
-constexpr int firstGridColumn = 8;
-constexpr int lastGridColumn = 78;
-constexpr int gridGroupWidth = 3;
-constexpr int lastFrequencyCode = 57;  // first characters below ":" begin frequency lines
-constexpr int lastNonStationCode = 64; // first characters above "@" begin station lines
-
-int codeOf(const std::string& line) {
-    return line.empty() ? 0 : static_cast<unsigned char>(line[0]);
-}
+using common::firstGridColumn;
+using common::gridGroupWidth;
+using common::lastGridColumn;
+using common::LineKind;
 
 } // namespace
 
@@ -42,9 +37,38 @@ void fillColumnTime(ViewerState& v) {
     }
 }
 
+int halfHourOfMinute(int minute) {
+    return minute > 29 ? 30 : 0;
+}
+
+void takeSnapshot(ViewerState& v) {
+    console::LocalTime now = console::localTime(v.console);
+    v.snapshotHour = now.hour;
+    v.snapshotHalfHour = halfHourOfMinute(now.minute);
+    v.snapshotLetter = v.languageLetter;
+    v.shownShift = v.timeShift;
+}
+
+void refreshResults(ViewerState& v) {
+    if (v.helpMode) {
+        // Nothing is selected while help is shown: leaving it selects anew.
+        v.redrawPending = false;
+        return;
+    }
+    if (!v.redrawPending && v.timeShift == v.shownShift) {
+        finishLoad(v);
+        return;
+    }
+    v.resultShown = false;
+    v.redrawPending = false;
+    v.titleText = updatingTitle + v.logFileName;
+    drawStatusLine(v);
+    loadLogFile(v);
+}
+
 void selectLogFile(ViewerState& v) {
     drawFrame(v);
-    v.helpMode = 0;
+    v.helpMode = false;
     v.timeShift = 0;
     takeSnapshot(v);
     v.titleText = loadingTitle + v.logFileName;
@@ -65,9 +89,9 @@ void loadLogFile(ViewerState& v) {
     unblankScreen(v);
     computeSearchTime(v);
     v.shownShift = v.timeShift;
-    v.resultShown = 0;
+    v.resultShown = false;
     drawStatusLine(v);
-    v.anyOnAir = 0;
+    v.anyOnAir = false;
     v.blockEnd = 0;
     for (int i = 1; i <= resultCapacity; ++i)
         v.resultLines[i].assign(1, ' ');
@@ -89,9 +113,10 @@ void loadLogFile(ViewerState& v) {
             code = common::readLine(v.logReader, *line, reachedEnd);
             if (code != 0) handleError(v, code, stepReadLogLine);
             if (reachedEnd) break;
-        } while (line->empty() || (*line)[0] == ':');
+        } while (common::lineKind(*line) == LineKind::empty ||
+                 common::lineKind(*line) == LineKind::comment);
         if (reachedEnd) break;
-        if ((*line)[0] == '~') {
+        if (common::lineKind(*line) == LineKind::blockEnd) {
             v.blockEnd = slot;
             pickOnAirLines(v);
             slot = 0;
@@ -101,13 +126,13 @@ void loadLogFile(ViewerState& v) {
 }
 
 void pickOnAirLines(ViewerState& v) {
-    v.cellOnAir = 0;
+    v.cellOnAir = false;
     int position = 0;
     for (;;) {
         ++position;
         if (position > v.blockEnd) return;
         const std::string& station = v.logLines[position];
-        if (codeOf(station) <= lastNonStationCode) return;
+        if (!common::endsFrequencyLines(common::lineKind(station))) return;
         v.onAirFrequencies.clear();
         // Stations past the last slot are left out: the first 120 stand.
         std::string* result =
@@ -118,14 +143,14 @@ void pickOnAirLines(ViewerState& v) {
         }
         for (++position; position <= v.blockEnd; ++position) {
             const std::string& line = v.logLines[position];
-            int c = codeOf(line);
-            if (c > lastNonStationCode) break;
-            if (c > lastFrequencyCode) continue;
+            LineKind kind = common::lineKind(line);
+            if (common::endsFrequencyLines(kind)) break;
+            if (kind != LineKind::frequency) continue;
             testHalfHourCell(v, line);
-            if (v.cellOnAir == 1) {
+            if (v.cellOnAir) {
                 v.onAirFrequencies.append(line, 0, frequencyWidth);
-                v.anyOnAir = 1;
-                v.cellOnAir = 0;
+                v.anyOnAir = true;
+                v.cellOnAir = false;
             }
         }
         if (!result) continue;
@@ -145,7 +170,7 @@ void testHalfHourCell(ViewerState& v, const std::string& line) {
         if (static_cast<std::size_t>(column) > line.size()) break;
         char mark = line[column - 1];
         bool matches = mark == 'X' || (!v.languageLetter.empty() && mark == v.languageLetter[0]);
-        if (matches && v.columnTime[column] == v.searchHour) v.cellOnAir = 1;
+        if (matches && v.columnTime[column] == v.searchHour) v.cellOnAir = true;
     }
 }
 
@@ -153,7 +178,7 @@ void finishLoad(ViewerState& v) {
     common::closeReader(v.logReader);
     v.pageTop = 0;
     v.resultCount = v.nextResult - 1;
-    if (v.anyOnAir == 0) {
+    if (!v.anyOnAir) {
         v.resultLines[1] = "No " + v.languageName + "language broadcast found at this time";
         if (v.languageName == v.languageNames['X' - 64])
             v.resultLines[1] = "No " + v.languageName + "broadcast found at this time";

@@ -170,14 +170,14 @@ TEST_F(StartTest, TheScreenBlanksAfterTheIdleTimeAndShowsTheClockAtEachMinute) {
     writeLines("ASIA.LOG", exampleSchedule());
     console::setClock(viewer.backend, 2024, 3, 15, 13, 0, 20);
     run({}, 58); // 13:01:18, one second before the first idle tick
-    EXPECT_EQ(v.screenState, 0);
+    EXPECT_EQ(v.screenState, viewer::ScreenState::normal);
     EXPECT_EQ(viewer.row(3).substr(3, 13), "Radio Example");
 
     ScriptedViewer later;
     console::setClock(later.backend, 2024, 3, 15, 13, 0, 20);
     console::endAfterSeconds(later.backend, 60); // 13:01:20: the tick came at second 19
     later.run();
-    EXPECT_EQ(later.state->screenState, 1);
+    EXPECT_EQ(later.state->screenState, viewer::ScreenState::blanked);
     for (int r = 1; r <= 25; ++r)
         EXPECT_EQ(later.row(r), std::string(80, ' ')) << "row " << r;
 
@@ -185,7 +185,7 @@ TEST_F(StartTest, TheScreenBlanksAfterTheIdleTimeAndShowsTheClockAtEachMinute) {
     console::setClock(clock.backend, 2024, 3, 15, 13, 0, 20);
     console::endAfterSeconds(clock.backend, 102); // 13:02:02: the clock shows on the black screen
     clock.run();
-    EXPECT_EQ(clock.state->screenState, 2);
+    EXPECT_EQ(clock.state->screenState, viewer::ScreenState::blankedClock);
     EXPECT_EQ(clock.row(24).substr(0, 9), "  13:02:0");
     EXPECT_EQ(clock.row(24).substr(33, 14), "F1 - ASIA.LOG ");
     EXPECT_EQ(clock.row(3), std::string(80, ' '));
@@ -258,6 +258,47 @@ TEST_F(StartTest, PagingKeysMoveThroughTheResults) {
         EXPECT_EQ(fresh.row(3).substr(3, 11),
                   common::fixedField("Station " + std::to_string(s.pageTop + 1), 11));
     }
+}
+
+} // namespace
+
+namespace {
+
+// The first drawn page from index from on whose row holds text; -1 if none.
+int firstDrawnWith(const ScriptedViewer& viewer, int row, const std::string& text, int from = 0) {
+    const auto& pages = viewer.backend.drawnPages;
+    for (int i = from; i < static_cast<int>(pages.size()); ++i)
+        if (console::rowText(pages[i], row).find(text) != std::string::npos) return i;
+    return -1;
+}
+
+TEST_F(StartTest, EachStageOfStartUpAndLoadingReachesTheTerminal) {
+    writeLines("CONFIG.TRV", configurationLines());
+    writeLines("ASIA.LOG", exampleSchedule());
+    viewer.backend.keepDrawnPages = true;
+    console::typeKey(viewer.backend, "f", 2);
+    run({}, 4);
+    struct Stage {
+        const char* name;
+        int row;
+        std::string text;
+    } stages[] = {
+        {"the start-up message", 24, "Initializing....."},
+        {"the credit line", 23, viewer::creditLine},
+        {"the title while loading", 24, " Loading ASIA.LOG "},
+        {"the first result page", 3, "Radio Example"},
+        {"the title while updating", 24, " Updating ASIA.LOG "},
+        {"the page after the update", 24, "F1 - ASIA.LOG "},
+    };
+    int at = 0;
+    for (const Stage& s : stages) {
+        int found = firstDrawnWith(viewer, s.row, s.text, at);
+        ASSERT_GE(found, 0) << s.name << " was never drawn, or not in order";
+        at = found;
+    }
+    int shown = firstDrawnWith(viewer, 24, "Initializing.....");
+    EXPECT_EQ(console::rowText(viewer.backend.drawnPages[shown], 1), frameTop)
+        << "the frame comes with the message";
 }
 
 } // namespace
