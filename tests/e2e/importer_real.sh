@@ -35,6 +35,16 @@ echo "no list" >bad.csv
 [ "$(ls)" = "$(printf 'bad.csv\nbad.out\nhelp.out')" ] || fail "a refused run wrote files: $(ls)"
 rm -f bad.csv bad.out help.out
 "$importer" "$list" . >IMPORT.OUT 2>&1 || { cat IMPORT.OUT; echo "FAIL: torv-import failed"; exit 1; }
+# The summary: every row of the list read, each kept or left out for one reason; the
+# note that the files hold more frequency lines than KORVELIN's list takes.
+rows=$(($(wc -l <"$list") - 1))
+read -r read_count kept_count < <(sed -n 's/^torv-import: \([0-9]*\) broadcasts read from .*, \([0-9]*\) kept$/\1 \2/p' IMPORT.OUT)
+left_out=$(awk '/^  left out: / { n += $NF } END { print n + 0 }' IMPORT.OUT)
+[ "${read_count:-}" = "$rows" ] || fail "the summary reads ${read_count:-no} rows, the list has $rows"
+[ $((${kept_count:-0} + left_out)) = "$rows" ] ||
+    fail "kept ${kept_count:-?} and left out $left_out do not add up to the $rows rows"
+grep -q "KORVELIN's frequency list takes 3000" IMPORT.OUT ||
+    fail "the summary does not say that the files hold more than KORVELIN's list takes"
 logs=$(awk '{ sub(/\r$/, "") } $0 != "" && !/^:/ && ++n >= 5 && n <= 14 {
               cut = index($0, "  "); v = substr($0, 1, cut - 1); if (v != "HELP") print v }' \
     CONFIG.TRV)
