@@ -67,6 +67,7 @@ void endProgram(ViewerState& v, int exitStatus) {
     console::setColour(v.console, 7, 0);
     common::closeReader(v.configReader);
     common::closeReader(v.logReader);
+    common::closeReader(v.frequencyReader);
     console::present(v.console);
     throw Unwind{Unwind::endProgram, exitStatus};
 }

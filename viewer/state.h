@@ -20,6 +20,7 @@ constexpr int helpCapacity = 65;    // slots of helpLines
 constexpr int builtInHelpLines = 60;
 constexpr int lastColumnIndex = 80; // columnTime covers columns 0 to 80
 constexpr double noColumnTime = -1; // a column that stands for no half hour
+constexpr int searchWindowSlots = 10; // lines of the frequency search box
 
 // Box characters and other special characters of the PC character set.
 inline constexpr const char* boxTopLeft = "\xC9";      // ╔
@@ -113,6 +114,15 @@ struct ViewerState {
     int anyOnAir = 0;
     std::string onAirFrequencies;
     int cellOnAir = 0;
+
+    // Frequency search.
+    std::string searchText;
+    float searchValue = 0;
+    int matchSeen = 0;
+    std::array<std::string, searchWindowSlots + 1> searchWindow;
+    int windowSlot = 1;
+    std::string notFoundLine;
+    common::LineReader frequencyReader; // open only during a search
 
     // Key loop, private.
     std::string keyText;
