@@ -15,6 +15,7 @@ namespace console {
 struct LocalTime {
     int year = 2000, month = 1, day = 1;
     int hour = 0, minute = 0, second = 0;
+    int millisecond = 0; // within the second, so that a wait can end on the next one
 };
 
 // What a console needs from the outside world.

@@ -46,7 +46,8 @@ LocalTime ScriptedBackend::localTime() {
                      parts.tm_mday,
                      static_cast<int>(inDay / 3600),
                      static_cast<int>(inDay / 60 % 60),
-                     static_cast<int>(inDay % 60)};
+                     static_cast<int>(inDay % 60),
+                     static_cast<int>(nowMs % 1000)};
 }
 
 void setClock(ScriptedBackend& b, int year, int month, int day, int hour, int minute, int second) {

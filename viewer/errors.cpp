@@ -1,5 +1,5 @@
-// The failing step decides the message (rule A) and what follows (rule B);
-// both tables are read top down and the first row that applies wins.
+// The handler decides in two questions, each answered by the first case that
+// applies: which message the failure shows, and what follows it.
 #include "viewer/errors.h"
 
 #include "common/process.h"
@@ -12,44 +12,75 @@ namespace viewer {
 
 namespace {
 
-std::string fileNotFound(const std::string& name) {
-    return fileMessageStart + name + fileMessageEnd;
+constexpr int editorLine = 15; // configuration line of the editor program
+
+bool isPrinterStep(int step) {
+    return step == stepOpenPrinter || step == stepPrintLine || step == stepClosePrinter;
 }
 
-// Rule A: the text of the message line.
-std::string messageFor(const ViewerState& v, int code, int step) {
-    if (step == stepOpenConfiguration) return fileNotFound(v.logFileName); // A3 (names CONFIG.TRV)
-    if (step == stepTestOpenLog) return fileNotFound(v.logFileName);       // A4
-    return generalMessage(code, step);                                     // A9
-}
-
-enum class Continuation { goOn, waitAndRestart, end };
-
-// Rule B: what follows the message.
-Continuation continuationFor(const ViewerState& v, int code, int step) {
-    if (v.displayStarted == 0) return Continuation::end;              // B2: start-up and first load
-    if (step == stepTestOpenLog) return Continuation::waitAndRestart; // B3
-    if (step == stepReadLogLine) return Continuation::goOn;  // B4: the end-of-file test follows
-    if (code == failIndexOutside) return Continuation::goOn; // B8
-    return Continuation::end;                                // B9
+void bell(ViewerState& v) {
+    console::writeText(v.console, "\a");
 }
 
 } // namespace
+
+std::string fileNotFoundMessage(const std::string& name) {
+    return fileMessageStart + name + fileMessageEnd;
+}
 
 std::string generalMessage(int code, int step) {
     return "Error Number" + common::numberText(code) + " in line" + common::numberText(step);
 }
 
+std::string failureMessage(ViewerState& v, int code, int step) {
+    // Paper out, or anything that goes wrong with the printer, is reported as
+    // a printer that is not ready; the printout is then abandoned.
+    if (code == failOutOfPaper || isPrinterStep(step)) {
+        v.printerFailed = true;
+        return printerMessage;
+    }
+    // While the configuration is read, logFileName holds "CONFIG.TRV".
+    if (step == stepOpenConfiguration || step == stepTestOpenLog)
+        return fileNotFoundMessage(v.logFileName);
+    if (step == stepOpenFrequencyList) return fileNotFoundMessage(v.frequencyListName);
+    if (step == stepRunEditor)
+        return "Editor File '" + v.configLines[editorLine] + "'" + "or " + interpreterMessage;
+    if (step == stepSetPrompt) return promptMessage;
+    if (step == stepStartShell) return interpreterMessage;
+    return generalMessage(code, step);
+}
+
+Continuation continuationAfter(const ViewerState& v, int code, int step) {
+    if (v.printerFailed) return Continuation::waitAndRestart;
+    // Before the first page is shown, every failure ends the program.
+    if (!v.displayStarted) return Continuation::end;
+    // A schedule file that cannot be opened costs a key press; the file
+    // shown before stays.
+    if (step == stepTestOpenLog) return Continuation::waitAndRestart;
+    // An unreadable line: the load goes on with its end-of-file test.
+    if (step == stepReadLogLine) return Continuation::goOn;
+    // Without the prompt the shell is started all the same.
+    if (step == stepSetPrompt) return Continuation::goOn;
+    if (step == stepStartShell || step == stepRunEditor) return Continuation::waitAndRestart;
+    if (code == failIndexOutside) return Continuation::goOn;
+    return Continuation::end;
+}
+
 void handleError(ViewerState& v, int code, int step) {
-    console::writeText(v.console, "\a");
-    v.statusMessage = messageFor(v, code, step);
+    bell(v);
+    v.statusMessage = failureMessage(v, code, step);
     showMessage(v);
-    switch (continuationFor(v, code, step)) {
+    switch (continuationAfter(v, code, step)) {
     case Continuation::goOn:
         return;
     case Continuation::waitAndRestart:
-        if (step == stepTestOpenLog) v.logFileName = v.previousLogName;
-        console::readKeyWaiting(v.console);
+        if (v.printerFailed) {
+            console::readKeyWaiting(v.console);
+            v.printerFailed = false;
+        } else {
+            if (step == stepTestOpenLog) v.logFileName = v.previousLogName;
+            console::readKeyWaiting(v.console);
+        }
         restartKeyLoop();
     case Continuation::end:
         endProgram(v, common::exitFailure);
@@ -57,7 +88,7 @@ void handleError(ViewerState& v, int code, int step) {
 }
 
 void refuseStartup(ViewerState& v, const std::string& message) {
-    console::writeText(v.console, "\a");
+    bell(v);
     v.statusMessage = message;
     showMessage(v);
     endProgram(v, common::exitFailure);

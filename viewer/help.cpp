@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/text.h"
+#include "viewer/searchtime.h"
 
 namespace viewer {
 
@@ -20,10 +21,36 @@ std::string rule(int length) {
     return std::string(static_cast<std::size_t>(length), '\xC4');
 } // ─
 
-// The stored table. It continues after line 60 with lines that the 60-line
-// limit never reaches; the one-character text of code 127 ends it.
-const std::vector<std::string>& helpTable() {
+} // namespace
+
+// The day names and the weekday of the first of each month of 1980, then
+// the marker "999", then the help lines. The table continues after line 60
+// with three lines that the 60-line limit never reaches (the banner on row
+// 24 already tells that Esc leaves help, and a 61st line would give the third
+// page a "Page Down" marker that the pager refuses); the one-character text
+// of code 127 ends it.
+const std::vector<std::string>& builtInTexts() {
     static const std::vector<std::string> table = {
+        dayNames[1],
+        dayNames[2],
+        dayNames[3],
+        dayNames[4],
+        dayNames[5],
+        dayNames[6],
+        dayNames[7],
+        "3",
+        "6",
+        "7",
+        "3",
+        "5",
+        "1",
+        "3",
+        "6",
+        "2",
+        "4",
+        "7",
+        "2",
+        helpTableMarker,
         " ",
         indented(26, "FUNCTION KEY ASSIGNMENTS"),
         indented(26, rule(24)),
@@ -92,6 +119,8 @@ const std::vector<std::string>& helpTable() {
     return table;
 }
 
+namespace {
+
 constexpr int firstKeyLine = 5, lastKeyLine = 14;
 constexpr int firstLanguageLine = 26, lastLanguageLine = 38;
 constexpr int languageHalfWidth = 45;
@@ -108,9 +137,13 @@ std::string languageLine(const ViewerState& v, int i) {
 } // namespace
 
 void loadHelpText(ViewerState& v) {
+    const std::vector<std::string>& texts = builtInTexts();
+    std::size_t item = 0;
+    while (texts[item++] != helpTableMarker) {
+    }
     int i = 1;
     for (; i <= builtInHelpLines; ++i) {
-        std::string line = helpTable()[static_cast<std::size_t>(i - 1)];
+        std::string line = texts[item++];
         if (line == endMarker) break;
         if (i >= firstKeyLine && i <= lastKeyLine) line += v.configLines[i];
         if (i >= firstLanguageLine && i <= lastLanguageLine) line = languageLine(v, i);

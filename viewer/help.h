@@ -2,12 +2,20 @@
 // configuration; only the Alt-F10 line changes afterwards, at each load.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "viewer/state.h"
 
 namespace viewer {
 
 constexpr int helpWidth = 76;
 constexpr int editorHelpLine = 16;
+inline const std::string helpTableMarker = "999"; // the help lines follow it
+
+// The ordered list of built-in texts: the day names, the month numbers, the
+// marker, the help table and its end marker.
+const std::vector<std::string>& builtInTexts();
 
 // Builds helpLines and helpLineCount from the table, the function-key files
 // and the language names.

@@ -1,5 +1,7 @@
 #include "viewer/keyloop.h"
 
+#include <new>
+
 #include "common/process.h"
 #include "viewer/errors.h"
 #include "viewer/logload.h"
@@ -11,15 +13,21 @@ namespace viewer {
 
 namespace {
 
-constexpr int keyEnter = 13;
-constexpr int keyEsc = 27;
-constexpr int keySpace = 32;
 constexpr int letterCount = 26;
-constexpr int secondsPerMinute = 60;
+constexpr int firstFunctionKeyLine = 4; // configuration line 4 + k holds the file of Fk
+constexpr int msPerSecond = 1000;
+// A wait for the next clock second ends this much after it, so that the
+// clock is read on the new second.
+constexpr int secondMarginMs = 2;
 
-int halfHourOfMinute(int minute) {
-    return minute > 29 ? 30 : 0;
-}
+// Printing, the frequency search, the shell and the editor have no command
+// yet. Their keys have their rows in the tables; these stand in for the
+// operations until they exist (printSchedule, startFrequencySearch,
+// runShell, runEditor).
+void noPrintCommandYet(ViewerState&) {}
+void noFrequencySearchYet(ViewerState&) {}
+void noShellCommandYet(ViewerState&) {}
+void noEditorCommandYet(ViewerState&) {}
 
 void selectLanguage(ViewerState& v) {
     v.languageLetter = std::string(1, static_cast<char>(v.letterIndex + 64));
@@ -28,42 +36,103 @@ void selectLanguage(ViewerState& v) {
     refreshResults(v);
 }
 
+void cycleAndShow(ViewerState& v) {
+    if (v.lastLine <= pageLines) return; // nothing to page, nothing redrawn
+    cyclePage(v);
+    showCurrentPage(v);
+}
+
+void pageUpAndShow(ViewerState& v) {
+    pageUp(v);
+    showCurrentPage(v);
+}
+
+void pageDownAndShow(ViewerState& v) {
+    pageDown(v);
+    showCurrentPage(v);
+}
+
+void escape(ViewerState& v) {
+    if (v.helpMode) {
+        toggleHelp(v);
+        return;
+    }
+    endProgram(v, common::exitNormal);
+}
+
+void stepForward(ViewerState& v) {
+    stepSearchTime(v, +1);
+}
+
+void stepBack(ViewerState& v) {
+    stepSearchTime(v, -1);
+}
+
 void backToCurrentTime(ViewerState& v) {
     v.timeShift = 0;
-    v.redrawPending = 1;
+    v.redrawPending = true;
     refreshResults(v);
 }
 
-void dispatchExtendedKey(ViewerState& v) {
-    int scan = v.keyText.size() > 1 ? static_cast<unsigned char>(v.keyText[1]) : 0;
-    v.previousLogName = v.logFileName;
-    switch (scan) {
-    case scanPageUp:
-    case scanUp:
-        pageUp(v);
-        showCurrentPage(v);
-        break;
-    case scanPageDown:
-    case scanDown:
-        pageDown(v);
-        showCurrentPage(v);
-        break;
-    case scanHome:
-    case scanEnd:
-        backToCurrentTime(v);
-        break;
-    case scanRight:
-        stepSearchTime(v, +1);
-        break;
-    case scanLeft:
-        stepSearchTime(v, -1);
-        break;
-    default:
-        break; // the function keys and the help view come with the full key table
-    }
+void chooseFunctionKeyFile(ViewerState& v) {
+    int k = static_cast<unsigned char>(v.keyText[1]) - scanF1 + 1;
+    v.logFileName = v.configLines[firstFunctionKeyLine + k];
+    decideFile(v);
+}
+
+void openShell(ViewerState& v) {
+    takeSnapshot(v);
+    noShellCommandYet(v);
+}
+
+// Tested in this order after the screen has been made visible.
+constexpr KeyRow ordinaryKeys[] = {
+    {keyEnter, keyEnter, cycleAndShow},
+    {'1', '9', noFrequencySearchYet}, // "0" has no command
+    {keyEsc, keyEsc, escape},
+    {keyTab, keyTab, noPrintCommandYet},
+    {'.', '.', stepForward},
+    {'+', '+', stepForward},
+    {'=', '=', stepForward},
+    {',', ',', stepBack},
+    {'-', '-', stepBack},
+};
+
+constexpr KeyRow extendedKeys[] = {
+    {scanF1, scanF10, chooseFunctionKeyFile},      {scanShiftF10, scanShiftF10, noPrintCommandYet},
+    {scanAltF10, scanAltF10, noEditorCommandYet},  {scanAltF1, scanAltF1, openShell},
+    {scanPageUp, scanPageUp, pageUpAndShow},       {scanUp, scanUp, pageUpAndShow},
+    {scanPageDown, scanPageDown, pageDownAndShow}, {scanDown, scanDown, pageDownAndShow},
+    {scanInsert, scanInsert, toggleHelp},          {scanDelete, scanDelete, toggleHelp},
+    {scanHome, scanHome, backToCurrentTime},       {scanEnd, scanEnd, backToCurrentTime},
+    {scanRight, scanRight, stepForward},           {scanLeft, scanLeft, stepBack},
+};
+
+const KeyRow* findRow(std::span<const KeyRow> table, int code) {
+    for (const KeyRow& row : table)
+        if (code >= row.first && code <= row.last) return &row;
+    return nullptr;
+}
+
+// Milliseconds until the clock shows its next second.
+int msUntilNextSecond(ViewerState& v) {
+    return msPerSecond - console::localTime(v.console).millisecond + secondMarginMs;
+}
+
+bool theClockMatchesTheSnapshot(ViewerState& v) {
+    console::LocalTime now = console::localTime(v.console);
+    return now.hour == v.snapshotHour && halfHourOfMinute(now.minute) == v.snapshotHalfHour;
 }
 
 } // namespace
+
+std::span<const KeyRow> ordinaryKeyTable() {
+    return ordinaryKeys;
+}
+
+std::span<const KeyRow> extendedKeyTable() {
+    return extendedKeys;
+}
 
 void keyLoop(ViewerState& v) {
     for (;;) {
@@ -72,6 +141,8 @@ void keyLoop(ViewerState& v) {
             if (waitForKey(v)) dispatchKey(v);
         } catch (const Unwind& signal) {
             if (signal.kind != Unwind::restartKeyLoop) throw;
+        } catch (const std::bad_alloc&) {
+            handleError(v, failOutOfMemory, stepKeyCommand);
         }
     }
 }
@@ -91,26 +162,30 @@ bool waitForKey(ViewerState& v) {
         v.keyText = console::readKeyNoWait(v.console);
         drawStatusLine(v);
         if (v.clockMinute == v.refreshMinute) {
+            // The half hour has come: a key read in this pass is dropped.
             unblankScreen(v);
             v.shownShift = staleShift;
             refreshResults(v);
             return false;
         }
+        // An idle tick every 59 seconds: the tick second moves one back each time.
         if (v.clockSecond == v.idleTickSecond) {
             ++v.idleMinutes;
             v.idleTickSecond = v.idleTickSecond == 0 ? secondsPerMinute - 1 : v.idleTickSecond - 1;
         }
-        if (v.screenState == 0 && v.idleMinutes == v.blankDelayMinutes) toggleBlank(v);
+        if (v.screenState == ScreenState::normal && v.idleMinutes == v.blankDelayMinutes)
+            toggleBlank(v);
         if (!v.keyText.empty()) return true;
-        console::waitForKeyOrTimeout(v.console, keyWaitMs);
+        console::waitForKeyOrTimeout(v.console, msUntilNextSecond(v));
     }
 }
 
 void dispatchKey(ViewerState& v) {
     v.keyCode = static_cast<unsigned char>(v.keyText[0]);
     v.letterIndex = v.keyCode - 64;
-    if (v.letterIndex > 32) v.letterIndex -= 32;
+    if (v.letterIndex > 32) v.letterIndex -= 32; // small letters count as capitals
     if (v.letterIndex > 0 && v.letterIndex <= letterCount) {
+        // The screen stays blanked: in the schedule view the load brings it back.
         selectLanguage(v);
         return;
     }
@@ -119,61 +194,103 @@ void dispatchKey(ViewerState& v) {
         return;
     }
     unblankScreen(v);
-    switch (v.keyCode) {
-    case 0:
+    if (v.keyCode == 0) {
         dispatchExtendedKey(v);
-        break;
-    case keyEnter:
-        if (v.lastLine <= pageLines) break;
-        cyclePage(v);
-        showCurrentPage(v);
-        break;
-    case keyEsc:
-        endProgram(v, common::exitNormal);
-    case '.':
-    case '+':
-    case '=':
-        stepSearchTime(v, +1);
-        break;
-    case ',':
-    case '-':
-        stepSearchTime(v, -1);
-        break;
-    default:
-        break;
-    }
-}
-
-void takeSnapshot(ViewerState& v) {
-    console::LocalTime now = console::localTime(v.console);
-    v.snapshotHour = now.hour;
-    v.snapshotHalfHour = halfHourOfMinute(now.minute);
-    v.snapshotLetter = v.languageLetter;
-    v.shownShift = v.timeShift;
-}
-
-void refreshResults(ViewerState& v) {
-    if (v.helpMode == 1) {
-        v.redrawPending = 0;
         return;
     }
-    if (v.redrawPending != 1 && v.timeShift == v.shownShift) {
-        finishLoad(v);
+    if (const KeyRow* row = findRow(ordinaryKeyTable(), v.keyCode)) row->action(v);
+}
+
+void dispatchExtendedKey(ViewerState& v) {
+    int scan = v.keyText.size() > 1 ? static_cast<unsigned char>(v.keyText[1]) : 0;
+    v.previousLogName = v.logFileName;
+    if (const KeyRow* row = findRow(extendedKeyTable(), scan)) {
+        row->action(v);
         return;
     }
-    v.resultShown = 0;
-    v.redrawPending = 0;
-    v.titleText = updatingTitle + v.logFileName;
-    drawStatusLine(v);
-    loadLogFile(v);
+    decideFile(v);
+}
+
+void decideFile(ViewerState& v) {
+    if (v.logFileName == helpKeyword) {
+        v.logFileName = v.previousLogName;
+        switchHelp(v);
+    } else if (v.logFileName != v.previousLogName) {
+        selectLogFile(v);
+    } else {
+        switchHelp(v);
+    }
 }
 
 void showCurrentPage(ViewerState& v) {
-    if (v.helpMode == 1) {
+    if (v.helpMode) {
         showHelpPage(v);
     } else {
         showResultPage(v);
     }
+}
+
+void returnToView(ViewerState& v) {
+    bool sameHalfHour = theClockMatchesTheSnapshot(v);
+    if (sameHalfHour && v.helpMode) {
+        redrawHelpView(v);
+        return;
+    }
+    if (sameHalfHour && v.timeShift == v.shownShift && v.snapshotLetter == v.languageLetter) {
+        showResults(v);
+        return;
+    }
+    console::clearScreen(v.console);
+    drawFrame(v);
+    v.redrawPending = true;
+    refreshResults(v);
+}
+
+void toggleHelp(ViewerState& v) {
+    if (v.helpMode) {
+        leaveHelp(v);
+    } else {
+        enterHelp(v);
+    }
+}
+
+void switchHelp(ViewerState& v) {
+    if (!v.helpMode) {
+        enterHelp(v);
+        return;
+    }
+    v.helpMode = false;
+    v.pageTop = v.savedPageTop;
+    returnToView(v);
+}
+
+void enterHelp(ViewerState& v) {
+    v.savedPageTop = v.pageTop;
+    v.pageTop = 0;
+    console::clearScreen(v.console);
+    takeSnapshot(v);
+    v.helpMode = true;
+    v.lastLine = v.helpLineCount;
+    v.statusMessage = helpBanner;
+    showMessage(v);
+    redrawHelpView(v);
+}
+
+void leaveHelp(ViewerState& v) {
+    v.helpMode = false;
+    v.pageTop = v.savedPageTop;
+    v.lastLine = v.resultCount;
+    // With the language unchanged only the half hour decides whether the
+    // broadcasts are selected again.
+    if (v.languageLetter == v.snapshotLetter) v.snapshotHour = console::localTime(v.console).hour;
+    returnToView(v);
+}
+
+void redrawHelpView(ViewerState& v) {
+    drawFrame(v);
+    console::setColour(v.console, 7, 0);
+    v.shownShift = v.timeShift;
+    showHelpPage(v);
 }
 
 } // namespace viewer

@@ -10,7 +10,6 @@
 
 #include "viewer/errors.h"
 #include "viewer/help.h"
-#include "viewer/keyloop.h"
 #include "viewer/pager.h"
 #include "viewer/screen.h"
 #include "viewer/searchtime.h"
@@ -42,9 +41,38 @@ void fillColumnTime(ViewerState& v) {
     }
 }
 
+int halfHourOfMinute(int minute) {
+    return minute > 29 ? 30 : 0;
+}
+
+void takeSnapshot(ViewerState& v) {
+    console::LocalTime now = console::localTime(v.console);
+    v.snapshotHour = now.hour;
+    v.snapshotHalfHour = halfHourOfMinute(now.minute);
+    v.snapshotLetter = v.languageLetter;
+    v.shownShift = v.timeShift;
+}
+
+void refreshResults(ViewerState& v) {
+    if (v.helpMode) {
+        // Nothing is selected while help is shown: leaving it selects anew.
+        v.redrawPending = false;
+        return;
+    }
+    if (!v.redrawPending && v.timeShift == v.shownShift) {
+        finishLoad(v);
+        return;
+    }
+    v.resultShown = false;
+    v.redrawPending = false;
+    v.titleText = updatingTitle + v.logFileName;
+    drawStatusLine(v);
+    loadLogFile(v);
+}
+
 void selectLogFile(ViewerState& v) {
     drawFrame(v);
-    v.helpMode = 0;
+    v.helpMode = false;
     v.timeShift = 0;
     takeSnapshot(v);
     v.titleText = loadingTitle + v.logFileName;
@@ -65,9 +93,9 @@ void loadLogFile(ViewerState& v) {
     unblankScreen(v);
     computeSearchTime(v);
     v.shownShift = v.timeShift;
-    v.resultShown = 0;
+    v.resultShown = false;
     drawStatusLine(v);
-    v.anyOnAir = 0;
+    v.anyOnAir = false;
     v.blockEnd = 0;
     for (int i = 1; i <= resultCapacity; ++i)
         v.resultLines[i].assign(1, ' ');
@@ -101,7 +129,7 @@ void loadLogFile(ViewerState& v) {
 }
 
 void pickOnAirLines(ViewerState& v) {
-    v.cellOnAir = 0;
+    v.cellOnAir = false;
     int position = 0;
     for (;;) {
         ++position;
@@ -122,10 +150,10 @@ void pickOnAirLines(ViewerState& v) {
             if (c > lastNonStationCode) break;
             if (c > lastFrequencyCode) continue;
             testHalfHourCell(v, line);
-            if (v.cellOnAir == 1) {
+            if (v.cellOnAir) {
                 v.onAirFrequencies.append(line, 0, frequencyWidth);
-                v.anyOnAir = 1;
-                v.cellOnAir = 0;
+                v.anyOnAir = true;
+                v.cellOnAir = false;
             }
         }
         if (!result) continue;
@@ -145,7 +173,7 @@ void testHalfHourCell(ViewerState& v, const std::string& line) {
         if (static_cast<std::size_t>(column) > line.size()) break;
         char mark = line[column - 1];
         bool matches = mark == 'X' || (!v.languageLetter.empty() && mark == v.languageLetter[0]);
-        if (matches && v.columnTime[column] == v.searchHour) v.cellOnAir = 1;
+        if (matches && v.columnTime[column] == v.searchHour) v.cellOnAir = true;
     }
 }
 
@@ -153,7 +181,7 @@ void finishLoad(ViewerState& v) {
     common::closeReader(v.logReader);
     v.pageTop = 0;
     v.resultCount = v.nextResult - 1;
-    if (v.anyOnAir == 0) {
+    if (!v.anyOnAir) {
         v.resultLines[1] = "No " + v.languageName + "language broadcast found at this time";
         if (v.languageName == v.languageNames['X' - 64])
             v.resultLines[1] = "No " + v.languageName + "broadcast found at this time";

@@ -19,6 +19,19 @@ inline const std::string stationSeparator = " - ";
 // Fills columnTime: column 8 + 3h stands for h, column 9 + 3h for h + 0.5.
 void fillColumnTime(ViewerState& v);
 
+constexpr double staleShift = 30; // a shownShift that forces a new selection
+
+// 30 when the clock's minute lies in the second half of its hour, else 0.
+int halfHourOfMinute(int minute);
+
+// Records the clock hour and half hour and the language; shownShift = timeShift.
+void takeSnapshot(ViewerState& v);
+
+// Selects the broadcasts again when the shift, the language or the clock
+// made the results stale; otherwise shows them again from the first page.
+// While help is shown it selects nothing.
+void refreshResults(ViewerState& v);
+
 // Prepares screen and state for a newly chosen file, then loads it.
 void selectLogFile(ViewerState& v);
 
@@ -32,7 +45,11 @@ void pickOnAirLines(ViewerState& v);
 // selected letter.
 void testHalfHourCell(ViewerState& v, const std::string& line);
 
+// Closes the file, counts the results (or writes the nothing-found line) and
+// shows them from the first page.
 void finishLoad(ViewerState& v);
+
+// Shows the current results at pageTop without reading the file.
 void showResults(ViewerState& v);
 
 } // namespace viewer

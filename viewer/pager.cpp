@@ -27,8 +27,8 @@ void showResultPage(ViewerState& v) {
         line.resize(resultWidth, ' ');
         writeAt(v, i - v.pageTop + firstResultRow - 1, resultColumn, line);
     }
-    v.displayStarted = 1;
-    v.resultShown = 1;
+    v.displayStarted = true;
+    v.resultShown = true;
     drawPageMarker(v);
     refreshStatus(v);
 }
@@ -59,7 +59,7 @@ void drawPageMarker(ViewerState& v) {
 
 void pageDown(ViewerState& v) {
     v.pageTop += pageLines;
-    bool past = v.helpMode == 1 ? v.pageTop > lastHelpTop : v.pageTop >= v.lastLine;
+    bool past = v.helpMode ? v.pageTop > lastHelpTop : v.pageTop >= v.lastLine;
     if (past) {
         v.pageTop -= pageLines;
         bell(v);

@@ -61,7 +61,7 @@ void drawBottomBorder(ViewerState& v) {
     console::setColour(v.console, frameColour, black);
     writeAt(v, frameBottomRow, 1,
             boxBottomLeft + repeated(boxHorizontal, frameInnerWidth) + boxBottomRight);
-    if (v.startupFrameDone == 0)
+    if (!v.startupFrameDone)
         writeAt(v, frameBottomRow, centredColumn(static_cast<int>(creditLine.size())), creditLine);
     drawBottomTags(v);
 }
@@ -77,7 +77,7 @@ void setLanguageTag(ViewerState& v) {
     v.languageTag = std::string(boxHorizontal) + tagLeft + " " + v.languageName + tagRight +
                     repeated(boxHorizontal, 7);
     drawBottomTags(v);
-    v.redrawPending = 1;
+    v.redrawPending = true;
 }
 
 void showMessage(ViewerState& v) {
@@ -119,21 +119,21 @@ void drawStatusLine(ViewerState& v) {
     v.clockSecond = now.second;
     updateSearchTimeTexts(v);
     v.statusLine = buildStatusLine(console::clockTime(now), v.zoneLabel, v.titleText, v.shiftLabel);
-    if (v.screenState == 1 && v.clockSecond <= clockShownUpTo) {
+    if (v.screenState == ScreenState::blanked && v.clockSecond <= clockShownUpTo) {
         console::setWrittenPage(v.console, clockPage);
         console::setShownPage(v.console, clockPage);
-        v.screenState = 2;
+        v.screenState = ScreenState::blankedClock;
     }
-    if (v.screenState == 2 && v.clockSecond > clockShownUpTo) {
+    if (v.screenState == ScreenState::blankedClock && v.clockSecond > clockShownUpTo) {
         console::setWrittenPage(v.console, workingPage);
         console::setShownPage(v.console, blackPage);
-        v.screenState = 1;
+        v.screenState = ScreenState::blanked;
     }
     reverseColour(v);
     writeAt(v, statusRow, 1, v.statusLine);
     if (v.titleText.find(updatingTitle) != std::string::npos) {
         writeAt(v, statusRow, 1, helpHint);
-    } else if (v.resultShown == 0) {
+    } else if (!v.resultShown) {
         writeAt(v, statusRow, 1, helpHint);
         writeAt(v, statusRow, exitHintColumn, exitHint);
     }
@@ -141,20 +141,20 @@ void drawStatusLine(ViewerState& v) {
 }
 
 void toggleBlank(ViewerState& v) {
-    if (v.screenState == 1 || v.screenState == 2) {
+    if (v.screenState != ScreenState::normal) {
         console::setWrittenPage(v.console, workingPage);
         console::setShownPage(v.console, workingPage);
         console::setColour(v.console, normalColour, black);
-        v.screenState = 0;
+        v.screenState = ScreenState::normal;
     } else {
         console::setWrittenPage(v.console, workingPage);
         console::setShownPage(v.console, blackPage);
-        v.screenState = 1;
+        v.screenState = ScreenState::blanked;
     }
 }
 
 void unblankScreen(ViewerState& v) {
-    v.screenState = 1;
+    v.screenState = ScreenState::blanked;
     toggleBlank(v);
 }
 

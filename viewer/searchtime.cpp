@@ -5,7 +5,7 @@
 
 #include "common/calendar.h"
 #include "common/text.h"
-#include "viewer/keyloop.h"
+#include "viewer/logload.h"
 #include "viewer/screen.h"
 
 namespace viewer {

@@ -52,7 +52,7 @@ void prepareViewer(ViewerState& v, const std::string& commandTail) {
     drawFrame(v);
     v.statusMessage = initializingMessage;
     showMessage(v);
-    v.startupFrameDone = 1;
+    v.startupFrameDone = true;
 
     v.logFileName = configFileName;
     readConfiguration(v);
@@ -70,7 +70,7 @@ void prepareViewer(ViewerState& v, const std::string& commandTail) {
     v.utcOffset = common::numericValue(v.configLines[offsetLine].substr(0, 3));
     v.previousLogName = v.configLines[firstFileLine];
     v.logFileName = commandTail.empty() ? v.previousLogName : commandTail;
-    v.displayStarted = 0;
+    v.displayStarted = false;
 }
 
 int startViewer(ViewerState& v, int argc, const char* const* argv) {

@@ -45,6 +45,14 @@ inline const std::string fileMessageEnd = " Not found.....";
 inline const std::string initializingMessage = "Initializing.....";
 inline const std::string exitHint = "ESCape to Exit";
 inline const std::string helpHint = "  INSert for Help";
+// The message line while the help view opens: 31 blanks, "-- HELP --", 23
+// blanks, "ESC to Exit".
+inline const std::string helpBanner =
+    std::string(31, ' ') + "-- HELP --" + std::string(23, ' ') + "ESC to Exit";
+
+// What the monitor shows: the working page, the black page, or the black
+// page with the status line that the clock phase of each minute brings.
+enum class ScreenState { normal, blanked, blankedClock };
 
 struct ViewerState {
     console::Console console;
@@ -72,15 +80,15 @@ struct ViewerState {
     common::LineReader logReader;    // open only during a load
 
     // Flags and phases.
-    int displayStarted = 0;   // 1 once the first result page has been shown
-    int startupFrameDone = 0; // 1 from start-up step 8 on: no more credit line
-    int helpMode = 0;
-    int printerFailed = 0;
+    bool displayStarted = false;   // the first result page has been shown
+    bool startupFrameDone = false; // the start-up frame is drawn: no more credit line
+    bool helpMode = false;         // the help view is shown, not the schedule
+    bool printerFailed = false;    // a printer failure is being reported
 
     // Search time.
     double timeShift = 0;
-    double shownShift = 0; // 30 forces a new selection
-    int redrawPending = 0;
+    double shownShift = 0;      // the shift of resultLines; 30 forces a new selection
+    bool redrawPending = false; // select again even when the shift is unchanged
     double searchHour = 0;
     int snapshotHour = 0;
     int snapshotHalfHour = 0;
@@ -93,8 +101,8 @@ struct ViewerState {
     // Screen.
     std::string statusMessage = initializingMessage;
     std::string titleText;
-    int screenState = 0; // 0 normal, 1 blanked, 2 blanked showing the clock
-    int resultShown = 0;
+    ScreenState screenState = ScreenState::normal;
+    bool resultShown = false; // a result page has been shown since the last load began
     int clockMinute = 0;
     int clockSecond = 0;
     std::string languageTag;
@@ -111,9 +119,9 @@ struct ViewerState {
     // Log loading, private.
     int blockEnd = 0;
     int nextResult = 1;
-    int anyOnAir = 0;
+    bool anyOnAir = false; // a frequency on the air was found in this load
     std::string onAirFrequencies;
-    int cellOnAir = 0;
+    bool cellOnAir = false;
 
     // Frequency search.
     std::string searchText;
@@ -131,7 +139,7 @@ struct ViewerState {
     int refreshMinute = 0;
     int keyCode = 0;
     int letterIndex = 0;
-    int savedPageTop = 0;
+    int savedPageTop = 0; // the schedule's pageTop while help is shown
 };
 
 } // namespace viewer

@@ -84,7 +84,7 @@ struct ScreenTest : ViewerTest {
 TEST_F(ScreenTest, KeyHintsWhileLoadingAndUpdating) {
     v.searchHour = 14;
     v.titleText = " Loading ASIA.LOG ";
-    v.resultShown = 0;
+    v.resultShown = false;
     viewer::drawStatusLine(v);
     EXPECT_EQ(row24(0).substr(0, 17), "  INSert for Help");
     EXPECT_EQ(row24(0).substr(63, 14), "ESCape to Exit");
@@ -96,7 +96,7 @@ TEST_F(ScreenTest, KeyHintsWhileLoadingAndUpdating) {
     EXPECT_EQ(row24(0).substr(63, 16), "1405 hours UTC  "); // no Esc hint while updating
 
     v.titleText = "F1 - ASIA.LOG ";
-    v.resultShown = 1;
+    v.resultShown = true;
     viewer::drawStatusLine(v);
     EXPECT_EQ(row24(0).substr(0, 14), "  14:05:09 UTC");
     EXPECT_EQ(console::attributeAt(v.console.pages[0], 24, 1), 0x70);
@@ -105,44 +105,44 @@ TEST_F(ScreenTest, KeyHintsWhileLoadingAndUpdating) {
 
 TEST_F(ScreenTest, TheBlankedScreenShowsTheClockDuringSecondsZeroToTen) {
     console::setClock(viewer.backend, 2024, 3, 15, 14, 5, 30);
-    v.resultShown = 1;
+    v.resultShown = true;
     viewer::toggleBlank(v);
-    EXPECT_EQ(v.screenState, 1);
+    EXPECT_EQ(v.screenState, viewer::ScreenState::blanked);
     EXPECT_EQ(v.console.shownPage, 1);
     viewer::drawStatusLine(v);
-    EXPECT_EQ(v.screenState, 1); // second 30: still black
+    EXPECT_EQ(v.screenState, viewer::ScreenState::blanked); // second 30: still black
     EXPECT_EQ(v.console.writtenPage, 0);
 
     console::setClock(viewer.backend, 2024, 3, 15, 14, 6, 0);
     viewer::drawStatusLine(v);
-    EXPECT_EQ(v.screenState, 2);
+    EXPECT_EQ(v.screenState, viewer::ScreenState::blankedClock);
     EXPECT_EQ(v.console.shownPage, 2);
     EXPECT_EQ(row24(2).substr(0, 14), "  14:06:00 UTC");
     EXPECT_EQ(console::rowText(v.console.pages[2], 23), std::string(80, ' ')); // nothing but row 24
 
     console::setClock(viewer.backend, 2024, 3, 15, 14, 6, 10);
     viewer::drawStatusLine(v);
-    EXPECT_EQ(v.screenState, 2);
+    EXPECT_EQ(v.screenState, viewer::ScreenState::blankedClock);
     console::setClock(viewer.backend, 2024, 3, 15, 14, 6, 11);
     viewer::drawStatusLine(v);
-    EXPECT_EQ(v.screenState, 1);
+    EXPECT_EQ(v.screenState, viewer::ScreenState::blanked);
     EXPECT_EQ(v.console.shownPage, 1);
     EXPECT_EQ(v.console.writtenPage, 0);
     EXPECT_EQ(row24(0).substr(0, 14), "  14:06:11 UTC"); // the hidden page is kept up to date
 
     viewer::toggleBlank(v);
-    EXPECT_EQ(v.screenState, 0);
+    EXPECT_EQ(v.screenState, viewer::ScreenState::normal);
     EXPECT_EQ(v.console.shownPage, 0);
     EXPECT_EQ(v.console.writtenPage, 0);
 }
 
 TEST_F(ScreenTest, UnblankAlwaysEndsInTheNormalView) {
     for (int state : {0, 1, 2}) {
-        v.screenState = state;
+        v.screenState = static_cast<viewer::ScreenState>(state);
         v.console.shownPage = state;
         v.console.writtenPage = state == 2 ? 2 : 0;
         viewer::unblankScreen(v);
-        EXPECT_EQ(v.screenState, 0) << "from " << state;
+        EXPECT_EQ(v.screenState, viewer::ScreenState::normal) << "from " << state;
         EXPECT_EQ(v.console.shownPage, 0) << "from " << state;
         EXPECT_EQ(v.console.writtenPage, 0) << "from " << state;
         EXPECT_EQ(v.console.attribute, 0x07) << "from " << state;
@@ -173,7 +173,7 @@ TEST_F(ScreenTest, TheTitleNamesTheHighestFunctionKeyOfTheFile) {
 TEST_F(ScreenTest, TheLanguageTagStandsFromColumnThree) {
     v.languageName = "French ";
     viewer::setLanguageTag(v);
-    EXPECT_EQ(v.redrawPending, 1);
+    EXPECT_TRUE(v.redrawPending);
     EXPECT_EQ(console::rowText(v.console.pages[0], 23).substr(0, 20),
               "\xC8\xCD\xCD\xB5 French \xC6\xCD\xCD\xCD\xCD\xCD\xCD\xCD");
     EXPECT_EQ(console::attributeAt(v.console.pages[0], 23, 3), 0x0A);

@@ -170,14 +170,14 @@ TEST_F(StartTest, TheScreenBlanksAfterTheIdleTimeAndShowsTheClockAtEachMinute) {
     writeLines("ASIA.LOG", exampleSchedule());
     console::setClock(viewer.backend, 2024, 3, 15, 13, 0, 20);
     run({}, 58); // 13:01:18, one second before the first idle tick
-    EXPECT_EQ(v.screenState, 0);
+    EXPECT_EQ(v.screenState, viewer::ScreenState::normal);
     EXPECT_EQ(viewer.row(3).substr(3, 13), "Radio Example");
 
     ScriptedViewer later;
     console::setClock(later.backend, 2024, 3, 15, 13, 0, 20);
     console::endAfterSeconds(later.backend, 60); // 13:01:20: the tick came at second 19
     later.run();
-    EXPECT_EQ(later.state->screenState, 1);
+    EXPECT_EQ(later.state->screenState, viewer::ScreenState::blanked);
     for (int r = 1; r <= 25; ++r)
         EXPECT_EQ(later.row(r), std::string(80, ' ')) << "row " << r;
 
@@ -185,7 +185,7 @@ TEST_F(StartTest, TheScreenBlanksAfterTheIdleTimeAndShowsTheClockAtEachMinute) {
     console::setClock(clock.backend, 2024, 3, 15, 13, 0, 20);
     console::endAfterSeconds(clock.backend, 102); // 13:02:02: the clock shows on the black screen
     clock.run();
-    EXPECT_EQ(clock.state->screenState, 2);
+    EXPECT_EQ(clock.state->screenState, viewer::ScreenState::blankedClock);
     EXPECT_EQ(clock.row(24).substr(0, 9), "  13:02:0");
     EXPECT_EQ(clock.row(24).substr(33, 14), "F1 - ASIA.LOG ");
     EXPECT_EQ(clock.row(3), std::string(80, ' '));
