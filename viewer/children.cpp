@@ -88,7 +88,8 @@ std::vector<char*> pointersTo(std::vector<std::string>& texts) {
 // Ignores SIGINT and SIGQUIT for the life of the object, then puts back
 // whatever the viewer had.
 struct KeyboardSignalsIgnored {
-    struct sigaction savedInt {}, savedQuit {};
+    struct sigaction savedInt {
+    }, savedQuit{};
     KeyboardSignalsIgnored() {
         struct sigaction ignore {};
         ignore.sa_handler = SIG_IGN;

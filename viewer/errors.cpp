@@ -12,8 +12,6 @@ namespace viewer {
 
 namespace {
 
-constexpr int editorLine = 15; // configuration line of the editor program
-
 bool isPrinterStep(int step) {
     return step == stepOpenPrinter || step == stepPrintLine || step == stepClosePrinter;
 }

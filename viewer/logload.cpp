@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "viewer/configuration.h"
 #include "viewer/errors.h"
 #include "viewer/help.h"
 #include "viewer/pager.h"
@@ -18,7 +19,6 @@ namespace viewer {
 
 namespace {
 
-constexpr int editorLine = 15, editorArgumentsLine = 16; // configuration lines
 constexpr int firstGridColumn = 8;
 constexpr int lastGridColumn = 78;
 constexpr int gridGroupWidth = 3;

@@ -50,8 +50,8 @@ int failureOfPrinterErrno(int error) {
 }
 
 int openPath(Printer& printer, const char* path) {
-    printer.fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-                        0666);
+    printer.fd =
+        ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (printer.fd >= 0) return 0;
     int error = errno;
     if (error == ENOENT || error == ENOTDIR) return common::failMissingDirectory;

@@ -30,9 +30,9 @@ inline const char* const spoolerCommand = "lp";
 // An open printer. Closes itself when dropped; a command still running then
 // is ended.
 struct Printer {
-    int fd = -1;         // where the lines are written
-    pid_t command = -1;  // the command or spooler reading them, when there is one
-    bool utf8 = false;   // lines are translated to UTF-8
+    int fd = -1;        // where the lines are written
+    pid_t command = -1; // the command or spooler reading them, when there is one
+    bool utf8 = false;  // lines are translated to UTF-8
     int timeoutMs = printerTimeoutMs;
     Printer() = default;
     ~Printer();

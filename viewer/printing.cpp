@@ -15,16 +15,19 @@ std::string rule() {
     return line;
 }
 
-// Sends every line; 0 or the failure of the first that failed. The printer is
-// closed, and a command that still runs ended, before the failure is shown.
-int sendPrintout(const ViewerState& v) {
+// Sends every line. On a failure, step is the step that failed; the printer
+// is closed, and a command that still runs ended, before the failure is shown.
+int sendPrintout(const ViewerState& v, int& step) {
     Printer printer;
+    step = stepOpenPrinter;
     int failure = openPrinter(printer);
     if (failure != 0) return failure;
+    step = stepPrintLine;
     for (const std::string& line : printoutLines(v)) {
         failure = printLine(printer, line);
         if (failure != 0) return failure;
     }
+    step = stepClosePrinter;
     return closePrinter(printer);
 }
 
@@ -48,8 +51,9 @@ void printSchedule(ViewerState& v) {
     v.statusMessage = printingMessage;
     showMessage(v);
     console::present(v.console); // the message stands while the printer works
-    int failure = sendPrintout(v);
-    if (failure != 0) handleError(v, failure, stepPrintLine);
+    int step = 0;
+    int failure = sendPrintout(v, step);
+    if (failure != 0) handleError(v, failure, step);
 }
 
 } // namespace viewer

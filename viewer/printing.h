@@ -9,7 +9,6 @@
 
 namespace viewer {
 
-
 inline const std::string printingMessage = " Printing......";
 
 // The lines of the printout, in the PC character set: six header lines, then
