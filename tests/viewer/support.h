@@ -60,6 +60,24 @@ struct ViewerTest : testing::Test {
     void prepare(const std::vector<std::string>& configuration = configurationLines());
 };
 
+// Sets (or, given nullptr, removes) an environment variable for the life of
+// the object, then puts back what was there.
+struct EnvironmentValue {
+    std::string name;
+    bool had = false;
+    std::string before;
+    EnvironmentValue(std::string variable, const char* value);
+    ~EnvironmentValue();
+    EnvironmentValue(const EnvironmentValue&) = delete;
+    EnvironmentValue& operator=(const EnvironmentValue&) = delete;
+};
+
+// The bytes of a file ("" when it cannot be read).
+std::string contentsOf(const std::string& path);
+
+// Writes an executable shell script.
+void writeScript(const std::string& path, const std::string& body);
+
 // n copies of a text.
 std::string repeat(const std::string& text, int n);
 
