@@ -75,16 +75,18 @@ TEST(Printer, FailuresAreReportedNotHung) {
         std::string target;
         FailsAt at;
         int code;
+        FailsAt orAt; // a command that ends before it has read: a write may be the first to fail
     } cases[] = {
-        {"a missing directory", "no/such/folder/out.prn", FailsAt::open, 76},
-        {"a folder as the path", ".", FailsAt::open, 70},
-        {"a command that fails", "|cat >/dev/null; exit 3", FailsAt::close,
-         viewer::failDeviceFault},
+        {"a missing directory", "no/such/folder/out.prn", FailsAt::open, 76, FailsAt::open},
+        {"a folder as the path", ".", FailsAt::open, 70, FailsAt::open},
+        {"a command that fails", "|cat >/dev/null; exit 3", FailsAt::close, viewer::failDeviceFault,
+         FailsAt::close},
         {"a command that does not exist", "|no-such-printer-command-here", FailsAt::close,
-         viewer::failDeviceFault},
+         viewer::failDeviceFault, FailsAt::line},
         {"a command that never ends", "|cat >/dev/null; sleep 60", FailsAt::close,
-         viewer::failDeviceTimeout},
-        {"a pipe without a reader", "fifo", FailsAt::open, viewer::failDeviceUnavailable},
+         viewer::failDeviceTimeout, FailsAt::close},
+        {"a pipe without a reader", "fifo", FailsAt::open, viewer::failDeviceUnavailable,
+         FailsAt::open},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -92,7 +94,7 @@ TEST(Printer, FailuresAreReportedNotHung) {
         ::mkfifo("fifo", 0600);
         EnvironmentValue target(viewer::printerVariable, c.target.c_str());
         Outcome outcome = print(twoLines, 300);
-        EXPECT_EQ(outcome.at, c.at);
+        EXPECT_TRUE(outcome.at == c.at || outcome.at == c.orAt) << static_cast<int>(outcome.at);
         EXPECT_EQ(outcome.code, c.code);
     }
 }
