@@ -13,7 +13,6 @@
 #include <curses.h>
 
 #include <langinfo.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -328,22 +327,11 @@ void TerminalBackend::leaveScreen() {
     terminal.away = true;
 }
 
-// A resize while a child had the terminal may never have reached the program
-// (an interactive shell takes the terminal's foreground), so the size is
-// asked anew when the terminal comes back.
-void takeTerminalSize() {
-    struct winsize size {};
-    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0)
-        return;
-    if (size.ws_row != LINES || size.ws_col != COLS) resizeterm(size.ws_row, size.ws_col);
-}
-
 void TerminalBackend::enterScreen() {
     if (!terminal.active || !terminal.away) return;
     terminal.away = false;
     reset_prog_mode();
     curs_set(0);
-    takeTerminalSize();
     redrawAll();
 }
 
