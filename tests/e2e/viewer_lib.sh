@@ -110,7 +110,8 @@ write_example_list() {
 }
 
 # Starts the viewer in a new session (after ending the one before), with the
-# environment assignments given, at 13:30:05 UTC; waits for its first page.
+# env arguments given (-u options first, then assignments), at 13:30:05 UTC;
+# waits for its first page.
 # Its exit status goes to $work/status.
 start_viewer() {
     if [ "$session" -gt 0 ]; then tmx kill-session -t "s$session" >/dev/null 2>&1; fi
@@ -120,7 +121,7 @@ start_viewer() {
     for a in "$@"; do assignments+=" $(printf '%q' "$a")"; done
     tmx start-server \; set -g remain-on-exit on \; \
         new-session -d -x 80 -y 25 -s "s$session" \
-        "cd '$work' && env TZ=UTC $assignments faketime '2024-03-15 13:30:05' '$viewer'; echo \$? >'$work/status'"
+        "cd '$work' && env $assignments TZ=UTC faketime '2024-03-15 13:30:05' '$viewer'; echo \$? >'$work/status'"
     wait_for_row 3 "Radio Example         - 9535  11720"
     settle
 }
