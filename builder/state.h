@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,8 +21,6 @@ namespace builder {
 constexpr int maxInputNames = 10;
 constexpr int maxEntries = 3000;
 constexpr int duplicateWindow = 10;
-constexpr std::size_t frequencyFieldWidth = 6;
-constexpr std::size_t stationFieldWidth = 21;
 
 // Room for 3000 entry lines many times over, and for the longest lines of
 // any ordinary schedule file; only abnormal input (a line of hundreds of
@@ -29,7 +28,7 @@ constexpr std::size_t stationFieldWidth = 21;
 constexpr std::size_t defaultTextBudget = 512 * 1024;
 
 // The failure code of a text that finds no room in the budget.
-constexpr int failTextMemory = 14;
+constexpr int failTextMemory = common::failTextSpace;
 
 // The steps that can fail, as numbered in the general error line.
 constexpr int anyStep = 0;              // where texts find no room
@@ -71,6 +70,11 @@ struct BuilderState {
     std::vector<std::string> entryLines = std::vector<std::string>(maxEntries + 1);
     std::vector<double> entryValues = std::vector<double>(maxEntries + 1);
     int entryCount = 0;
+    // Room for the sort's work, made with the tables: the order of the
+    // slots, the order being built, the values as sort keys.
+    std::vector<std::uint32_t> sortOrder = std::vector<std::uint32_t>(maxEntries + 1);
+    std::vector<std::uint32_t> sortSpare = std::vector<std::uint32_t>(maxEntries + 1);
+    std::vector<std::uint64_t> sortKeys = std::vector<std::uint64_t>(maxEntries + 1);
 
     std::size_t textBudget = defaultTextBudget; // tests make it small
     std::size_t textHeld = 0;                   // bytes of the texts in entryLines

@@ -9,6 +9,7 @@
 #include <deque>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 
@@ -33,7 +34,9 @@ struct ScriptedBackend : Backend {
     int screenLeaves = 0;
     int screenEnters = 0;
     Page lastDrawn;
-    Page drawnWhenLeft; // what the terminal showed when it was last given away
+    Page drawnWhenLeft;          // what the terminal showed when it was last given away
+    bool keepDrawnPages = false; // when set, every drawn page is kept in drawnPages
+    std::vector<Page> drawnPages;
 
     void draw(const Page& page) override;
     void bell() override { ++bells; }

@@ -31,7 +31,7 @@ constexpr int black = 0, white = 7;
 constexpr int boxClearWidth = 25; // blanks that remove "Searching" from row 24
 
 void bell(ViewerState& v) {
-    console::writeText(v.console, "\a");
+    console::soundBell(v.console);
 }
 
 std::string repeated(const char* piece, int count) {

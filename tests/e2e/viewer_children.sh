@@ -12,7 +12,7 @@
 set -u
 viewer=${1:?usage: viewer_children.sh PATH_TO_TORV18}
 name=viewer-children
-. "$(dirname "$0")/viewer_lib.sh"
+. "$(dirname "$0")/excursion_lib.sh"
 
 write_configuration
 write_schedule

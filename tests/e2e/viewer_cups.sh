@@ -10,7 +10,7 @@ set -u
 viewer=${1:?usage: viewer_cups.sh PATH_TO_TORV18 PATH_TO_PROJECT}
 project=${2:?usage: viewer_cups.sh PATH_TO_TORV18 PATH_TO_PROJECT}
 name=viewer-cups
-. "$(dirname "$0")/viewer_lib.sh"
+. "$(dirname "$0")/excursion_lib.sh"
 
 # The copying filter of a queue that takes text as it is.
 copy_filter=/usr/lib/cups/filter/gziptoany
