@@ -105,6 +105,11 @@ void showSearchPrompt(ViewerState& v) {
 }
 
 void searchFrequencyList(ViewerState& v) {
+    fillSearchWindow(v);
+    showSearchBox(v);
+}
+
+void fillSearchWindow(ViewerState& v) {
     clearSearchWindow(v);
     console::setColour(v.console, black, white);
     writeAt(v, statusRow, promptColumn, searchingText);
@@ -119,11 +124,10 @@ void searchFrequencyList(ViewerState& v) {
         failure = common::readLine(v.frequencyReader, line, reachedEnd);
         if (failure != 0) {
             handleError(v, failure, stepReadFrequencyList);
-            break; // the handler went on: the window stays as it is
+            return; // the handler went on: the window stays as it is
         }
-        if (placeListLine(v, line, reachedEnd)) break;
+        if (placeListLine(v, line, reachedEnd)) return;
     }
-    showSearchBox(v);
 }
 
 void clearSearchWindow(ViewerState& v) {

@@ -28,6 +28,9 @@ void showSearchPrompt(ViewerState& v);
 // Reads the frequency list into searchWindow, then shows the box.
 void searchFrequencyList(ViewerState& v);
 
+// Shows " Searching...." and reads the list from its start into searchWindow.
+void fillSearchWindow(ViewerState& v);
+
 // An empty window before the first line of the list.
 void clearSearchWindow(ViewerState& v);
 
