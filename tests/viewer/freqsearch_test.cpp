@@ -326,4 +326,14 @@ TEST_F(SearchTest, AMissingListEndsTheViewer) {
     EXPECT_EQ(viewer.backend.bells, 1);
 }
 
+TEST_F(SearchTest, FromTheHelpViewBackToIt) {
+    typeKeys({console::extendedKey(82)}); // Ins: the help view
+    typeKeys({"9", "5", "3", "5", enter}, 2);
+    typeKeys({"x"}, 3);
+    EXPECT_EQ(run(), -1);
+    EXPECT_TRUE(v.helpMode);
+    EXPECT_NE(row(3).find("FUNCTION KEY ASSIGNMENTS"), std::string::npos) << row(3);
+    EXPECT_EQ(row(7).find("9535  - Radio Example"), std::string::npos) << "the box is gone";
+}
+
 } // namespace
