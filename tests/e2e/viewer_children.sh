@@ -14,8 +14,8 @@ viewer=${1:?usage: viewer_children.sh PATH_TO_TORV18}
 name=viewer-children
 . "$(dirname "$0")/excursion_lib.sh"
 
-write_configuration
-write_schedule
+write_config
+write_example_schedule
 cat >"$work/record.sh" <<'SCRIPT'
 #!/bin/sh
 n=$(($(cat count 2>/dev/null || echo 0) + 1))
@@ -96,16 +96,16 @@ done
 # A resize while the shell runs: the viewer draws for the size it comes back to.
 start_viewer "COMSPEC=/bin/sh" "HOME=$work"
 keys M-F1
-wait_for_row 0 "Type EXIT to return to TORV"
+wait_for_text "Type EXIT to return to TORV"
 tmx resize-window -t "s$session" -x 70 -y 20
 sleep 0.3
 keys EXIT Enter
-wait_for_row 0 "needs a terminal of at least 80 x 25"
+wait_for_text "needs a terminal of at least 80 x 25"
 tmx resize-window -t "s$session" -x 90 -y 30
 wait_for_row 3 "Radio Example         - 9535  11720"
 settle
 keys M-F1
-wait_for_row 0 "Type EXIT to return to TORV"
+wait_for_text "Type EXIT to return to TORV"
 tmx resize-window -t "s$session" -x 80 -y 25
 sleep 0.3
 keys EXIT Enter

@@ -124,8 +124,8 @@ for queue in torv-desk torv-hall; do
         { echo "FAIL: lpadmin could not make $queue"; exit 1; }
 done
 
-write_configuration
-write_schedule
+write_config
+write_example_schedule
 
 # Waits until the queue $1 has no job left and its device holds the printout.
 wait_for_job() {

@@ -9,8 +9,8 @@ viewer=${1:?usage: viewer_print.sh PATH_TO_TORV18}
 name=viewer-print
 . "$(dirname "$0")/excursion_lib.sh"
 
-write_configuration
-write_schedule
+write_config
+write_example_schedule
 printout=$work/out.prn
 
 # Line $1 of the printout, as bytes, without its CR LF; fails when the CR is missing.

@@ -8,8 +8,8 @@ viewer=${1:?usage: viewer_search.sh PATH_TO_TORV18}
 name=viewer-search
 . "$(dirname "$0")/excursion_lib.sh"
 
-write_configuration
-write_schedule
+write_config
+write_example_schedule
 write_example_list
 start_viewer
 before=$(inside)

@@ -193,11 +193,7 @@ TEST_F(PrintKeysTest, TabAndShiftF10PrintTheScheduleFromEitherView) {
         writeLines("ASIA.LOG", exampleSchedule());
         ScriptedViewer fresh;
         console::setClock(fresh.backend, 2024, 3, 15, 13, 30, 5);
-        int second = 1;
-        for (const std::string& key : c.keys)
-            console::typeKey(fresh.backend, key, second++);
-        console::endAfterSeconds(fresh.backend, 10);
-        EXPECT_EQ(fresh.run(), -1);
+        EXPECT_EQ(fresh.runWithKeys(c.keys), -1);
         std::string printout = contentsOf("out.prn");
         std::string firstLine = blanks(25) + "TORV ver. 1.8 -- Shortwave Log" + blanks(24) + "\r\n";
         std::size_t count = 0;

@@ -66,11 +66,7 @@ struct ChildTest : ViewerTest {
     int run(const std::vector<std::string>& keys,
             const std::vector<std::string>& configuration = configurationLines()) {
         writeLines("CONFIG.TRV", configuration);
-        int second = 1;
-        for (const std::string& key : keys)
-            console::typeKey(viewer.backend, key, second++);
-        console::endAfterSeconds(viewer.backend, 20);
-        return viewer.run();
+        return viewer.runWithKeys(keys);
     }
     void interpreter(const std::string& body) {
         writeScript("interpreter.sh", body);
@@ -126,11 +122,7 @@ TEST_F(ChildTest, TheEditorCommandItsHelpLineAndWhatIsRun) {
         ScriptedViewer fresh;
         console::setClock(fresh.backend, 2024, 3, 15, 13, 30, 5);
         writeLines("CONFIG.TRV", configurationLines(c.configuration));
-        int second = 1;
-        for (const std::string& key : c.keys)
-            console::typeKey(fresh.backend, key, second++);
-        console::endAfterSeconds(fresh.backend, 10);
-        fresh.run();
+        fresh.runWithKeys(c.keys);
         const viewer::ViewerState& s = *fresh.state;
         EXPECT_EQ(s.editorCommand, c.editorCommand);
         EXPECT_EQ(s.helpLines[viewer::editorHelpLine],
@@ -209,11 +201,7 @@ TEST_F(ChildTest, AnInterpreterThatCannotStartCostsAKey) {
         EnvironmentValue missing("COMSPEC", "/no/such/COMMAND.COM");
         ScriptedViewer fresh;
         console::setClock(fresh.backend, 2024, 3, 15, 13, 30, 5);
-        int second = 1;
-        for (const std::string& key : c.keys)
-            console::typeKey(fresh.backend, key, second++);
-        console::endAfterSeconds(fresh.backend, 10);
-        EXPECT_EQ(fresh.run(), -1); // the script ends while the message waits for a key
+        EXPECT_EQ(fresh.runWithKeys(c.keys), -1); // the script ends while the message waits
         const viewer::ViewerState& s = *fresh.state;
         EXPECT_EQ(console::rowText(s.console.pages[0], 24).substr(0, 79),
                   viewer::normalisedMessage(c.message));

@@ -98,6 +98,15 @@ int ScriptedViewer::run(const std::vector<std::string>& arguments) {
     }
 }
 
+int ScriptedViewer::runWithKeys(const std::vector<std::string>& keys) {
+    constexpr int secondsAfterLastKey = 5;
+    int second = 1;
+    for (const std::string& key : keys)
+        console::typeKey(backend, key, second++);
+    console::endAfterSeconds(backend, second + secondsAfterLastKey);
+    return run();
+}
+
 std::string ScriptedViewer::row(int r) const {
     return console::rowText(shown(), r);
 }

@@ -56,6 +56,10 @@ struct ScriptedViewer {
     // Runs the whole viewer until the keyboard script ends or the program
     // ends; returns the exit status, or -1 when the script ended first.
     int run(const std::vector<std::string>& arguments = {});
+    // Types the keys a second apart from a second after the start (keys typed
+    // before the key loop waits are dropped), then runs the viewer until the
+    // script ends a few seconds after the last key.
+    int runWithKeys(const std::vector<std::string>& keys);
     // The page the terminal shows now.
     const console::Page& shown() const { return backend.lastDrawn; }
     std::string row(int r) const;
