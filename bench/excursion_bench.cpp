@@ -20,27 +20,15 @@
 #include "viewer/logload.h"
 #include "viewer/shell.h"
 #include "viewer/startup.h"
+#include "viewer_files.h"
 
 namespace {
 
 constexpr int listEntries = 3000;
 constexpr int scheduleStations = 1000;
 
-void writeFile(const std::string& name, const std::string& text) {
-    std::FILE* f = std::fopen(name.c_str(), "wb");
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
-}
-
-std::string configuration() {
-    std::string text = "UTC  \r\n0  \r\n10  \r\nE  \r\nBENCH.LOG  \r\n";
-    for (int k = 2; k <= 10; ++k)
-        text += "F" + std::to_string(k) + ".LOG  \r\n";
-    text += "vi  \r\n+1  \r\n";
-    for (char c = 'A'; c <= 'Z'; ++c)
-        text += std::string(1, c) + "-Language " + c + "  \r\n";
-    return text + ": end\r\n";
-}
+using viewerbench::configuration;
+using viewerbench::writeFile;
 
 // Entries from 2300 kHz up in steps of 7, two stations on every tenth.
 std::string frequencyList() {
