@@ -6,7 +6,8 @@
 #    again (rows 1 to 23 as before; the child scribbles over the terminal).
 # Each figure is the median and the largest of several runs, in ms. They
 # include the time tmux takes to pass a key and to show its screen, so they
-# are upper bounds for the viewer itself.
+# are upper bounds for the viewer itself; the first figure is that round
+# trip alone.
 #   excursion_figures.sh [PATH_TO_TORV18] [RUNS]
 set -u
 viewer=${1:-$(cd "$(dirname "$0")/.." && pwd)/TORV18}
@@ -67,6 +68,28 @@ summary() {
     sort -n | awk '{ v[NR] = $1 } END { printf "median %.1f ms, largest %.1f ms (%d runs)\n", v[int((NR + 1) / 2)], v[NR], NR }'
 }
 
+# The round trip of tmux itself: a digit typed into the search prompt, which
+# the viewer shows on row 24 at once; Backspace takes it away again.
+baseline_figures() {
+    local i t0 t1
+    tmx send-keys -t main 1
+    for _ in $(seq 200); do screen | sed -n 24p | grep -q "SEARCH" && break; done
+    for i in $(seq "$runs"); do
+        t0=$(now_ns)
+        tmx send-keys -t main 7
+        until screen | sed -n 24p | grep -q "17"; do :; done
+        t1=$(now_ns)
+        ms "$t0" "$t1"
+        tmx send-keys -t main BSpace
+        until ! screen | sed -n 24p | grep -q "17"; do :; done
+    done
+    tmx send-keys -t main Enter
+    until screen | sed -n 5p | grep -q "╔"; do :; done
+    tmx send-keys -t main x
+    until ! screen | sed -n 5p | grep -q "╔"; do :; done
+    sleep 0.3
+}
+
 search_figures() { # typed frequency
     local i t0 t1
     for i in $(seq "$runs"); do
@@ -96,6 +119,7 @@ back_figures() { # key
     done
 }
 
+echo "tmux round trip (a digit shown on row 24):             $(baseline_figures | summary)"
 echo "search box, 3000 entries, a frequency in the middle:  $(search_figures 12745 | summary)"
 echo "search box, 3000 entries, above every entry:          $(search_figures 99999 | summary)"
 echo "back from the shell (Alt-F1), screen whole:           $(back_figures M-F1 | summary)"
