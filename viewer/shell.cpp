@@ -22,8 +22,8 @@ namespace viewer {
 
 namespace {
 
-inline const char* const exitFunction = "() { exit \"$@\"; }";
-inline const char* const bashExitVariable = "BASH_FUNC_EXIT%%";
+constexpr const char* exitFunction = "() { exit \"$@\"; }";
+constexpr const char* bashExitVariable = "BASH_FUNC_EXIT%%";
 
 bool isLiteralForShell(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
