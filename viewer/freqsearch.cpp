@@ -74,7 +74,7 @@ void startFrequencySearch(ViewerState& v) {
     for (;;) {
         v.keyText = std::string(1, console::readCharWaiting(v.console));
         int k = static_cast<unsigned char>(v.keyText[0]);
-        if (k == keyBackspace) {
+        if (k == keyBackspace) { // on an empty text it rings like any other key
             v.keyText.clear();
             if (!v.searchText.empty()) {
                 v.searchText.pop_back();
