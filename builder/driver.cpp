@@ -83,7 +83,7 @@ void showSyntax(BuilderState& b, std::string_view name) {
     closeAllFiles(b);
     console::setColour(b.screen, colourNotFound, backgroundBlue);
     console::writeText(b.screen, " Input File - ");
-    console::writeText(b.screen, name);
+    console::writeName(b.screen, name);
     console::writeText(b.screen, " - Not Found");
     console::lineEnd(b.screen);
     console::setColour(b.screen, colourSyntax, backgroundBlue);
@@ -98,8 +98,13 @@ void handleBuilderError(BuilderState& b, int failure, int step) {
     if (step == stepReadLogLine || step == stepReadTempLine) return;
     if (failure == failTextMemory) stopForMemory(b);
     b.failed = true;
+    // A half-written list goes at once: it is never committed now, and on a
+    // full disk it would keep the disk full while the key is awaited.
+    common::abandonReplacement(b.listFile);
     showGeneralError(b, failure, step);
-    console::readKey(b.screen); // only lets the user read the line
+    // The key only lets the user read the line: awaited only when the line
+    // is shown where the user sees it.
+    if (b.screen.keyWait) console::readKey(b.screen);
     finishRun(b);
 }
 
@@ -136,14 +141,17 @@ void showHeading(BuilderState& b, std::string_view label, std::string_view name)
     needTextRoom(b, label.size() + name.size() + headingBlanks);
     console::setColour(b.screen, colourHeading, backgroundBlue);
     console::writeText(b.screen, label);
-    console::writeText(b.screen, name);
+    console::writeName(b.screen, name);
     console::writeBlanks(b.screen, headingBlanks);
 }
 
 ReadResult readInto(BuilderState& b, int slot, int step) {
     bool reachedEnd = false;
+    // A line longer than the free text memory is not read in whole: its read
+    // fails as one that finds no room.
+    b.input.lineLimit = freeTextMemory(b);
+    b.input.cutLongLines = false;
     int failure = common::readLine(b.input, b.line, reachedEnd);
-    if (!failure && b.line.size() > freeTextMemory(b)) failure = failTextMemory;
     if (failure) {
         // The file ends here: a closed reader fails every later read too.
         common::closeReader(b.input);

@@ -6,23 +6,17 @@
 #include <string>
 
 #include "builder/builder.h"
-#include "common/text.h"
+#include "common/schedule.h"
 
 namespace builder {
 
 namespace {
 
-constexpr const char* endMarker = "=End=";
-constexpr unsigned char lastFrequencyCode = 57; // codes below 58 start frequency lines
-constexpr unsigned char lastOtherCode = 64;     // codes above 64 start station lines
-
-unsigned char firstCode(std::string_view line) {
-    return static_cast<unsigned char>(line[0]);
-}
+using common::LineKind;
 
 // Comment lines and lines that begin with a blank are passed over everywhere.
 bool skipped(std::string_view line) {
-    return !line.empty() && (line[0] == ':' || line[0] == ' ');
+    return common::lineKind(line) == LineKind::comment || common::beginsWithBlank(line);
 }
 
 } // namespace
@@ -36,9 +30,9 @@ void extractEntries(BuilderState& b, std::string_view name) {
     for (;;) {
         if (readInto(b, i, stepReadLogLine) != ReadResult::line) break;
         const std::string& line = b.entryLines[i];
-        if (line.find(endMarker) != std::string::npos) break;
+        if (common::holdsEndMarker(line)) break;
         if (line.empty() || skipped(line)) continue;
-        if (firstCode(line) > lastOtherCode && !readStationBlock(b, i)) {
+        if (common::endsFrequencyLines(common::lineKind(line)) && !readStationBlock(b, i)) {
             setSlotText(b, i, ""); // the slot serves the next counted line
             continue;
         }
@@ -50,14 +44,14 @@ void extractEntries(BuilderState& b, std::string_view name) {
 }
 
 bool readStationBlock(BuilderState& b, int slot) {
-    setSlotText(b, slot, common::fixedField(b.entryLines[slot], stationFieldWidth));
+    setSlotText(b, slot, common::stationNameField(b.entryLines[slot]));
     bool gaveEntry = false;
     while (readInto(b, 0, stepReadLogLine) == ReadResult::line) {
         const std::string& line = b.line;
         if (skipped(line)) continue;
-        if (!line.empty() && line[0] == '~') break;
-        if (line.empty()) continue;
-        if (firstCode(line) <= lastFrequencyCode) {
+        LineKind kind = common::lineKind(line);
+        if (kind == LineKind::blockEnd) break;
+        if (kind == LineKind::frequency) {
             makeEntry(b, line, slot);
             gaveEntry = true;
         }
@@ -67,7 +61,7 @@ bool readStationBlock(BuilderState& b, int slot) {
 }
 
 void makeEntry(BuilderState& b, std::string_view frequencyLine, int slot) {
-    std::string entry = common::fixedField(frequencyLine, frequencyFieldWidth);
+    std::string entry = common::frequencyField(frequencyLine);
     entry += "- ";
     entry += b.entryLines[slot];
     needTextRoom(b, entry.size());

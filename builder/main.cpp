@@ -3,6 +3,7 @@
 #include "common/process.h"
 
 int main(int argc, char** argv) {
+    common::openStandardDescriptors();
     if (common::handledStandardOption(
             argc, argv,
             "Usage: KORVELIN file1.log [file2.log]....[file9.log]\n"

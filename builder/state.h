@@ -20,8 +20,6 @@ namespace builder {
 constexpr int maxInputNames = 10;
 constexpr int maxEntries = 3000;
 constexpr int duplicateWindow = 10;
-constexpr std::size_t frequencyFieldWidth = 6;
-constexpr std::size_t stationFieldWidth = 21;
 
 // Room for 3000 entry lines many times over, and for the longest lines of
 // any ordinary schedule file; only abnormal input (a line of hundreds of
@@ -29,7 +27,7 @@ constexpr std::size_t stationFieldWidth = 21;
 constexpr std::size_t defaultTextBudget = 512 * 1024;
 
 // The failure code of a text that finds no room in the budget.
-constexpr int failTextMemory = 14;
+constexpr int failTextMemory = common::failTextSpace;
 
 // The steps that can fail, as numbered in the general error line.
 constexpr int anyStep = 0;              // where texts find no room

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "common/signals.h"
 #include "common/text.h"
 
 namespace common {
@@ -76,36 +77,67 @@ int failureOfErrno(int error) {
     }
 }
 
+namespace {
+
+// The entry of directory whose name matches part ignoring letter case (the
+// first in name order), or the empty text when none does.
+std::string matchIgnoringCase(const std::string& directory, const std::string& part) {
+    DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
+    if (!dir) return "";
+    std::string best;
+    while (dirent* entry = ::readdir(dir)) {
+        std::string_view found = entry->d_name;
+        if (sameIgnoringCase(found, part) && (best.empty() || found < best)) best = found;
+    }
+    ::closedir(dir);
+    return best;
+}
+
+} // namespace
+
 std::string resolveFileName(std::string_view name) {
     std::string path = withoutTrailingBlanks(name);
     if (path.empty() || exists(path)) return path;
-    std::size_t slash = path.rfind('/');
-    std::string directory =
-        slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    DIR* dir = ::opendir(directory.c_str());
-    if (!dir) return path;
-    std::vector<std::string> matches;
-    while (dirent* entry = ::readdir(dir))
-        if (sameIgnoringCase(entry->d_name, base)) matches.emplace_back(entry->d_name);
-    ::closedir(dir);
-    if (matches.empty()) return path;
-    std::sort(matches.begin(), matches.end());
-    return slash == std::string::npos ? matches.front()
-                                      : path.substr(0, slash + 1) + matches.front();
+    // Part by part: the folder found so far, then each further part as it
+    // stands or by its match ignoring case.
+    std::string found = path[0] == '/' ? "/" : "";
+    std::size_t from = found.size();
+    while (from <= path.size()) {
+        std::size_t slash = path.find('/', from);
+        if (slash == std::string::npos) slash = path.size();
+        std::string part = path.substr(from, slash - from);
+        std::string tail = slash < path.size() ? "/" : "";
+        if (!part.empty() && part != "." && part != ".." && !exists(found + part)) {
+            std::string match = matchIgnoringCase(found, part);
+            if (match.empty()) return found + path.substr(from); // the rest as written
+            part = match;
+        }
+        found += part + tail;
+        from = slash + 1;
+    }
+    return found;
+}
+
+LineReader::~LineReader() {
+    closeReader(*this);
 }
 
 int openForReading(LineReader& reader, std::string_view name) {
     closeReader(reader);
     std::string path = resolveFileName(name);
     if (path.empty()) return failMissingFile;
-    reader.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (reader.fd < 0) return failureOfOpen(path, errno);
+    // Only a plain file is opened: a FIFO would wait for a writer, a device
+    // might never end, and a folder holds no lines.
     struct stat info;
-    if (::fstat(reader.fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return failMissingFile;
+    reader.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (reader.fd < 0) return failureOfOpen(path, errno);
+    // The name may have been given to something else in the meantime.
+    if (::fstat(reader.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         closeReader(reader);
         return failMissingFile;
     }
+    ::fcntl(reader.fd, F_SETFL, ::fcntl(reader.fd, F_GETFL) & ~O_NONBLOCK);
     return 0;
 }
 
@@ -113,26 +145,23 @@ namespace {
 
 constexpr std::size_t readChunk = 1 << 16;
 
-// Reads more of the file into the buffer; false at the end of the file.
-// A read error is reported through failure.
+// Reads the next piece of the file into the buffer, in place of what was
+// there; false at the end of the file. A read error is reported through
+// failure.
 bool fillBuffer(LineReader& reader, int& failure) {
+    reader.start = reader.end = 0;
     if (reader.drained) return false;
-    if (reader.start > 0) {
-        reader.buffer.erase(0, reader.start);
-        reader.start = 0;
-    }
-    std::size_t had = reader.buffer.size();
-    reader.buffer.resize(had + readChunk);
+    if (reader.buffer.size() != readChunk) reader.buffer.resize(readChunk);
     ssize_t got;
     do {
-        got = ::read(reader.fd, reader.buffer.data() + had, readChunk);
+        got = ::read(reader.fd, reader.buffer.data(), readChunk);
     } while (got < 0 && errno == EINTR);
     if (got < 0) {
         failure = failureOfErrno(errno);
         if (failure == failMissingFile) failure = failDeviceIo;
         got = 0;
     }
-    reader.buffer.resize(had + static_cast<std::size_t>(got));
+    reader.end = static_cast<std::size_t>(got);
     if (got == 0) reader.drained = true;
     return got > 0;
 }
@@ -144,35 +173,49 @@ int readLine(LineReader& reader, std::string& line, bool& reachedEnd) {
     reachedEnd = false;
     if (reader.fd < 0) return failBadName;
     int failure = 0;
-    if (reader.start >= reader.buffer.size() && !fillBuffer(reader, failure)) {
+    if (reader.start >= reader.end && !fillBuffer(reader, failure)) {
         reader.atEnd = reachedEnd = true;
         return failure ? failure : failPastEnd;
     }
-    std::size_t scanned = reader.start;
-    std::size_t newline;
+    // The line is gathered piece by piece from the buffer; beyond the limit
+    // (and the one byte a CR before the LF takes) nothing more is kept.
+    std::size_t room = reader.lineLimit + 1;
+    bool cut = false;
+    bool ended = false;
     for (;;) {
-        const char* begin = reader.buffer.data();
-        const void* found = std::memchr(begin + scanned, '\n', reader.buffer.size() - scanned);
+        const char* begin = reader.buffer.data() + reader.start;
+        std::size_t size = reader.end - reader.start;
+        const void* found = std::memchr(begin, '\n', size);
+        std::size_t piece = found ? static_cast<std::size_t>(static_cast<const char*>(found) - begin)
+                                  : size;
+        std::size_t kept = std::min(piece, room - line.size());
+        line.append(begin, kept);
+        if (kept < piece) {
+            cut = true;
+            if (!reader.cutLongLines) {
+                line.clear();
+                return failTextSpace;
+            }
+        }
+        reader.start += found ? piece + 1 : piece;
         if (found) {
-            newline = static_cast<std::size_t>(static_cast<const char*>(found) - begin);
+            ended = true;
             break;
         }
-        std::size_t consumedBefore = reader.start;
-        std::size_t size = reader.buffer.size();
         if (!fillBuffer(reader, failure)) {
             if (failure) return failure;
-            newline = reader.buffer.size();
-            break;
+            break; // the last line has no line end
         }
-        scanned = size - consumedBefore; // the buffer was shifted to start at 0
     }
-    std::size_t lineEnd = newline;
-    if (newline < reader.buffer.size() && lineEnd > reader.start &&
-        reader.buffer[lineEnd - 1] == '\r')
-        --lineEnd;
-    line.assign(reader.buffer, reader.start, lineEnd - reader.start);
-    reader.start = newline < reader.buffer.size() ? newline + 1 : newline;
-    if (reader.start >= reader.buffer.size() && !fillBuffer(reader, failure)) reader.atEnd = true;
+    if (ended && !cut && !line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > reader.lineLimit) {
+        if (!reader.cutLongLines) {
+            line.clear();
+            return failTextSpace;
+        }
+        line.resize(reader.lineLimit);
+    }
+    if (reader.start >= reader.end && !fillBuffer(reader, failure)) reader.atEnd = true;
     if (failure) return failure;
     reachedEnd = reader.atEnd;
     return 0;
@@ -181,35 +224,82 @@ int readLine(LineReader& reader, std::string& line, bool& reachedEnd) {
 void closeReader(LineReader& reader) {
     if (reader.fd >= 0) ::close(reader.fd);
     reader.fd = -1;
-    reader.buffer.clear();
-    reader.start = 0;
+    reader.start = reader.end = 0;
     reader.drained = false;
     reader.atEnd = false;
 }
 
+LineWriter::~LineWriter() {
+    abandonReplacement(*this);
+}
+
 int createForWriting(LineWriter& writer, std::string_view name) {
-    closeWriter(writer);
+    abandonReplacement(writer);
     std::string path = resolveFileName(name);
     if (path.empty()) return failBadName;
-    if (isReadOnly(path)) return failPermission;
-    writer.file = std::fopen(path.c_str(), "wb");
-    if (!writer.file) return failureOfOpen(path, errno);
+    struct stat info;
+    int flags = O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY;
+    if (::lstat(path.c_str(), &info) == 0 && !S_ISLNK(info.st_mode) && !S_ISREG(info.st_mode)) {
+        // A device is written where it stands (a FIFO only when read).
+        if (S_ISDIR(info.st_mode)) return failPermission;
+        flags |= O_NONBLOCK;
+    } else {
+        // A file or a link of that name is removed and the file made anew,
+        // so no write ever goes through a link or into a second name.
+        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && isReadOnly(path))
+            return failPermission;
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT) return failureOfOpen(path, errno);
+        flags |= O_CREAT | O_EXCL;
+    }
+    int fd = ::open(path.c_str(), flags, 0666);
+    if (fd < 0) return failureOfOpen(path, errno);
+    if (flags & O_NONBLOCK) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    writer.file = ::fdopen(fd, "wb");
+    if (!writer.file) {
+        int error = errno;
+        ::close(fd);
+        return failureOfErrno(error);
+    }
     writer.path = path;
     writer.targetPath.clear();
     writer.failure = 0;
     return 0;
 }
 
+namespace {
+
+// The file that path leads to when it is a link (links of links followed,
+// a relative link read from the link's own folder); path itself otherwise.
+// The file need not exist: a dangling link leads to the file it names.
+std::string linkTarget(std::string path) {
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat info;
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+        std::vector<char> text(4096);
+        ssize_t length = ::readlink(path.c_str(), text.data(), text.size());
+        if (length <= 0 || static_cast<std::size_t>(length) >= text.size()) return path;
+        std::string next(text.data(), static_cast<std::size_t>(length));
+        std::size_t slash = path.rfind('/');
+        if (next[0] != '/' && slash != std::string::npos) next = path.substr(0, slash + 1) + next;
+        path = next;
+    }
+    return path;
+}
+
+} // namespace
+
 int openReplacement(LineWriter& writer, std::string_view name) {
-    closeWriter(writer);
+    abandonReplacement(writer);
     std::string target = resolveFileName(name);
     if (target.empty()) return failBadName;
+    target = linkTarget(target);
     if (isReadOnly(target)) return failPermission;
     std::string pattern = target + ".XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
-    int fd = ::mkstemp(buffer.data());
+    int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
     if (fd < 0) return failureOfOpen(target, errno);
+    removeOnEnd(buffer.data());
     // The new list gets the permissions a newly created file would get, or
     // those of the file it replaces.
     struct stat info;
@@ -225,6 +315,7 @@ int openReplacement(LineWriter& writer, std::string_view name) {
         int error = errno;
         ::close(fd);
         ::unlink(buffer.data());
+        removeOnEnd(nullptr);
         return failureOfErrno(error);
     }
     writer.path = buffer.data();
@@ -273,6 +364,7 @@ int commitReplacement(LineWriter& writer) {
     if (!failure && ::rename(writer.path.c_str(), writer.targetPath.c_str()) != 0)
         failure = failureOfErrno(errno);
     if (failure) ::unlink(writer.path.c_str());
+    removeOnEnd(nullptr);
     writer.path.clear();
     writer.targetPath.clear();
     return failure;
@@ -280,7 +372,10 @@ int commitReplacement(LineWriter& writer) {
 
 void abandonReplacement(LineWriter& writer) {
     closeWriter(writer);
-    if (!writer.path.empty() && !writer.targetPath.empty()) ::unlink(writer.path.c_str());
+    if (!writer.path.empty() && !writer.targetPath.empty()) {
+        ::unlink(writer.path.c_str());
+        removeOnEnd(nullptr);
+    }
     writer.path.clear();
     writer.targetPath.clear();
 }

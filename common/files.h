@@ -1,7 +1,9 @@
 // Files as the PC's programs saw them: names are looked up with their
-// trailing blanks removed and, when no file has exactly that name, by a
-// case-insensitive match in the same directory. Every operation reports a
-// failure code (0 for success) instead of throwing.
+// trailing blanks removed and, part by part, by a case-insensitive match
+// where no file or folder has exactly that name. Only plain files are read:
+// a folder, a FIFO or a device of that name counts as no file, and opening
+// never waits. Every operation reports a failure code (0 for success)
+// instead of throwing. Readers and writers close themselves when they go.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +14,7 @@
 namespace common {
 
 // Failure codes of the file operations.
+constexpr int failTextSpace = 14; // a line longer than the reader may hold
 constexpr int failDeviceIo = 57;
 constexpr int failDiskFull = 61;
 constexpr int failPastEnd = 62;
@@ -24,28 +27,48 @@ constexpr int failMissingDirectory = 76;
 // The failure code for an errno value of a file operation.
 int failureOfErrno(int error);
 
-// The path that a name opens: trailing blanks removed; if no file of exactly
-// that name exists, the one file of the same directory whose name matches
-// ignoring letter case (the first in name order when several do); otherwise
-// the name as written.
+// The path that a name opens: trailing blanks removed, then each part of the
+// path in turn (folders and the file) as it stands when that exists, else
+// the one entry of its folder whose name matches ignoring letter case (the
+// first in name order when several do). From the first part that matches
+// nothing on, the rest of the name stays as written.
 std::string resolveFileName(std::string_view name);
 
-// A file opened for reading by lines. Each read tells whether it reached the
-// end of the file, so that callers can leave the last line unexamined.
+// The longest line a reader holds unless told otherwise: longer than any
+// line the programs use, so a longer one is cut to it.
+constexpr std::size_t longestKeptLine = 64 * 1024;
+
+// A file opened for reading by lines, through a buffer of fixed size. Each
+// read tells whether it reached the end of the file, so that callers can
+// leave the last line unexamined. A line longer than lineLimit is never
+// held whole: it is cut to lineLimit and the rest of it read past, or, when
+// cutLongLines is false, its read fails with failTextSpace at once.
 struct LineReader {
     int fd = -1;
-    std::string buffer;    // bytes read from the file and not yet consumed
+    std::string buffer;    // the fixed read buffer
     std::size_t start = 0; // first unconsumed byte of buffer
+    std::size_t end = 0;   // end of the bytes read into buffer
     bool drained = false;  // the file has no bytes beyond buffer
     bool atEnd = false;    // no byte follows the last line read
+    std::size_t lineLimit = longestKeptLine;
+    bool cutLongLines = true;
+
+    LineReader() = default;
+    ~LineReader();
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
 };
 
-// Opens name for reading; 0 or a failure code.
+// Opens name for reading; 0 or a failure code. A name that is not a plain
+// file (a folder, a FIFO, a device) fails with failMissingFile, without
+// waiting for a writer or a device.
 int openForReading(LineReader& reader, std::string_view name);
 
 // Reads the next line (without its CR LF or LF) into line. reachedEnd is set
 // when no byte follows it. Reading at the end of the file fails with
-// failPastEnd; an empty file therefore fails at its first read.
+// failPastEnd; an empty file therefore fails at its first read. A line over
+// the reader's limit is cut, or fails with failTextSpace (see LineReader),
+// after which the caller ends its reading of the file.
 int readLine(LineReader& reader, std::string& line, bool& reachedEnd);
 
 void closeReader(LineReader& reader);
@@ -53,20 +76,32 @@ void closeReader(LineReader& reader);
 // A file opened for writing. A writer made by openReplacement writes to a new
 // file in the same directory and puts it in place of the named file only at
 // commitReplacement, so a failed run leaves the old file as it was.
+// A writer that goes without being committed abandons its replacement.
 struct LineWriter {
     std::FILE* file = nullptr;
     std::string path;       // the file being written
     std::string targetPath; // for a replacement: the file it will replace
     int failure = 0;        // first failure of a write, kept until close
+
+    LineWriter() = default;
+    ~LineWriter();
+    LineWriter(const LineWriter&) = delete;
+    LineWriter& operator=(const LineWriter&) = delete;
 };
 
-// Creates or empties name and opens it for writing; 0 or a failure code. A
-// read-only file (no write permission bit, or not writable by this user)
-// fails with failPermission, as the PC refused its read-only files.
+// Creates name afresh and opens it for writing; 0 or a failure code. An
+// existing file or link of that name is removed first, so nothing is ever
+// written through a link; a device is written in place. A read-only file
+// (no write permission bit, or not writable by this user) fails with
+// failPermission, as the PC refused its read-only files.
 int createForWriting(LineWriter& writer, std::string_view name);
 
-// Opens a replacement for name (see LineWriter); 0 or a failure code. An
+// Opens a replacement for name (see LineWriter); 0 or a failure code. When
+// name is a link, the replacement is made beside the file the link leads to
+// and takes its place, so the link stays and shows the new file. An
 // existing read-only file fails with failPermission, as createForWriting.
+// Until it is committed or abandoned, a signal that ends the program
+// removes it.
 int openReplacement(LineWriter& writer, std::string_view name);
 
 // Writes text as it stands; 0 or a failure code.

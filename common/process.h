@@ -14,6 +14,11 @@ constexpr int exitFailure = 1;
 // removed, a to z in capitals (trailing blanks kept).
 std::string commandTail(int argc, const char* const* argv);
 
+// Makes sure descriptors 0, 1 and 2 are open, on /dev/null where they were
+// closed, so that no file the program opens later takes the place of its
+// standard input, output or error. Called first thing in main.
+void openStandardDescriptors();
+
 // When the only argument is -h/--help or --version, prints usage or version
 // to standard output and returns true (the program then exits 0).
 bool handledStandardOption(int argc, const char* const* argv, std::string_view usage,

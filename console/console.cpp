@@ -62,10 +62,6 @@ void locate(Console& c, int row, int column) {
 
 void writeText(Console& c, std::string_view text) {
     for (char ch : text) {
-        if (ch == '\a') {
-            soundBell(c);
-            continue;
-        }
         if (c.column > screenColumns) nextRow(c);
         written(c).cells[c.row - 1][c.column - 1] =
             Cell{static_cast<unsigned char>(ch), c.attribute};

@@ -56,8 +56,9 @@ void setColour(Console& c, int foreground, int background);
 void locate(Console& c, int row, int column);
 
 // Writes text at the cursor in the current colour; at column 80 it goes on in
-// column 1 of the next row, and past row 25 the page scrolls. Code 7 sounds
-// the bell and shows nothing.
+// column 1 of the next row, and past row 25 the page scrolls. Every byte is
+// a character of the code page: code 7 from a file shows its glyph and
+// sounds nothing.
 void writeText(Console& c, std::string_view text);
 
 // Moves the cursor to column 1 of the next row, scrolling past row 25.
@@ -66,6 +67,8 @@ void lineEnd(Console& c);
 // Moves the cursor to the next column of the form 14 k + 1.
 void nextPrintZone(Console& c);
 
+// The program's bell: the terminal is brought up to date first, so the bell
+// follows what was drawn before it.
 void soundBell(Console& c);
 
 void setWrittenPage(Console& c, int page);

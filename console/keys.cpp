@@ -274,6 +274,11 @@ constexpr NumberedKey numberedKeys[] = {
 };
 constexpr char sequenceIntroducer = '[';
 constexpr char singleShiftIntroducer = 'O';
+// A parameter stops growing here, far above any key number or modifier
+// number, so a long run of digits cannot overflow it and names no key.
+constexpr int parameterLimit = 10000;
+// Modifier numbers run from 1 (none) to 16 (Shift, Alt, Ctrl and Meta).
+constexpr int lastModifierNumber = 16;
 
 bool isSequenceStart(const TerminalInput& input) {
     return !input.isKeyCode &&
@@ -299,13 +304,16 @@ void appendSequenceKey(const std::string& sequence, int extraModifiers, std::str
         if (ch == ';') {
             if (++count > 1) return;
         } else if (ch >= '0' && ch <= '9') {
-            numbers[count] = numbers[count] * 10 + (ch - '0');
+            int& number = numbers[count];
+            number = number >= parameterLimit / 10 ? parameterLimit : number * 10 + (ch - '0');
         } else {
             return;
         }
     }
     int modifierNumber =
         count == 1 ? numbers[1] : (sequence[0] == singleShiftIntroducer ? numbers[0] : 0);
+    if (numbers[0] == parameterLimit || numbers[1] == parameterLimit) return;
+    if (modifierNumber > lastModifierNumber) return;
     int modifiers = (modifierNumber >= 2 ? modifierNumber - 1 : 0) | extraModifiers;
     if (final == 'Z' && sequence[0] == sequenceIntroducer) {
         appendExtended(keys, shiftTabScanCode);

@@ -20,6 +20,7 @@ void deliverDue(ScriptedBackend& b, std::string& queue) {
 void ScriptedBackend::draw(const Page& page) {
     lastDrawn = page;
     ++draws;
+    if (keepDrawnPages) drawnPages.push_back(page);
 }
 
 void ScriptedBackend::collectKeys(std::string& queue, int timeoutMs) {

@@ -9,6 +9,7 @@
 #include <deque>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 
@@ -32,6 +33,8 @@ struct ScriptedBackend : Backend {
     int draws = 0;
     int screenLeaves = 0;
     Page lastDrawn;
+    bool keepDrawnPages = false; // when set, every drawn page is kept in drawnPages
+    std::vector<Page> drawnPages;
 
     void draw(const Page& page) override;
     void bell() override { ++bells; }

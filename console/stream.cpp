@@ -1,13 +1,16 @@
 #include "console/stream.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include "common/cp437.h"
+#include "common/signals.h"
 #include "console/console.h"
 #include "console/pages.h"
 
@@ -17,6 +20,7 @@ namespace {
 
 constexpr const char* resetCodes = "\x1b[0m";
 constexpr const char* clearCodes = "\x1b[H\x1b[2J";
+constexpr std::size_t outputBufferSize = 1 << 16;
 
 // What a signal handler needs to leave the terminal as it found it.
 volatile std::sig_atomic_t coloursSent = 0;
@@ -27,76 +31,107 @@ termios keyTerminalSaved{};
 void restoreTerminalOnSignal(int signal) {
     if (coloursSent) (void)!::write(STDOUT_FILENO, resetCodes, 4);
     if (keyTerminalRaw) ::tcsetattr(keyTerminal, TCSANOW, &keyTerminalSaved);
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
+    common::endBySignal(signal);
 }
 
-// Output gathered in a fixed buffer, so that writing allocates nothing.
-struct Output {
-    Stream& s;
-    char bytes[1024];
-    std::size_t used = 0;
-
-    explicit Output(Stream& stream) : s(stream) {}
-    ~Output() { flush(); }
-    Output(const Output&) = delete;
-    Output& operator=(const Output&) = delete;
-
-    void flush() {
-        if (used == 0) return;
-        if (s.sink) {
-            s.sink->append(bytes, used);
-        } else if (s.file) {
-            std::fwrite(bytes, 1, used, s.file);
-        }
-        used = 0;
+// Sends bytes as they are; a failed write ends the stream's output.
+void send(Stream& s, const char* bytes, std::size_t size) {
+    if (s.gone || size == 0) return;
+    if (s.sink) {
+        s.sink->append(bytes, size);
+    } else if (s.file && std::fwrite(bytes, 1, size, s.file) != size) {
+        s.gone = true;
     }
-    void put(char c) {
-        if (used == sizeof bytes) flush();
-        bytes[used++] = c;
-    }
-    void put(std::string_view text) {
-        for (char c : text)
-            put(c);
+}
+
+void send(Stream& s, std::string_view text) {
+    send(s, text.data(), text.size());
+}
+
+// The UTF-8 of each CP437 code, made once.
+struct Utf8Table {
+    char bytes[256][4];
+    unsigned char size[256];
+    Utf8Table() {
+        for (int code = 0; code < 256; ++code)
+            size[code] = static_cast<unsigned char>(common::encodeUtf8(
+                common::cp437ToUnicode(static_cast<unsigned char>(code)), bytes[code]));
     }
 };
 
-void putNumber(Output& out, int n) {
+const Utf8Table& utf8Table() {
+    static const Utf8Table table;
+    return table;
+}
+
+void putNumber(std::string& out, int n) {
     if (n >= 10) putNumber(out, n / 10);
-    out.put(static_cast<char>('0' + n % 10));
+    out += static_cast<char>('0' + n % 10);
 }
 
 // Sends the colour asked for, when colours are on and it is not in force.
-void sendColour(Output& out) {
-    Stream& s = out.s;
+void sendColour(Stream& s) {
     if (!s.colours || (s.foreground == s.sentForeground && s.background == s.sentBackground))
         return;
     int colour = s.foreground & 15;
-    out.put("\x1b[0;");
-    if (s.foreground >= 16) out.put("5;");
-    putNumber(out, (colour >= 8 ? 90 : 30) + ansiColourOf(colour));
-    out.put(';');
-    putNumber(out, 40 + ansiColourOf(s.background));
-    out.put('m');
+    std::string codes = "\x1b[0;";
+    if (s.foreground >= 16) codes += "5;";
+    putNumber(codes, (colour >= 8 ? 90 : 30) + ansiColourOf(colour));
+    codes += ';';
+    putNumber(codes, 40 + ansiColourOf(s.background));
+    codes += 'm';
+    send(s, codes);
     s.sentForeground = s.foreground;
     s.sentBackground = s.background;
     coloursSent = 1;
 }
 
-void putUtf8(Output& out, char32_t c) {
-    char bytes[4];
-    out.put(std::string_view(bytes, common::encodeUtf8(c, bytes)));
+// Starts a new row when the current one is full.
+void breakFullRow(Stream& s) {
+    if (s.column <= streamColumns) return;
+    send(s, "\n", 1);
+    s.column = 1;
 }
 
-// One character at the cursor, starting a new row first when this one is full.
-void putCharacter(Output& out, unsigned char code) {
-    Stream& s = out.s;
-    if (s.column > streamColumns) {
-        out.put('\n');
-        s.column = 1;
+// Up to the rest of the row of CP437 text, sent as one run of UTF-8.
+std::size_t putRowOfText(Stream& s, std::string_view text) {
+    breakFullRow(s);
+    std::size_t count = std::min<std::size_t>(text.size(), streamColumns + 1 - s.column);
+    char run[streamColumns * 4];
+    std::size_t used = 0;
+    const Utf8Table& table = utf8Table();
+    for (std::size_t i = 0; i < count; ++i) {
+        auto code = static_cast<unsigned char>(text[i]);
+        if (code >= 32 && code < 127) {
+            run[used++] = static_cast<char>(code);
+        } else {
+            for (unsigned char k = 0; k < table.size[code]; ++k)
+                run[used++] = table.bytes[code][k];
+        }
     }
-    putUtf8(out, common::cp437ToUnicode(code));
-    ++s.column;
+    send(s, run, used);
+    s.column += static_cast<int>(count);
+    return count;
+}
+
+// The length of the UTF-8 character of a printable code point at the start
+// of text, or 0 when text does not start with one.
+std::size_t utf8CharacterAt(std::string_view text) {
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    unsigned char first = byte(0);
+    std::size_t length = first >= 0xF0 && first <= 0xF4   ? 4
+                         : first >= 0xE0 && first <= 0xEF ? 3
+                         : first >= 0xC2 && first <= 0xDF ? 2
+                                                          : 0;
+    if (length == 0 || text.size() < length) return 0;
+    char32_t code = first & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (byte(i) & 0x3F);
+    }
+    bool shortest = code >= (length == 2 ? 0x80u : length == 3 ? 0x800u : 0x10000u);
+    bool printable = code >= 0xA0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+    return shortest && printable ? length : 0;
 }
 
 // Reads once from fd; a key of the terminal may arrive as several bytes.
@@ -111,17 +146,20 @@ void readOnce(int fd, std::size_t most) {
 Stream standardStream() {
     Stream s;
     s.file = stdout;
+    // One large buffer: the stream's runs leave in few writes.
+    std::setvbuf(stdout, nullptr, _IOFBF, outputBufferSize);
     s.terminal = ::isatty(STDOUT_FILENO) == 1;
+    s.keyWait = s.terminal;
     const char* noColour = std::getenv("NO_COLOR");
     s.colours = s.terminal && !(noColour && *noColour);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP})
-        std::signal(signal, restoreTerminalOnSignal);
+    common::catchEndingSignals(restoreTerminalOnSignal,
+                               {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGABRT});
+    common::ignoreSignal(SIGPIPE);
     return s;
 }
 
 void clearScreen(Stream& s) {
-    Output out(s);
-    if (s.terminal) out.put(clearCodes);
+    if (s.terminal) send(s, clearCodes);
     s.column = 1;
 }
 
@@ -131,25 +169,41 @@ void setColour(Stream& s, int foreground, int background) {
 }
 
 void writeText(Stream& s, std::string_view text) {
-    Output out(s);
-    sendColour(out);
-    for (char c : text)
-        putCharacter(out, static_cast<unsigned char>(c));
+    sendColour(s);
+    while (!text.empty())
+        text.remove_prefix(putRowOfText(s, text));
+}
+
+void writeName(Stream& s, std::string_view name) {
+    sendColour(s);
+    while (!name.empty()) {
+        std::size_t length = utf8CharacterAt(name);
+        if (length == 0) {
+            putRowOfText(s, name.substr(0, 1));
+            name.remove_prefix(1);
+            continue;
+        }
+        breakFullRow(s);
+        send(s, name.data(), length);
+        ++s.column;
+        name.remove_prefix(length);
+    }
 }
 
 void writeBlanks(Stream& s, int count) {
-    Output out(s);
-    sendColour(out);
-    for (int i = 0; i < count; ++i)
-        putCharacter(out, ' ');
+    char blankRow[streamColumns];
+    std::memset(blankRow, ' ', sizeof blankRow);
+    sendColour(s);
+    while (count > 0) {
+        std::size_t run = std::min<std::size_t>(static_cast<std::size_t>(count), sizeof blankRow);
+        count -= static_cast<int>(putRowOfText(s, std::string_view(blankRow, run)));
+    }
 }
 
 void lineEnd(Stream& s) {
-    Output out(s);
-    out.put('\n');
+    send(s, "\n", 1);
     s.column = 1;
 }
-
 void nextPrintZone(Stream& s) {
     int next = ((s.column - 1) / printZoneWidth + 1) * printZoneWidth + 1;
     if (next > streamColumns) {
@@ -160,7 +214,7 @@ void nextPrintZone(Stream& s) {
 }
 
 void readKey(Stream& s) {
-    if (s.file) std::fflush(s.file);
+    if (s.file && !s.gone && std::fflush(s.file) != 0) s.gone = true;
     int fd = s.keyInput;
     bool opened = false;
     if (fd < 0) {
@@ -194,14 +248,11 @@ void readKey(Stream& s) {
 }
 
 void endStream(Stream& s) {
-    {
-        Output out(s);
-        if (s.colours && s.sentForeground >= 0) out.put(resetCodes);
-        if (s.column != 1) out.put('\n');
-    }
+    if (s.colours && s.sentForeground >= 0) send(s, resetCodes);
+    if (s.column != 1) send(s, "\n", 1);
     s.column = 1;
     s.sentForeground = s.sentBackground = -1;
-    if (s.file) std::fflush(s.file);
+    if (s.file && !s.gone && std::fflush(s.file) != 0) s.gone = true;
     coloursSent = 0;
 }
 

@@ -3,8 +3,11 @@
 // an 80-column screen. A text runs on to the next row after column 80; the
 // print zones start at the columns 14 k + 1. Texts are CP437 and leave as
 // UTF-8, control bytes as their graphic forms, so a file's bytes are always
-// shown and never obeyed by the terminal. Colours become ANSI codes only when
-// the stream is a terminal that wants colours.
+// shown and never obeyed by the terminal; names of files, which the system
+// gives in the terminal's own UTF-8, are shown as they are. Colours become
+// ANSI codes only when the stream is a terminal that wants colours. A screen
+// that goes away (a closed pipe, a lost terminal) ends the output, nothing
+// else: the program goes on without it.
 #pragma once
 
 #include <cstdio>
@@ -26,12 +29,15 @@ struct Stream {
     int background = 0;
     int sentForeground = -1; // colour last sent as ANSI codes (-1: none yet)
     int sentBackground = -1;
-    int keyInput = -1; // descriptor keys come from (-1: as readKey says)
+    int keyInput = -1;    // descriptor keys come from (-1: as readKey says)
+    bool keyWait = false; // the screen is seen: a key may be waited for
+    bool gone = false;    // a write failed: nothing more is sent
 };
 
-// The stream on standard output: a terminal gets the clearing, and colours
-// unless NO_COLOR is set. Installs handlers that reset the terminal's
-// colours when SIGINT, SIGTERM or SIGHUP end the program.
+// The stream on standard output: a terminal gets the clearing, colours
+// unless NO_COLOR is set, and the key waits. Installs the handlers that put
+// the terminal back (colours, key mode) when a signal ends the program, and
+// makes a broken pipe a failed write rather than the end of the program.
 Stream standardStream();
 
 // Blanks the screen (on a terminal) and puts the cursor in column 1.
@@ -44,6 +50,11 @@ void setColour(Stream& s, int foreground, int background);
 // Writes text at the cursor; after column 80 it goes on in column 1 of the
 // next row.
 void writeText(Stream& s, std::string_view text);
+
+// Writes a file name as the terminal's own text: UTF-8 characters as they
+// are, a byte that is no part of one (or a control character) as its CP437
+// graphic form.
+void writeName(Stream& s, std::string_view name);
 
 // Writes count blanks.
 void writeBlanks(Stream& s, int count);

@@ -13,6 +13,7 @@
 #include <curses.h>
 
 #include <langinfo.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -22,10 +23,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <exception>
 #include <string>
 
 #include "common/cp437.h"
 #include "common/process.h"
+#include "common/signals.h"
 #include "console/keys.h"
 
 namespace console {
@@ -192,10 +195,35 @@ void redrawAll() {
     refresh();
 }
 
-// Reads one unit of input, waiting up to waitMs (-1: forever). False when
-// none came.
-bool readInput(int waitMs, std::string& queue) {
-    wtimeout(stdscr, waitMs);
+bool isString(const char* capability) {
+    return capability != nullptr && capability != reinterpret_cast<char*>(-1);
+}
+
+void restoreTerminal();
+
+// The terminal has hung up or fails: no key can come any more, so waiting
+// for one would never end or, with every read returning at once, spin. The
+// program ends as a hang-up ends it, with the terminal restored as far as
+// it still listens.
+[[noreturn]] void endOnLostTerminal() {
+    restoreTerminal();
+    std::fprintf(stderr, "%s: the terminal has gone.\n", terminal.programName.c_str());
+    std::exit(common::exitFailure);
+}
+
+// Waits up to waitMs (-1: forever) until input can be read, or a signal
+// (a resize) comes. Curses' own input buffer must be empty: only the
+// terminal itself is watched.
+void waitForInput(int waitMs) {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    if (::poll(&input, 1, waitMs) <= 0) return;
+    if (input.revents & (POLLHUP | POLLERR | POLLNVAL)) endOnLostTerminal();
+}
+
+// Reads one unit of input that has come, without waiting. False when none
+// has.
+bool readInput(std::string& queue) {
+    wtimeout(stdscr, 0);
     wint_t unit = 0;
     int kind = wget_wch(stdscr, &unit);
     if (kind == ERR) return false;
@@ -210,10 +238,6 @@ bool readInput(int waitMs, std::string& queue) {
     }
     decodeInput(terminal.decoder, input, nowMs(), queue);
     return true;
-}
-
-bool isString(const char* capability) {
-    return capability != nullptr && capability != reinterpret_cast<char*>(-1);
 }
 
 // Leaves curses mode and puts the shell's cursor under the page's last used
@@ -245,25 +269,28 @@ void onFatalSignal(int signalNumber) {
         restoring = 1;
         restoreTerminal();
     }
-    std::signal(signalNumber, SIG_DFL);
-    std::raise(signalNumber);
+    common::endBySignal(signalNumber);
 }
 
-constexpr int restoredSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+std::terminate_handler previousTerminate = nullptr;
+
+// An exception that nothing catches (std::bad_alloc from a huge line): the
+// terminal is restored before the usual report and abort.
+void onTerminate() {
+    if (!restoring) {
+        restoring = 1;
+        restoreTerminal();
+    }
+    if (previousTerminate) previousTerminate();
+    std::abort();
+}
 
 // Installed before curses starts, so that curses keeps its hands off these
 // signals. A signal the program was started to ignore (nohup) stays ignored.
+// An abort restores the terminal too, and so does an uncaught exception.
 void installSignalHandlers() {
-    for (int signalNumber : restoredSignals) {
-        struct sigaction current {};
-        sigaction(signalNumber, nullptr, &current);
-        if (current.sa_handler == SIG_IGN) continue;
-        struct sigaction action {};
-        action.sa_handler = onFatalSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_NODEFER;
-        sigaction(signalNumber, &action, nullptr);
-    }
+    if (!previousTerminate) previousTerminate = std::set_terminate(onTerminate);
+    common::catchEndingSignals(onFatalSignal, {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGABRT});
 }
 
 // The terminal shows CP437's graphics as Unicode, which needs a UTF-8
@@ -289,6 +316,13 @@ void keepNormalScreen() {
     std::fflush(stdout);
 }
 
+[[noreturn]] void refuseTerminalType() {
+    const char* type = std::getenv("TERM");
+    std::fprintf(stderr, "%s cannot use the terminal type \"%s\".\n", terminal.programName.c_str(),
+                 type ? type : "");
+    std::exit(common::exitFailure);
+}
+
 void TerminalBackend::draw(const Page& page) {
     terminal.wanted = page;
     if (!terminal.active || terminal.away || terminal.tooSmall) return;
@@ -305,7 +339,7 @@ void TerminalBackend::collectKeys(std::string& queue, int timeoutMs) {
     std::size_t before = queue.size();
     std::int64_t deadline = timeoutMs < 0 ? -1 : nowMs() + timeoutMs;
     for (;;) {
-        while (readInput(0, queue)) {
+        while (readInput(queue)) {
         }
         settleKeys(terminal.decoder, nowMs(), queue);
         if (queue.size() > before || timeoutMs == 0) return;
@@ -314,7 +348,7 @@ void TerminalBackend::collectKeys(std::string& queue, int timeoutMs) {
         if (deadline >= 0 && wait <= 0) return;
         std::int64_t escape = msUntilSettled(terminal.decoder, now);
         if (escape >= 0 && (wait < 0 || escape < wait)) wait = escape;
-        readInput(static_cast<int>(wait), queue);
+        waitForInput(static_cast<int>(wait));
     }
 }
 
@@ -349,11 +383,14 @@ Backend* startTerminal(std::string programName) {
     chooseLocale();
     installSignalHandlers();
     terminal.screen = newterm(nullptr, stdout, stdin);
-    if (!terminal.screen) {
-        const char* type = std::getenv("TERM");
-        std::fprintf(stderr, "%s cannot use the terminal type \"%s\".\n",
-                     terminal.programName.c_str(), type ? type : "");
-        std::exit(common::exitFailure);
+    if (!terminal.screen) refuseTerminalType();
+    // Every drawn cell needs the cursor placed at its row and column; a
+    // terminal that cannot ("dumb") would show only scraps of the page.
+    if (!isString(tigetstr("cup"))) {
+        endwin();
+        delscreen(terminal.screen);
+        terminal.screen = nullptr;
+        refuseTerminalType();
     }
     keepNormalScreen();
     terminal.active = true;

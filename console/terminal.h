@@ -18,10 +18,13 @@
 namespace console {
 
 // Starts curses mode and returns the backend (one per process). The terminal
-// is restored by stopTerminal, at exit, and on SIGINT, SIGTERM, SIGHUP and
-// SIGQUIT. The program name goes into the message shown on a terminal
-// smaller than 80 x 25. Without a terminal on standard input and output, or
-// with an unknown terminal type, it reports so and exits with status 1.
+// is restored by stopTerminal, at exit, on SIGINT, SIGTERM, SIGHUP, SIGQUIT
+// and SIGABRT, and when an exception is left uncaught. When the terminal
+// hangs up or fails while a key is awaited, the program ends with status 1,
+// even with SIGHUP ignored. The program name goes into the message shown on
+// a terminal smaller than 80 x 25. Without a terminal on standard input and
+// output, or with a terminal type that is unknown or cannot place the
+// cursor, it reports so and exits with status 1.
 Backend* startTerminal(std::string programName = "TORV18");
 
 // Leaves curses mode; the last screen stays visible in the terminal.

@@ -18,10 +18,6 @@ bool isPrinterStep(int step) {
     return step == stepOpenPrinter || step == stepPrintLine || step == stepClosePrinter;
 }
 
-void bell(ViewerState& v) {
-    console::writeText(v.console, "\a");
-}
-
 } // namespace
 
 std::string fileNotFoundMessage(const std::string& name) {
@@ -67,7 +63,7 @@ Continuation continuationAfter(const ViewerState& v, int code, int step) {
 }
 
 void handleError(ViewerState& v, int code, int step) {
-    bell(v);
+    console::soundBell(v.console);
     v.statusMessage = failureMessage(v, code, step);
     showMessage(v);
     switch (continuationAfter(v, code, step)) {
@@ -88,7 +84,7 @@ void handleError(ViewerState& v, int code, int step) {
 }
 
 void refuseStartup(ViewerState& v, const std::string& message) {
-    bell(v);
+    console::soundBell(v.console);
     v.statusMessage = message;
     showMessage(v);
     endProgram(v, common::exitFailure);

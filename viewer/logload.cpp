@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/schedule.h"
 #include "viewer/errors.h"
 #include "viewer/help.h"
 #include "viewer/pager.h"
@@ -19,15 +20,10 @@ namespace viewer {
 namespace {
 
 constexpr int editorLine = 15, editorArgumentsLine = 16; // configuration lines
-constexpr int firstGridColumn = 8;
-constexpr int lastGridColumn = 78;
-constexpr int gridGroupWidth = 3;
-constexpr int lastFrequencyCode = 57;  // first characters below ":" begin frequency lines
-constexpr int lastNonStationCode = 64; // first characters above "@" begin station lines
-
-int codeOf(const std::string& line) {
-    return line.empty() ? 0 : static_cast<unsigned char>(line[0]);
-}
+using common::firstGridColumn;
+using common::gridGroupWidth;
+using common::lastGridColumn;
+using common::LineKind;
 
 } // namespace
 
@@ -117,9 +113,10 @@ void loadLogFile(ViewerState& v) {
             code = common::readLine(v.logReader, *line, reachedEnd);
             if (code != 0) handleError(v, code, stepReadLogLine);
             if (reachedEnd) break;
-        } while (line->empty() || (*line)[0] == ':');
+        } while (common::lineKind(*line) == LineKind::empty ||
+                 common::lineKind(*line) == LineKind::comment);
         if (reachedEnd) break;
-        if ((*line)[0] == '~') {
+        if (common::lineKind(*line) == LineKind::blockEnd) {
             v.blockEnd = slot;
             pickOnAirLines(v);
             slot = 0;
@@ -135,7 +132,7 @@ void pickOnAirLines(ViewerState& v) {
         ++position;
         if (position > v.blockEnd) return;
         const std::string& station = v.logLines[position];
-        if (codeOf(station) <= lastNonStationCode) return;
+        if (!common::endsFrequencyLines(common::lineKind(station))) return;
         v.onAirFrequencies.clear();
         // Stations past the last slot are left out: the first 120 stand.
         std::string* result =
@@ -146,9 +143,9 @@ void pickOnAirLines(ViewerState& v) {
         }
         for (++position; position <= v.blockEnd; ++position) {
             const std::string& line = v.logLines[position];
-            int c = codeOf(line);
-            if (c > lastNonStationCode) break;
-            if (c > lastFrequencyCode) continue;
+            LineKind kind = common::lineKind(line);
+            if (common::endsFrequencyLines(kind)) break;
+            if (kind != LineKind::frequency) continue;
             testHalfHourCell(v, line);
             if (v.cellOnAir) {
                 v.onAirFrequencies.append(line, 0, frequencyWidth);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/schedule.h"
 #include "viewer/state.h"
 
 namespace viewer {
@@ -12,8 +13,8 @@ constexpr int stepTestOpenLog = 410;
 constexpr int stepOpenLog = 420;
 constexpr int stepReadLogLine = 430;
 
-constexpr int stationNameWidth = 21;
-constexpr int frequencyWidth = 6;
+constexpr int stationNameWidth = common::stationFieldWidth;
+constexpr int frequencyWidth = common::frequencyFieldWidth;
 inline const std::string stationSeparator = " - ";
 
 // Fills columnTime: column 8 + 3h stands for h, column 9 + 3h for h + 0.5.

@@ -4,6 +4,7 @@
 #include "viewer/startup.h"
 
 int main(int argc, char** argv) {
+    common::openStandardDescriptors();
     if (common::handledStandardOption(argc, argv,
                                       "Usage: TORV18 [schedule.log]\n"
                                       "Shows the stations on the air now in the chosen language.\n",

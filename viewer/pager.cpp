@@ -14,7 +14,7 @@ constexpr int helpPageLines = 21; // line numbers one help page covers
 constexpr int markColumn = 30;
 
 void bell(ViewerState& v) {
-    console::writeText(v.console, "\a");
+    console::soundBell(v.console);
 }
 
 } // namespace

@@ -16,6 +16,8 @@ constexpr int frameInnerWidth = 77;
 constexpr int clockShownUpTo = 10; // seconds of each minute the blanked screen shows the clock
 constexpr int exitHintColumn = 64;
 constexpr int tooLongCut = 59; // the character deleted from an over-long status line
+constexpr int languageTagColumn = 3;
+constexpr int lastTagColumn = 77; // the two border cells and the corner after it stay whole
 
 std::string repeated(const char* piece, int count) {
     std::string text;
@@ -67,10 +69,18 @@ void drawBottomBorder(ViewerState& v) {
 }
 
 void drawBottomTags(ViewerState& v) {
+    // The tags belong to the frame, which only the working page holds: the
+    // clock page of the blanked screen keeps nothing but the status line.
+    int written = v.console.writtenPage;
+    console::setWrittenPage(v.console, workingPage);
     console::setColour(v.console, frameColour, black);
-    writeAt(v, frameBottomRow, 3, v.languageTag);
-    writeAt(v, frameBottomRow, 78 - static_cast<int>(v.dayTag.size()), v.dayTag);
+    // The language tag is cut where the day tag ends, so that an over-long
+    // name leaves the corner whole and never wraps onto row 24.
+    writeAt(v, frameBottomRow, languageTagColumn,
+            std::string_view(v.languageTag).substr(0, lastTagColumn - languageTagColumn + 1));
+    writeAt(v, frameBottomRow, lastTagColumn + 1 - static_cast<int>(v.dayTag.size()), v.dayTag);
     console::setColour(v.console, resultColour, black);
+    console::setWrittenPage(v.console, written);
 }
 
 void setLanguageTag(ViewerState& v) {
@@ -85,6 +95,9 @@ void showMessage(ViewerState& v) {
     reverseColour(v);
     writeAt(v, statusRow, 1, v.statusMessage);
     console::setColour(v.console, normalColour, black);
+    // What row 24 says is shown now, not at the next key read: the work that
+    // follows (reading a file, printing) may take a while.
+    console::present(v.console);
 }
 
 void refreshStatus(ViewerState& v) {
@@ -138,6 +151,8 @@ void drawStatusLine(ViewerState& v) {
         writeAt(v, statusRow, exitHintColumn, exitHint);
     }
     console::setColour(v.console, normalColour, black);
+    // A load or an update shows its title before the file is read.
+    console::present(v.console);
 }
 
 void toggleBlank(ViewerState& v) {

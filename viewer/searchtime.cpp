@@ -15,12 +15,16 @@ namespace {
 constexpr double hoursPerDay = 24;
 constexpr int daysPerWeek = 7;
 
+// The day of the week of a day counted from 1970-01-01, 1 = Sunday.
+int weekdayOf(std::int64_t days) {
+    // 1970-01-01 was a Thursday, day 5 counted from Sunday as 1.
+    return static_cast<int>(((days + 4) % daysPerWeek + daysPerWeek) % daysPerWeek) + 1;
+}
+
 } // namespace
 
 int dayOfWeek(int year, int month, int day) {
-    std::int64_t days = common::daysSince1970(year, month, day);
-    // 1970-01-01 was a Thursday, day 5 counted from Sunday as 1.
-    return static_cast<int>(((days + 4) % daysPerWeek + daysPerWeek) % daysPerWeek) + 1;
+    return weekdayOf(common::daysSince1970(year, month, day));
 }
 
 double halfHourOf(int hour, int minute, double utcOffset, double timeShift) {
@@ -55,20 +59,21 @@ std::string shiftTextOf(double timeShift) {
     return sign + common::numberText(timeShift) + unit;
 }
 
+int utcDayOf(int year, int month, int day, int hour, int minute, double utcOffset,
+             double timeShift) {
+    double hours = hour + (minute > 29 ? 0.5 : 0) + utcOffset + timeShift;
+    std::int64_t days = common::daysSince1970(year, month, day) +
+                        static_cast<std::int64_t>(std::floor(hours / hoursPerDay));
+    return weekdayOf(days);
+}
+
 void computeSearchTime(ViewerState& v) {
     console::LocalTime now = console::localTime(v.console);
     v.searchHour = halfHourOf(now.hour, now.minute, v.utcOffset, v.timeShift);
-    int dayNumber = dayOfWeek(now.year, now.month, now.day);
-    // The UTC date may lie a day after or before the local one.
-    if (v.utcOffset > 0 && v.searchHour < v.snapshotHour) {
-        ++dayNumber;
-    } else if (v.utcOffset < 0 && v.searchHour > v.snapshotHour) {
-        --dayNumber;
-    }
-    while (dayNumber > daysPerWeek)
-        dayNumber -= daysPerWeek;
-    if (dayNumber < 1) dayNumber += daysPerWeek;
-    v.dayTag = dayTagOf(dayNumber);
+    // The day of the moment the search time stands for: the local date and
+    // clock moved to UTC and by the shift, whole days included.
+    v.dayTag = dayTagOf(
+        utcDayOf(now.year, now.month, now.day, now.hour, now.minute, v.utcOffset, v.timeShift));
     drawBottomTags(v);
 }
 

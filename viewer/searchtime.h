@@ -21,6 +21,12 @@ int dayOfWeek(int year, int month, int day);
 // The UTC half hour of a local clock hour and minute, moved by offset and shift.
 double halfHourOf(int hour, int minute, double utcOffset, double timeShift);
 
+// The day of the week (1 = Sunday) of that half hour: the local date and
+// clock plus offset and shift hours, on the calendar, so that a shift of 48
+// hours moves it two days.
+int utcDayOf(int year, int month, int day, int hour, int minute, double utcOffset,
+             double timeShift);
+
 // "═════╡ " + day name + " ╞═".
 std::string dayTagOf(int dayNumber);
 
@@ -30,8 +36,8 @@ std::string searchTimeTextOf(double searchHour, int minute);
 // The shift form: "+ .5 hour   ", "-2.5 hours  ".
 std::string shiftTextOf(double timeShift);
 
-// Sets searchHour and dayTag from the clock, utcOffset, timeShift and
-// snapshotHour, and redraws the bottom tags.
+// Sets searchHour and dayTag from the clock, utcOffset and timeShift, and
+// redraws the bottom tags.
 void computeSearchTime(ViewerState& v);
 
 // Moves the search time half an hour forward (+1) or back (-1) and has the

@@ -66,6 +66,7 @@ TestRun::TestRun(const std::string& keys) {
     keyPipe[1] = -1;
     b.screen.sink = &screen;
     b.screen.keyInput = keyPipe[0];
+    b.screen.keyWait = true; // the tests answer the key waits
     b.timeOfDay = [this] {
         std::string t = times[std::min(nextTime, times.size() - 1)];
         ++nextTime;

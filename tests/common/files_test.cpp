@@ -92,7 +92,7 @@ TEST_F(FilesTest, LinesAcrossTheReadBufferComeOutWhole) {
         bytes += line + (i % 3 ? "\r\n" : "\n");
         expected.emplace_back(line, false);
     }
-    std::string longLine(300000, 'L');
+    std::string longLine(common::longestKeptLine, 'L'); // as long as a line is kept
     bytes += longLine + "\r\n";
     expected.emplace_back(longLine, true);
     write("BIG.LOG", bytes);

@@ -149,15 +149,29 @@ TEST_F(ConsoleTest, PrintZoneOnTheLastRowScrolls) {
     EXPECT_EQ(row(1), blanks(80));
 }
 
-TEST_F(ConsoleTest, BellSoundsAfterTheTextBeforeItAndShowsNothing) {
-    console::locate(c, 3, 1);
-    console::writeText(c, "ab\acd");
-    EXPECT_EQ(backend.bells, 1);
-    EXPECT_EQ(row(3).substr(0, 5), "abcd ");
-    EXPECT_EQ(rowText(backend.lastDrawn, 3).substr(0, 3), "ab ") << "drawn when the bell sounded";
+TEST_F(ConsoleTest, CodeSevenInATextIsAGlyphAndOnlyTheBellRings) {
+    struct Case {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"in a station name", std::string("Radio\aOne")},
+        {"a zone label of bells", std::string("\a\a\a")},
+        {"among other control codes", std::string("\x01\a\x1b[2J\r\n", 8)},
+    };
+    for (const Case& k : cases) {
+        console::locate(c, 3, 1);
+        console::writeText(c, k.text);
+        console::present(c);
+        EXPECT_EQ(backend.bells, 0) << k.name;
+        EXPECT_EQ(row(3).substr(0, k.text.size()), k.text) << k.name << ": every byte is shown";
+        EXPECT_EQ(c.column, 1 + static_cast<int>(k.text.size())) << k.name;
+    }
+    console::locate(c, 4, 1);
+    console::writeText(c, "ab");
     console::soundBell(c);
-    EXPECT_EQ(backend.bells, 2);
-    EXPECT_EQ(rowText(backend.lastDrawn, 3).substr(0, 5), "abcd ");
+    EXPECT_EQ(backend.bells, 1);
+    EXPECT_EQ(rowText(backend.lastDrawn, 4).substr(0, 3), "ab ") << "drawn when the bell sounded";
+    EXPECT_EQ(c.column, 3) << "the bell moves nothing";
 }
 
 TEST_F(ConsoleTest, WrittenAndShownPagesAreIndependent) {

@@ -247,6 +247,16 @@ TEST(KeyDecoder, SequencesTheTerminalDescriptionLacks) {
         {"broken off", "\x1b[1;", ""},
         {"characters after a sequence", "\x1b[Aab", pc(72) + "ab"},
         {"Esc Esc alone is Alt-Esc", "\x1b\x1b", pc(1)},
+        // Numbers stop growing instead of overflowing: a number past every key
+        // and modifier names no key, however many digits it has.
+        {"a number that wraps to 5 in 32 bits", "\x1b[4294967301~", ""},
+        {"a number that wraps to 5 in 64 bits", "\x1b[18446744073709551621~", ""},
+        {"a long number before a letter", "\x1b[99999999999A", ""},
+        {"a long modifier", "\x1b[5;4294967301~", ""},
+        {"a modifier past Meta", "\x1b[1;17A", ""},
+        {"the highest modifier", "\x1b[1;16A", pc(152)},
+        {"leading zeros are no overflow", "\x1b[0000000000005~", pc(73)},
+        {"a long SS3 modifier", "\x1bO4294967298P", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(shown(decodeAll(arriving(c.text), 1000)), shown(c.expected)) << c.name;

@@ -6,11 +6,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -251,6 +253,84 @@ TEST(TerminalOutput, BellAndEnd) {
         << "the last row is not cleared: " << visible(end);
     EXPECT_EQ(end.find("\033[J"), std::string::npos)
         << "the screen is not cleared: " << visible(end);
+}
+
+} // namespace
+
+namespace {
+
+// How a child waits for keys when its terminal goes away.
+enum class Waiting { keyLoopPasses, readWaiting, readCharWaiting };
+
+// Runs the backend in a child that ignores SIGHUP on a fresh pseudo-terminal,
+// lets it draw and wait for keys, then closes the terminal. Returns the
+// child's wait status, or -1 when it was still running ten seconds later
+// (it is then killed).
+int statusAfterTerminalCloses(Waiting waiting) {
+    int master = -1, slave = -1;
+    winsize size{};
+    size.ws_row = console::screenRows;
+    size.ws_col = console::screenColumns;
+    EXPECT_EQ(::openpty(&master, &slave, nullptr, nullptr, &size), 0);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(master);
+        ::setsid();
+        ::dup2(slave, STDIN_FILENO);
+        ::dup2(slave, STDOUT_FILENO);
+        ::dup2(slave, STDERR_FILENO);
+        ::ioctl(STDIN_FILENO, TIOCSCTTY, 0);
+        ::signal(SIGHUP, SIG_IGN); // as under a shell that ignores hang-ups
+        ::setenv("TERM", "tmux-256color", 1);
+        console::Console c;
+        c.backend = console::startTerminal("test");
+        writeAt(c, 1, 1, "ready");
+        for (;;) {
+            switch (waiting) {
+            case Waiting::keyLoopPasses:
+                console::readKeyNoWait(c);
+                console::waitForKeyOrTimeout(c, 100);
+                break;
+            case Waiting::readWaiting:
+                console::readKeyWaiting(c);
+                break;
+            case Waiting::readCharWaiting:
+                console::readCharWaiting(c);
+                break;
+            }
+        }
+    }
+    ::close(slave);
+    std::string out;
+    for (int i = 0; i < 100 && out.find("ready") == std::string::npos; ++i)
+        appendAvailable(master, out, 100);
+    EXPECT_NE(out.find("ready"), std::string::npos) << "the child never drew";
+    ::close(master);
+    int status = 0;
+    for (int i = 0; i < 1000; ++i) {
+        if (::waitpid(pid, &status, WNOHANG) == pid) return status;
+        ::usleep(10000);
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    return -1;
+}
+
+TEST(TerminalInput, ALostTerminalEndsTheProgram) {
+    struct Case {
+        const char* name;
+        Waiting waiting;
+    } cases[] = {
+        {"between the key loop's passes", Waiting::keyLoopPasses},
+        {"waiting for a key", Waiting::readWaiting},
+        {"waiting for a key byte", Waiting::readCharWaiting},
+    };
+    for (const Case& c : cases) {
+        int status = statusAfterTerminalCloses(c.waiting);
+        EXPECT_NE(status, -1) << c.name << ": still running ten seconds after the terminal closed";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1)
+            << c.name << ": wait status " << status;
+    }
 }
 
 } // namespace

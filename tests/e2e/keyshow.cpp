@@ -4,12 +4,14 @@
 // listed as "#nn codes" ("#07 0,59" for the seventh key, F1); Ctrl-X ends it.
 // Ctrl-T runs the shell command in $KEYSHOW_CHILD with the terminal given to
 // it; Ctrl-E ends the program by exit() without stopping the terminal;
-// Ctrl-B shows the blank page 1 instead of page 0, or page 0 again.
+// Ctrl-B shows the blank page 1 instead of page 0, or page 0 again; Ctrl-A
+// aborts, and Ctrl-N throws an exception that nothing catches.
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <new>
 #include <string>
 
 #include "console/console.h"
@@ -21,6 +23,8 @@ constexpr char endKey = 24;   // Ctrl-X
 constexpr char childKey = 20; // Ctrl-T
 constexpr char exitKey = 5;   // Ctrl-E
 constexpr char blankKey = 2;  // Ctrl-B
+constexpr char abortKey = 1;  // Ctrl-A
+constexpr char throwKey = 14; // Ctrl-N
 constexpr int exitKeyStatus = 3;
 constexpr int firstListRow = 3;
 constexpr int lastListRow = 24;
@@ -87,6 +91,14 @@ int main() {
         drawList(c, lines);
         if (key == std::string(1, endKey)) break;
         if (key == std::string(1, blankKey)) console::setShownPage(c, c.shownPage == 0 ? 1 : 0);
+        if (key == std::string(1, abortKey)) {
+            console::present(c);
+            std::abort();
+        }
+        if (key == std::string(1, throwKey)) {
+            console::present(c);
+            throw std::bad_alloc();
+        }
         if (key == std::string(1, exitKey)) {
             console::present(c);
             std::exit(exitKeyStatus);

@@ -15,7 +15,7 @@ start_keyshow() {
     tmx kill-server >/dev/null 2>&1
     rm -f "$work/status" "$work/stty" "$work/child-stty"
     # The shell survives the Ctrl-C that ends keyshow, to report on it.
-    start_session "trap : INT; KEYSHOW_CHILD='stty -a > $work/child-stty; echo child ran; sleep 0.5' $keyshow; \
+    start_session "ulimit -c 0; trap : INT; KEYSHOW_CHILD='stty -a > $work/child-stty; echo child ran; sleep 0.5' $keyshow; \
 echo \$? > $work/status; stty -a > $work/stty; sleep 60"
     wait_for "KEYSHOW"
     tmx send-keys -t main x
@@ -43,6 +43,14 @@ wait_for_file "$work/status"
 [ "$(cat "$work/status")" = 1 ] || fail "unknown terminal: exit status $(cat "$work/status"), not 1"
 grep -qF 'keyshow cannot use the terminal type "no-such-terminal".' "$work/err" ||
     fail "unknown terminal: $(cat "$work/err")"
+# A terminal type without cursor addressing is refused the same way.
+tmx kill-server >/dev/null 2>&1
+rm -f "$work/status" "$work/err"
+start_session "TERM=dumb $keyshow 2>$work/err; echo \$? > $work/status; sleep 60"
+wait_for_file "$work/status"
+[ "$(cat "$work/status")" = 1 ] || fail "TERM=dumb: exit status $(cat "$work/status"), not 1"
+grep -qF 'keyshow cannot use the terminal type "dumb".' "$work/err" || fail "TERM=dumb: $(cat "$work/err")"
+screen | grep -qF "KEYSHOW" && fail "TERM=dumb: the program drew on the terminal"
 
 # A child program gets the terminal in normal mode; afterwards the page is
 # drawn again and keys are decoded as before.
@@ -81,4 +89,15 @@ check_end 129 SIGHUP
 start_keyshow
 tmx send-keys -t main C-e
 check_end 3 "exit()"
+
+# An abort, and an exception that nothing catches, restore the terminal
+# and end with the status of an abort.
+start_keyshow
+tmx send-keys -t main C-a
+check_end 134 "abort()"
+
+start_keyshow
+tmx send-keys -t main C-n
+check_end 134 "an uncaught exception"
+screen_and_history | grep -qF "std::bad_alloc" || fail "the uncaught exception was not reported"
 echo "PASS"

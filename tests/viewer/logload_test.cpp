@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "common/text.h"
 #include "support.h"
 #include "viewer/logload.h"
@@ -44,7 +46,8 @@ struct LoadTest : ViewerTest {
         writeLines("ASIA.LOG", schedule);
         console::setClock(viewer.backend, 2024, 3, 15, hour, minute, 0);
         v.languageLetter = std::string(1, letter);
-        v.languageName = v.languageNames[letter - 64];
+        // A small letter is named like its capital; the table holds A to Z only.
+        v.languageName = v.languageNames[std::toupper(static_cast<unsigned char>(letter)) - 64];
         viewer::loadLogFile(v);
     }
 };

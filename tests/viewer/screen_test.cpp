@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/text.h"
 #include "support.h"
 #include "viewer/screen.h"
 #include "viewer/startup.h"
@@ -177,6 +178,109 @@ TEST_F(ScreenTest, TheLanguageTagStandsFromColumnThree) {
     EXPECT_EQ(console::rowText(v.console.pages[0], 23).substr(0, 20),
               "\xC8\xCD\xCD\xB5 French \xC6\xCD\xCD\xCD\xCD\xCD\xCD\xCD");
     EXPECT_EQ(console::attributeAt(v.console.pages[0], 23, 3), 0x0A);
+}
+
+} // namespace
+
+namespace {
+
+const std::string H = "\xCD"; // ═
+
+TEST_F(ScreenTest, ALongLanguageNameIsCutBeforeTheCorner) {
+    struct Case {
+        const char* name;
+        int nameLength; // with the blank that ends a configured value
+        const char* day;
+    } cases[] = {
+        {"fits with room to spare", 40, "Friday"},
+        {"the tag reaches column 77 exactly", 64, "Friday"},
+        {"one character too long", 65, "Friday"},
+        {"a configuration value of 70 characters", 71, "Wednesday"},
+        {"longer than the whole border", 120, "Sunday"},
+    };
+    std::string before24 = row24(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        v.languageName = std::string(static_cast<std::size_t>(c.nameLength - 1), 'n') + " ";
+        v.dayTag = repeat(H, 5) + "\xB5 " + c.day + " \xC6" + H;
+        viewer::drawBottomBorder(v);
+        viewer::setLanguageTag(v);
+        std::string tag = H + "\xB5 " + v.languageName + "\xC6" + repeat(H, 7);
+        // The tag from column 3 up to column 77 at most, the day tag over its
+        // end, then the border's last cell and the corner.
+        std::string expected = "\xC8" + H + tag.substr(0, 75);
+        expected.resize(77, H[0]);
+        expected.replace(77 - v.dayTag.size(), v.dayTag.size(), v.dayTag);
+        expected += H + "\xBC ";
+        EXPECT_EQ(console::rowText(v.console.pages[0], 23), expected);
+        EXPECT_EQ(row24(0), before24) << "nothing wraps onto row 24";
+        EXPECT_EQ(v.languageTag, tag) << "the tag itself is kept whole";
+    }
+}
+
+TEST_F(ScreenTest, AConfiguredLongNameLeavesTheFrameWhole) {
+    std::string name(69, 'L');
+    writeLines("CONFIG.TRV", configurationLines({{21, "E-" + name + "  "}}));
+    writeLines("ASIA.LOG", exampleSchedule());
+    ScriptedViewer run;
+    console::setClock(run.backend, 2024, 3, 15, 13, 30, 5); // a Friday
+    console::endAfterSeconds(run.backend, 2);
+    EXPECT_EQ(run.run(), -1);
+    std::string dayTag = repeat(H, 5) + "\xB5 Friday \xC6" + H;
+    EXPECT_EQ(run.row(23), "\xC8" + H + H + "\xB5 " + name.substr(0, 56) + dayTag + H + "\xBC ");
+    EXPECT_EQ(run.row(24).substr(0, 9), "  13:30:0");
+    EXPECT_EQ(run.row(25), std::string(80, ' '));
+}
+
+TEST_F(ScreenTest, TheClockPageHoldsOnlyTheStatusLineAfterALetter) {
+    writeLines("ASIA.LOG", exampleSchedule());
+    ScriptedViewer run;
+    console::setClock(run.backend, 2024, 3, 15, 13, 0, 20);
+    console::typeKey(run.backend, " ", 2);      // 13:00:22 blank
+    console::typeKey(run.backend, "f", 43);     // 13:01:03, while the clock shows
+    console::typeKey(run.backend, " ", 60);     // 13:01:20 blank again
+    console::endAfterSeconds(run.backend, 105); // 13:02:05: the clock shows again
+    EXPECT_EQ(run.run(), -1);
+    EXPECT_EQ(run.state->languageLetter, "F"); // the letter was taken
+    EXPECT_EQ(run.state->screenState, viewer::ScreenState::blankedClock);
+    for (int r = 1; r <= 23; ++r)
+        EXPECT_EQ(run.row(r), std::string(80, ' ')) << "row " << r;
+    EXPECT_EQ(run.row(24).substr(0, 9), "  13:02:0");
+    EXPECT_EQ(run.row(25), std::string(80, ' '));
+    // The working page got the French tag.
+    EXPECT_EQ(console::rowText(run.state->console.pages[0], 23).substr(0, 13),
+              "\xC8" + H + H + "\xB5 French \xC6");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScreenTest, BellBytesFromTheFilesAreShownNotRung) {
+    struct Case {
+        const char* name;
+        std::string zone, station;
+    } cases[] = {
+        {"in the zone label", "U\aC  zone", "Radio Example"},
+        {"in a station name", "UTC  zone", "Radio\a\aExample"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder own;
+        writeLines("CONFIG.TRV", configurationLines({{1, c.zone}}));
+        std::vector<std::string> schedule = exampleSchedule();
+        schedule[1] = c.station;
+        writeLines("ASIA.LOG", schedule);
+        ScriptedViewer run;
+        console::setClock(run.backend, 2024, 3, 15, 13, 30, 5);
+        console::endAfterSeconds(run.backend, 3); // some thirty passes of the key loop
+        EXPECT_EQ(run.run(), -1);
+        EXPECT_EQ(run.backend.bells, 0);
+        // The row keeps its columns: each bell byte takes one cell.
+        EXPECT_EQ(run.row(3), "\xBA  " + common::fixedField(c.station, 21) + " - 9535  11720" +
+                                  std::string(40, ' ') + "\xBA ");
+        EXPECT_EQ(run.row(24).substr(10, 4), " " + c.zone.substr(0, 3));
+    }
 }
 
 } // namespace

@@ -104,30 +104,46 @@ struct ComputeTest : ViewerTest {
     void SetUp() override { prepare(); }
 };
 
+std::string dayTag(const char* dayName) {
+    return "\xCD\xCD\xCD\xCD\xCD\xB5 " + std::string(dayName) + " \xC6\xCD";
+}
+
 TEST_F(ComputeTest, TheDayFollowsTheUtcDate) {
     struct Case {
         const char* name;
         int year, month, day, hour, minute;
-        double offset;
-        int snapshotHour;
+        double offset, shift;
         double searchHour;
         const char* dayName;
     } cases[] = {
-        {"UTC behind local time: next day", 2024, 3, 18, 20, 10, 8, 20, 4, "Tuesday"},
+        // clang-format off
+        {"UTC behind local time: next day", 2024, 3, 18, 20, 10, 8, 0, 4, "Tuesday"},
         {"UTC ahead of local time: day before", 2024, 3, 18, 0, 40, -1, 0, 23.5, "Sunday"},
-        {"no offset: the local day", 2024, 3, 18, 23, 40, 0, 23, 23.5, "Monday"},
-        {"same day, positive offset", 2024, 3, 18, 10, 0, 8, 10, 18, "Monday"},
-        {"Saturday to Sunday wraps", 2024, 3, 16, 22, 0, 5, 22, 3, "Sunday"},
+        {"no offset: the local day", 2024, 3, 18, 23, 40, 0, 0, 23.5, "Monday"},
+        {"same day, positive offset", 2024, 3, 18, 10, 0, 8, 0, 18, "Monday"},
+        {"Saturday to Sunday wraps", 2024, 3, 16, 22, 0, 5, 0, 3, "Sunday"},
         {"Sunday to Saturday wraps", 2024, 3, 17, 0, 0, -2, 0, 22, "Saturday"},
+        {"the half hour of the minute crosses midnight", 2024, 3, 18, 23, 30, 0.5, 0, 0, "Tuesday"},
+        {"a shift back across midnight", 2024, 3, 18, 0, 10, 0, -0.5, 23.5, "Sunday"},
+        {"a shift forward across midnight", 2024, 3, 18, 23, 10, 0, 1, 0, "Tuesday"},
+        {"48 hours forward over the year's end", 2024, 12, 31, 22, 0, 0, 48, 22, "Thursday"},
+        {"48 hours back over the year's end", 2025, 1, 1, 1, 0, 0, -48, 1, "Monday"},
+        {"48 hours forward over a leap day", 2024, 2, 28, 23, 40, 1, 48, 0.5, "Saturday"},
+        {"48 hours back over a month's end", 2024, 3, 1, 0, 10, -1, -48, 23, "Tuesday"},
+        {"48.5 hours back with an offset", 2021, 3, 1, 8, 0, 8, -48.5, 15.5, "Saturday"},
+        {"a shift of many weeks", 2024, 3, 15, 12, 0, 0, 24 * 7 * 10 + 24, 12, "Saturday"},
+        {"past the last leap-year base", 2026, 12, 31, 20, 0, 5, 0, 1, "Friday"},
+        // clang-format on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         console::setClock(viewer.backend, c.year, c.month, c.day, c.hour, c.minute, 0);
         v.utcOffset = c.offset;
-        v.snapshotHour = c.snapshotHour;
+        v.timeShift = c.shift;
+        v.snapshotHour = 12; // the hour of some earlier snapshot: no part of the day
         viewer::computeSearchTime(v);
         EXPECT_EQ(v.searchHour, c.searchHour);
-        EXPECT_EQ(v.dayTag, "\xCD\xCD\xCD\xCD\xCD\xB5 " + std::string(c.dayName) + " \xC6\xCD");
+        EXPECT_EQ(v.dayTag, dayTag(c.dayName));
     }
 }
 
@@ -176,6 +192,65 @@ TEST_F(ComputeTest, StepsShiftTheSearchTimeAndShowTheShift) {
     EXPECT_EQ(v.searchHour, 13.5);
     EXPECT_EQ(console::rowText(v.console.pages[0], 3).substr(3, 36),
               "Radio Example         - 9535  11720 ");
+}
+
+} // namespace
+
+namespace {
+
+// The day tag that the terminal shows, ending at column 77.
+std::string shownDayTag(const ScriptedViewer& viewer, const std::string& expected) {
+    return viewer.row(23).substr(77 - expected.size(), expected.size());
+}
+
+TEST(DayTagJourney, TheTagFollowsTheUtcDayWhileTheViewerRuns) {
+    struct Case {
+        const char* name;
+        int year, month, day, hour, minute, second; // local start
+        const char* offset;                         // configuration line 2
+        std::string keys;                           // one a second from the start
+        int seconds;                                // the viewer runs this long after them
+        const char* dayName;
+    } cases[] = {
+        // Friday 13:59:50 local is 14:59:50 UTC; at 14:31 local it is 13:31 UTC, still Friday.
+        {"offset -1 past two half-hour refreshes", 2024, 3, 15, 13, 59, 50, "-1  hours", "",
+         31 * 60 + 10, "Friday"},
+        // Monday 23:59:54 local; at 00:00:02 local it is Tuesday 08:00 UTC.
+        {"offset 8 past local midnight", 2024, 3, 18, 23, 59, 54, "8  hours", "", 8, "Tuesday"},
+        // Friday 13:10 local is 12:10 UTC; three steps back give 10:40 UTC.
+        {"offset -1, three steps back", 2024, 3, 15, 13, 10, 0, "-1  hours", ",,,", 2, "Friday"},
+        // Friday 13:10 local with offset 1; three steps back give 12:40 UTC, Friday.
+        {"offset 1, three steps back", 2024, 3, 15, 13, 10, 0, "1  hours", ",,,", 2, "Friday"},
+        // Monday 20:10 local with offset 8 is 04:10 UTC on Tuesday.
+        {"offset 8 in the evening", 2024, 3, 18, 20, 10, 0, "8  hours", "", 2, "Tuesday"},
+        // Monday 00:40 local with offset -1 is 23:40 UTC on Sunday.
+        {"offset -1 after midnight", 2024, 3, 18, 0, 40, 0, "-1  hours", "", 2, "Sunday"},
+        // Tuesday 31 December 23:00, 96 steps forward: Thursday 2 January.
+        {"48 hours forward over the year's end", 2024, 12, 31, 23, 0, 0, "0  hours",
+         std::string(96, '+'), 2, "Thursday"},
+        // Friday 1 March 00:20, 96 steps back: Wednesday 28 February of a leap year.
+        {"48 hours back over a month's end", 2024, 3, 1, 0, 20, 0, "0  hours", std::string(96, '-'),
+         2, "Wednesday"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        ScriptedViewer viewer;
+        writeLines("CONFIG.TRV", configurationLines({{2, c.offset}}));
+        writeLines("ASIA.LOG", exampleSchedule());
+        console::setClock(viewer.backend, c.year, c.month, c.day, c.hour, c.minute, c.second);
+        // One key a second: the key loop drops keys typed ahead of a page.
+        for (std::size_t i = 0; i < c.keys.size(); ++i)
+            console::typeKey(viewer.backend, std::string(1, c.keys[i]),
+                             static_cast<std::int64_t>(i + 1));
+        console::endAfterSeconds(viewer.backend,
+                                 static_cast<std::int64_t>(c.keys.size()) + c.seconds);
+        EXPECT_EQ(viewer.run(), -1);
+        EXPECT_TRUE(viewer.backend.keys.empty());
+        std::string expected = dayTag(c.dayName);
+        EXPECT_EQ(shownDayTag(viewer, expected), expected);
+        EXPECT_EQ(viewer.row(23).substr(77, 3), "\xCD\xBC ");
+    }
 }
 
 } // namespace

@@ -261,3 +261,44 @@ TEST_F(StartTest, PagingKeysMoveThroughTheResults) {
 }
 
 } // namespace
+
+namespace {
+
+// The first drawn page from index from on whose row holds text; -1 if none.
+int firstDrawnWith(const ScriptedViewer& viewer, int row, const std::string& text, int from = 0) {
+    const auto& pages = viewer.backend.drawnPages;
+    for (int i = from; i < static_cast<int>(pages.size()); ++i)
+        if (console::rowText(pages[i], row).find(text) != std::string::npos) return i;
+    return -1;
+}
+
+TEST_F(StartTest, EachStageOfStartUpAndLoadingReachesTheTerminal) {
+    writeLines("CONFIG.TRV", configurationLines());
+    writeLines("ASIA.LOG", exampleSchedule());
+    viewer.backend.keepDrawnPages = true;
+    console::typeKey(viewer.backend, "f", 2);
+    run({}, 4);
+    struct Stage {
+        const char* name;
+        int row;
+        std::string text;
+    } stages[] = {
+        {"the start-up message", 24, "Initializing....."},
+        {"the credit line", 23, viewer::creditLine},
+        {"the title while loading", 24, " Loading ASIA.LOG "},
+        {"the first result page", 3, "Radio Example"},
+        {"the title while updating", 24, " Updating ASIA.LOG "},
+        {"the page after the update", 24, "F1 - ASIA.LOG "},
+    };
+    int at = 0;
+    for (const Stage& s : stages) {
+        int found = firstDrawnWith(viewer, s.row, s.text, at);
+        ASSERT_GE(found, 0) << s.name << " was never drawn, or not in order";
+        at = found;
+    }
+    int shown = firstDrawnWith(viewer, 24, "Initializing.....");
+    EXPECT_EQ(console::rowText(viewer.backend.drawnPages[shown], 1), frameTop)
+        << "the frame comes with the message";
+}
+
+} // namespace

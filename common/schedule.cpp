@@ -1,0 +1,44 @@
+#include "common/schedule.h"
+
+#include "common/text.h"
+
+namespace common {
+
+namespace {
+
+constexpr unsigned char lastFrequencyCode = 57; // codes below ":" begin frequency lines
+constexpr unsigned char lastOtherCode = 64;     // codes above "@" begin station lines
+
+} // namespace
+
+LineKind lineKind(std::string_view line) {
+    if (line.empty()) return LineKind::empty;
+    auto code = static_cast<unsigned char>(line[0]);
+    if (code == ':') return LineKind::comment;
+    if (code == '~') return LineKind::blockEnd;
+    if (code > lastOtherCode) return LineKind::station;
+    if (code <= lastFrequencyCode) return LineKind::frequency;
+    return LineKind::other;
+}
+
+bool endsFrequencyLines(LineKind kind) {
+    return kind == LineKind::station || kind == LineKind::blockEnd;
+}
+
+bool beginsWithBlank(std::string_view line) {
+    return !line.empty() && line[0] == ' ';
+}
+
+std::string stationNameField(std::string_view stationLine) {
+    return fixedField(stationLine, stationFieldWidth);
+}
+
+std::string frequencyField(std::string_view frequencyLine) {
+    return fixedField(frequencyLine, frequencyFieldWidth);
+}
+
+bool holdsEndMarker(std::string_view line) {
+    return line.find(endMarker) != std::string_view::npos;
+}
+
+} // namespace common

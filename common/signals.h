@@ -1,0 +1,32 @@
+// The signals that end a program: each program installs one handler that
+// puts its terminal back, and the handler ends the program by the same
+// signal, so the exit status tells of it. A signal that the program was
+// started to ignore (nohup, a background job) stays ignored. A file being
+// written as a replacement is removed by such an end too.
+#pragma once
+
+#include <csignal>
+#include <initializer_list>
+
+namespace common {
+
+// Interrupt (Ctrl-C), quit (Ctrl-\), termination and hang-up.
+constexpr std::initializer_list<int> endingSignals = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+
+// Installs handler for each of signals that is not ignored on entry. While
+// the handler runs, the other ending signals wait.
+void catchEndingSignals(void (*handler)(int), std::initializer_list<int> signals = endingSignals);
+
+// The last step of a handler: removes the file marked by removeOnEnd, then
+// ends the program by signal with its default action.
+[[noreturn]] void endBySignal(int signal);
+
+// Marks the one file that an end by signal removes (nullptr: none). The
+// path is copied; a path too long to keep is not marked.
+void removeOnEnd(const char* path);
+
+// Ignores signal from now on (a broken pipe, say, to see it as a failed
+// write instead).
+void ignoreSignal(int signal);
+
+} // namespace common

@@ -1,0 +1,177 @@
+#!/usr/bin/env bash
+# The real builder in ordinary Linux situations, each row in a scratch folder
+# of its own: paths in small letters, closed standard descriptors, a huge
+# line under a memory limit, files that are links, FIFOs or devices, signals
+# while the list is written, a screen that goes away, names in UTF-8. Each
+# row checks the exit status, what is left in the folder and the bytes of
+# the frequency list.
+#   builder_situations.sh PATH_TO_KORVELIN
+set -u
+K=$(realpath "${1:?usage: builder_situations.sh PATH_TO_KORVELIN}")
+export K LC_ALL=C.UTF-8
+failures=0
+
+# A small schedule and its list; the old list a run must replace or keep.
+radio='Radio Example\r\n9535  \r\n11720 \r\n~\r\n=End=\r\n'
+radioList='9535  - Radio Example\r\n11720 - Radio Example\r\n\r\n\r\n'
+oldList='9535  - Old Station\r\n\r\n\r\n'
+export radio
+
+# 3000 blocks of one frequency each (1001 to 4000) under 21-character names:
+# a screen stream far larger than a pipe holds, and its list.
+bigLog() {
+    awk 'BEGIN { for (k = 1; k <= 3000; k++) printf "S%020d\r\n%d\r\n~\r\n", k, 1000 + k;
+                 printf "=End=\r\n" }' >"$1"
+}
+bigList=$(awk 'BEGIN { for (k = 1; k <= 3000; k++) printf "%d  - S%020d\\r\\n", 1000 + k, k;
+                       printf "\\r\\n\\r\\n" }')
+export -f bigLog
+
+# Runs the builder in the background with its screen into a FIFO whose
+# reader stops reading at the WRITING heading, so that the run blocks while
+# the new list is half written; then sends the signal and waits.
+signalWhileWriting() { # signal
+    mkfifo screen.fifo
+    { while IFS= read -r row; do case $row in *WRITING*) break ;; esac; done; sleep 30; } \
+        <screen.fifo &
+    local reader=$!
+    set -m # the builder gets the signals a job of an interactive shell gets
+    "$K" big.log >screen.fifo &
+    local run=$!
+    set +m
+    for ((i = 0; i < 200; i++)); do
+        compgen -G 'KORVELIN.DAT.??????' >/dev/null && break
+        sleep 0.05
+    done
+    compgen -G 'KORVELIN.DAT.??????' >/dev/null || echo "no half-written list was seen" >&2
+    kill -"$1" "$run"
+    wait "$run"
+    local status=$?
+    kill "$reader" 2>/dev/null
+    wait "$reader" 2>/dev/null
+    rm screen.fifo
+    return $status
+}
+export -f signalWhileWriting
+
+# row NAME SETUP RUN STATUS FILES LIST-FILE LIST-BYTES [CHECK]
+#   SETUP and RUN are shell commands run in the scratch folder, RUN with the
+#   builder as $K; FILES is the folder's listing afterwards (ls -A, one
+#   line); LIST-BYTES is a printf format; CHECK is a command that must
+#   succeed afterwards.
+row() {
+    local name=$1 setup=$2 run=$3 status=$4 files=$5 listFile=$6 listBytes=$7 check=${8:-true}
+    local dir
+    dir=$(mktemp -d /tmp/korvelin-situation-XXXXXX)
+    (
+        cd "$dir" || exit 1
+        printf "$oldList" >KORVELIN.DAT
+        bash -c "$setup" || { echo "setup failed"; exit 1; }
+        bash -c "$run" 2>stderr.txt
+        got=$?
+        ok=1
+        [ "$got" = "$status" ] || { echo "  exit status $got, expected $status"; ok=0; }
+        [ -s stderr.txt ] && { echo "  standard error: $(head -c 300 stderr.txt)"; ok=0; }
+        rm -f stderr.txt
+        listed=$(ls -A | tr '\n' ' ' | sed 's/ $//')
+        [ "$listed" = "$files" ] || { echo "  folder holds '$listed', expected '$files'"; ok=0; }
+        printf "$listBytes" >expected.bytes
+        cmp -s "$listFile" expected.bytes || { echo "  $listFile differs:"; head -c 200 "$listFile" | od -c | head -5; ok=0; }
+        rm -f expected.bytes
+        bash -c "$check" || { echo "  check failed: $check"; ok=0; }
+        [ $ok = 1 ]
+    )
+    if [ $? = 0 ]; then
+        echo "ok:   $name"
+    else
+        echo "FAIL: $name"
+        failures=$((failures + 1))
+    fi
+    rm -rf "$dir"
+}
+
+row "a folder in small letters" \
+    'mkdir sub && printf "$radio" >sub/a.log' \
+    '"$K" sub/a.log >screen' \
+    0 "KORVELIN.DAT screen sub" KORVELIN.DAT "$radioList"
+
+row "an absolute path" \
+    'mkdir sub && printf "$radio" >sub/a.log' \
+    '"$K" "$PWD/sub/a.log" >screen' \
+    0 "KORVELIN.DAT screen sub" KORVELIN.DAT "$radioList"
+
+row "standard output closed" \
+    'bigLog BIG.LOG' \
+    '"$K" big.log >&-' \
+    0 "BIG.LOG KORVELIN.DAT" KORVELIN.DAT "$bigList"
+
+row "all three standard descriptors closed" \
+    'bigLog BIG.LOG' \
+    '"$K" big.log <&- >&- 2>&-' \
+    0 "BIG.LOG KORVELIN.DAT" KORVELIN.DAT "$bigList"
+
+row "a line of a gigabyte under a memory limit of 150 MB" \
+    'truncate -s 1G Z.LOG && printf "$radio" >A.LOG' \
+    'ulimit -v 150000 && "$K" z.log a.log >screen' \
+    0 "A.LOG KORVELIN.DAT Z.LOG screen" KORVELIN.DAT "$radioList"
+
+row "a link to /dev/zero is no log file" \
+    'ln -s /dev/zero Z.LOG' \
+    'ulimit -v 150000 && timeout 10 "$K" z.log >screen' \
+    1 "KORVELIN.DAT TEMP.\$\$\$ Z.LOG screen" KORVELIN.DAT "$oldList" \
+    'grep -qF " Input File - Z.LOG - Not Found" screen'
+
+row "a FIFO is no log file, and is not waited on" \
+    'mkfifo F.LOG && printf "$radio" >A.LOG' \
+    'timeout 10 "$K" a.log f.log >screen' \
+    1 "A.LOG F.LOG KORVELIN.DAT TEMP.\$\$\$ screen" KORVELIN.DAT "$oldList" \
+    'grep -qF " Input File - F.LOG - Not Found" screen'
+
+row "a temporary file that is a link is replaced, not written through" \
+    'printf "$radio" >A.LOG && printf "precious\n" >victim && ln -s victim "TEMP.\$\$\$"' \
+    '"$K" a.log >screen' \
+    0 "A.LOG KORVELIN.DAT screen victim" KORVELIN.DAT "$radioList" \
+    '[ "$(cat victim)" = precious ]'
+
+row "a list that is a link: its target is replaced, the link stays" \
+    'printf "$radio" >A.LOG && mkdir lists && mv KORVELIN.DAT lists/real.dat &&
+     ln -s lists/real.dat KORVELIN.DAT' \
+    '"$K" a.log >screen' \
+    0 "A.LOG KORVELIN.DAT lists screen" lists/real.dat "$radioList" \
+    '[ -L KORVELIN.DAT ] && [ "$(ls -A lists)" = real.dat ]'
+
+row "SIGTERM while the list is written leaves no half-written list" \
+    'bigLog BIG.LOG' \
+    'signalWhileWriting TERM' \
+    143 "BIG.LOG KORVELIN.DAT TEMP.\$\$\$" KORVELIN.DAT "$oldList"
+
+row "SIGINT while the list is written leaves no half-written list" \
+    'bigLog BIG.LOG' \
+    'signalWhileWriting INT' \
+    130 "BIG.LOG KORVELIN.DAT TEMP.\$\$\$" KORVELIN.DAT "$oldList"
+
+row "a screen cut short ends the reporting, not the run" \
+    'bigLog BIG.LOG' \
+    '"$K" big.log | head -c 100 >/dev/null; exit ${PIPESTATUS[0]}' \
+    0 "BIG.LOG KORVELIN.DAT" KORVELIN.DAT "$bigList"
+
+row "a general error with no terminal to answer ends without a key" \
+    'printf "$radio" >A.LOG && mkdir "TEMP.\$\$\$"' \
+    'timeout 10 "$K" a.log >screen </dev/null' \
+    1 "A.LOG KORVELIN.DAT TEMP.\$\$\$ screen" KORVELIN.DAT "$oldList" \
+    'grep -qF "ERROR # 70 IN LINE # 190" screen'
+
+row "a name in UTF-8 is shown as written" \
+    'printf "$radio" >é.log' \
+    '"$K" é.log >screen' \
+    0 "KORVELIN.DAT screen é.log" KORVELIN.DAT "$radioList" \
+    'grep -qF "READING -  é.LOG" screen'
+
+row "a missing name in UTF-8 is shown as written" \
+    '' \
+    '"$K" ü.log >screen' \
+    1 "KORVELIN.DAT TEMP.\$\$\$ screen" KORVELIN.DAT "$oldList" \
+    'grep -qF " Input File - ü.LOG - Not Found" screen'
+
+[ $failures = 0 ] || { echo "$failures rows failed"; exit 1; }
+echo "PASS"

@@ -1,0 +1,164 @@
+#!/usr/bin/env bash
+# What the viewer sends to a real terminal, read from the pane's raw output:
+# the start-up and loading texts reach the terminal while they stand on the
+# page; bell bytes from the configuration and a schedule are drawn as their
+# glyph and never ring, while the viewer's own bell does; a terminal that
+# goes away ends the viewer even with hang-ups ignored; a terminal type
+# without cursor addressing is refused.
+#   viewer_terminal.sh PATH_TO_TORV18
+set -u
+viewer=${1:?usage: viewer_terminal.sh PATH_TO_TORV18}
+command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed"; exit 77; }
+
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+# Each run gets a server of its own: a server that is ending could take the
+# next run's session with it.
+socket="torv-viewer-terminal-$$"
+run=0
+work=$(mktemp -d)
+tmx() { tmux -u -L "$socket-$run" -f /dev/null "$@"; }
+new_server() {
+    tmx kill-server >/dev/null 2>&1
+    run=$((run + 1))
+}
+trap 'tmx kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT
+
+screen() { tmx capture-pane -p -t main; }
+fail() {
+    echo "FAIL: $*"
+    echo "--- screen:"
+    screen
+    exit 1
+}
+# Waits up to 10 s until the screen holds the fixed text $1.
+wait_for() {
+    for _ in $(seq 100); do
+        screen | grep -qF -- "$1" && return 0
+        sleep 0.1
+    done
+    fail "the screen never showed \"$1\""
+}
+# Waits up to 10 s until the file $1 exists and is not empty.
+wait_for_file() {
+    for _ in $(seq 100); do
+        [ -s "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "$1 was never written"
+}
+bells() { tr -cd '\007' <"$work/raw" | wc -c; }
+
+# Files with CR LF line ends, as the PC wrote them; the zone label is $1.
+crlf() { sed 's/$/\r/' >"$1"; }
+write_configuration() {
+    {
+        printf '%s  zone\n0  offset\n10  blank delay\nE  language\nASIA.LOG  F1\n' "$1"
+        for k in 2 3 4 5 6 7 8 9 10; do echo "F$k.LOG  F$k"; done
+        printf '%s\n' "vi  editor" "+1  arguments"
+        for l in A B C D E F G H I J K L M N O P Q R S T U V W X Y Z; do
+            if [ $l = E ]; then echo "E-English  "; elif [ $l = F ]; then echo "F-French  "; else echo "$l-Lang$l  "; fi
+        done
+        echo ": end"
+    } | crlf "$work/CONFIG.TRV"
+}
+# Two stations on the air all day, in English and in French; the first
+# station's name is $1.
+write_schedule() {
+    local all_day
+    all_day=$(printf 'EE %.0s' $(seq 24))
+    {
+        echo ": test schedule"
+        printf '%s\n' "$1"
+        printf '9535   %s\n' "$all_day"
+        echo "~"
+        echo "Radio Two"
+        printf '6010   %s\n' "$(tr E F <<<"$all_day")"
+        echo "~"
+        echo "=End="
+    } | crlf "$work/ASIA.LOG"
+}
+
+# Starts the viewer in a fresh session once the pane's output is recorded.
+start_recorded() {
+    new_server
+    rm -f "$work/go" "$work/raw" "$work/status"
+    tmx start-server \; set -g remain-on-exit on \; \
+        new-session -d -x 80 -y 25 -s main \
+        "while [ ! -e '$work/go' ]; do sleep 0.05; done; cd '$work' && TZ=UTC '$viewer'; echo \$? >'$work/status'"
+    tmx pipe-pane -t main -o "cat >>'$work/raw'"
+    touch "$work/go"
+}
+
+# Waits until the clock on the status line has moved on: some passes of
+# the key loop have redrawn it.
+wait_for_passes() {
+    local first
+    first=$(screen | sed -n 24p | cut -c3-10)
+    for _ in $(seq 30); do
+        sleep 0.1
+        [ "$(screen | sed -n 24p | cut -c3-10)" != "$first" ] && return 0
+    done
+}
+
+# The start-up screen, the loading title and the updating title each reach
+# the terminal, though the first page follows at once.
+write_configuration UTC
+write_schedule "Radio Example"
+start_recorded
+wait_for "Radio Example"
+for text in "Initializing" "Shortwave schedules by the half hour" "Loading ASIA.LOG" "ESCape to Exit"; do
+    grep -qaF "$text" "$work/raw" || fail "\"$text\" never reached the terminal"
+done
+tmx send-keys -t main f
+wait_for "Radio Two"
+grep -qaF "Updating ASIA.LOG" "$work/raw" || fail "\"Updating ASIA.LOG\" never reached the terminal"
+
+# Bell bytes in the zone label and a station name show as their glyph and
+# ring nothing, pass after pass; PgUp on the first page rings the viewer's
+# own bell once.
+write_configuration "U$(printf '\a')C"
+write_schedule "Radio$(printf '\a')Example"
+start_recorded
+wait_for "Radio•Example"
+wait_for "U•C"
+wait_for_passes
+[ "$(bells)" = 0 ] || fail "$(bells) bell bytes reached the terminal from the files"
+tmx send-keys -t main PPage
+for _ in $(seq 100); do
+    [ "$(bells)" != 0 ] && break
+    sleep 0.1
+done
+wait_for_passes
+[ "$(bells)" = 1 ] || fail "PgUp on the first page rang $(bells) bells, not 1"
+
+# With hang-ups ignored, closing the terminal still ends the viewer.
+new_server
+tmx start-server \; new-session -d -x 80 -y 25 -s main \
+    "trap '' HUP; cd '$work' && TZ=UTC exec '$viewer'"
+wait_for "Radio•Example"
+pid=$(tmx display -p -t main '#{pane_pid}')
+[ -n "$pid" ] || fail "no pane process"
+grep -q '^SigIgn:.*[13579bdf]$' "/proc/$pid/status" 2>/dev/null ||
+    fail "the viewer does not ignore SIGHUP: $(grep SigIgn "/proc/$pid/status")"
+tmx kill-server
+# Ended: gone, or a zombie that nobody has collected yet.
+ended() { [ ! -e "/proc/$pid" ] || grep -q '^State:.*Z' "/proc/$pid/status" 2>/dev/null; }
+for _ in $(seq 100); do
+    ended && break
+    sleep 0.1
+done
+if ! ended; then
+    ticks=$(awk '{print $14 + $15}' "/proc/$pid/stat" 2>/dev/null)
+    kill -KILL "$pid" 2>/dev/null
+    fail "the viewer still runs 10 s after its terminal closed ($ticks clock ticks of CPU)"
+fi
+
+# A terminal type without cursor addressing gets the message of an unknown one.
+rm -f "$work/status" "$work/err"
+new_server
+tmx start-server \; set -g remain-on-exit on \; new-session -d -x 80 -y 25 -s main \
+    "cd '$work' && TERM=dumb '$viewer' 2>'$work/err'; echo \$? >'$work/status'; sleep 60"
+wait_for_file "$work/status"
+[ "$(cat "$work/status")" = 1 ] || fail "TERM=dumb: exit status $(cat "$work/status"), not 1"
+grep -qF 'TORV18 cannot use the terminal type "dumb".' "$work/err" || fail "TERM=dumb: $(cat "$work/err")"
+echo "ok"
