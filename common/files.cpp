@@ -19,6 +19,9 @@ namespace {
 
 std::int64_t writeAllowance = -1;
 
+// Files are written in large pieces: a whole frequency list in a few writes.
+constexpr std::size_t writeBufferSize = 1 << 16;
+
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && toCapitals(a) == toCapitals(b);
 }
@@ -260,6 +263,7 @@ int createForWriting(LineWriter& writer, std::string_view name) {
         ::close(fd);
         return failureOfErrno(error);
     }
+    std::setvbuf(writer.file, nullptr, _IOFBF, writeBufferSize);
     writer.path = path;
     writer.targetPath.clear();
     writer.failure = 0;
@@ -318,6 +322,7 @@ int openReplacement(LineWriter& writer, std::string_view name) {
         removeOnEnd(nullptr);
         return failureOfErrno(error);
     }
+    std::setvbuf(writer.file, nullptr, _IOFBF, writeBufferSize);
     writer.path = buffer.data();
     writer.targetPath = target;
     writer.failure = 0;
