@@ -2,7 +2,7 @@
 # Makes sure the Debian packages that building and testing need are present.
 # As root it installs what is missing; otherwise it prints the one command.
 set -eu
-packages=(g++ cmake make libncurses-dev libgtest-dev libbenchmark-dev tmux faketime)
+packages=(g++ cmake make libncurses-dev libgtest-dev libbenchmark-dev tmux faketime hyperfine)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
