@@ -189,8 +189,8 @@ int readLine(LineReader& reader, std::string& line, bool& reachedEnd) {
         const char* begin = reader.buffer.data() + reader.start;
         std::size_t size = reader.end - reader.start;
         const void* found = std::memchr(begin, '\n', size);
-        std::size_t piece = found ? static_cast<std::size_t>(static_cast<const char*>(found) - begin)
-                                  : size;
+        std::size_t piece =
+            found ? static_cast<std::size_t>(static_cast<const char*>(found) - begin) : size;
         std::size_t kept = std::min(piece, room - line.size());
         line.append(begin, kept);
         if (kept < piece) {
