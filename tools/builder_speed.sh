@@ -9,7 +9,7 @@
 set -eu
 build=$(realpath "${1:-build}")
 korvelin=$build/KORVELIN
-csv=${TORV_BENCH_CSV:-/work/shared/data/eibi-b24.csv}
+csv=${TORV_BENCH_CSV:-$(dirname "$(realpath "$0")")/../data/eibi-b24.csv}
 work=$(mktemp -d /tmp/korvelin-speed-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
