@@ -6,7 +6,7 @@ SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build test sanitize fuzz demo bench clean
+.PHONY: all deps build test sanitize fuzz demo bench package clean
 
 all: build
 
@@ -46,6 +46,10 @@ demo: build
 
 bench: build
 	@tools/bench.sh $(BUILD)
+
+# The Debian package of the programs and their manual pages, in $(BUILD).
+package: build
+	cmake --build $(BUILD) --target package
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

@@ -129,6 +129,14 @@ void setSlotText(BuilderState& b, int slot, std::string_view text) {
     held.assign(text);
 }
 
+void trimSlotText(BuilderState& b, int slot) {
+    std::string& held = b.entryLines[slot];
+    std::size_t last = held.find_last_not_of(' ');
+    std::size_t kept = last == std::string::npos ? 0 : last + 1;
+    b.textHeld -= held.size() - kept;
+    held.resize(kept);
+}
+
 std::string screenNumber(double value) {
     return common::numberText(value) + " ";
 }

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -69,6 +70,11 @@ struct BuilderState {
     std::vector<std::string> entryLines = std::vector<std::string>(maxEntries + 1);
     std::vector<double> entryValues = std::vector<double>(maxEntries + 1);
     int entryCount = 0;
+    // Room for the sort's work, made with the tables: the order of the
+    // slots, the order being built, the values as sort keys.
+    std::vector<std::uint32_t> sortOrder = std::vector<std::uint32_t>(maxEntries + 1);
+    std::vector<std::uint32_t> sortSpare = std::vector<std::uint32_t>(maxEntries + 1);
+    std::vector<std::uint64_t> sortKeys = std::vector<std::uint64_t>(maxEntries + 1);
 
     std::size_t textBudget = defaultTextBudget; // tests make it small
     std::size_t textHeld = 0;                   // bytes of the texts in entryLines

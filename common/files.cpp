@@ -340,8 +340,15 @@ int writeText(LineWriter& writer, std::string_view text) {
 }
 
 int writeLine(LineWriter& writer, std::string_view text) {
-    if (int failure = writeText(writer, text)) return failure;
-    return writeText(writer, "\r\n");
+    // One write of the line and its end, through a small buffer when it fits.
+    char line[256];
+    if (text.size() + 2 > sizeof line) {
+        if (int failure = writeText(writer, text)) return failure;
+        return writeText(writer, "\r\n");
+    }
+    std::memcpy(line, text.data(), text.size());
+    std::memcpy(line + text.size(), "\r\n", 2);
+    return writeText(writer, std::string_view(line, text.size() + 2));
 }
 
 int closeWriter(LineWriter& writer) {
@@ -358,7 +365,9 @@ int commitReplacement(LineWriter& writer) {
     std::FILE* file = writer.file;
     int failure = writer.failure;
     if (file && !failure && std::fflush(file) != 0) failure = failureOfErrno(errno);
-    if (file && !failure && ::fsync(::fileno(file)) != 0) failure = failureOfErrno(errno);
+    // No fsync: it would cost more than the builder's whole run, and the list
+    // is made again from the schedules at any time. The rename puts only a
+    // file that was written and closed without a failure in place.
     int closeFailure = closeWriter(writer);
     if (!failure) failure = closeFailure;
     if (!failure && ::rename(writer.path.c_str(), writer.targetPath.c_str()) != 0)

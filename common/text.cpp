@@ -1,5 +1,6 @@
 #include "common/text.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -65,8 +66,15 @@ std::string numberCharacters(std::string_view text) {
 
 double numericValue(std::string_view text) {
     std::string digits = numberCharacters(text);
-    // strtod saturates to HUGE_VAL and underflows to 0 instead of failing.
-    return std::strtod(digits.c_str(), nullptr);
+    const char* first = digits.c_str();
+    if (*first == '+') ++first; // from_chars takes no plus sign
+    double value = 0;
+    auto [end, error] = std::from_chars(first, digits.c_str() + digits.size(), value);
+    (void)end;
+    // Out of range: strtod saturates to HUGE_VAL or underflows to 0, as
+    // the value of a number too large or too small.
+    if (error != std::errc()) return std::strtod(digits.c_str(), nullptr);
+    return value;
 }
 
 std::string numberText(double value) {
@@ -74,7 +82,8 @@ std::string numberText(double value) {
     double size = std::fabs(value);
     char buffer[64];
     if (size == std::floor(size) && size < 1e15) {
-        std::snprintf(buffer, sizeof buffer, "%.0f", size);
+        auto whole = static_cast<long long>(size);
+        *std::to_chars(buffer, buffer + sizeof buffer - 1, whole).ptr = '\0';
     } else {
         // Seven significant digits, as a single-precision number shows.
         std::snprintf(buffer, sizeof buffer, "%.7G", size);

@@ -240,22 +240,24 @@ bool readInput(std::string& queue) {
     return true;
 }
 
-// Leaves curses mode and puts the shell's cursor below the page, so that the
-// last screen stays visible.
+// Leaves curses mode and puts the shell's cursor under the page's last used
+// row, so that the last screen stays whole.
 void restoreTerminal() {
     if (!terminal.active) return;
     terminal.active = false;
     if (terminal.away) return;
     bool roomBelow = LINES > screenRows;
     endwin();
-    // endwin leaves the cursor in the bottom-left corner: on a taller
-    // terminal it goes to the row under the page, on an 80 x 25 one a new
-    // line keeps the page's last row from being overwritten.
+    // On a taller terminal the cursor goes to the row under the page. On an
+    // 80 x 25 one it goes to row 25, which the programs leave empty, without
+    // a line feed: one there would scroll the frame's top row away. Without
+    // cursor addressing it stays where endwin leaves it, in the bottom-left
+    // corner.
     const char* cursorAddress = tigetstr("cup");
-    if (roomBelow && isString(cursorAddress)) {
-        putp(tiparm(cursorAddress, screenRows, 0));
+    if (isString(cursorAddress)) {
+        putp(tiparm(cursorAddress, roomBelow ? screenRows : screenRows - 1, 0));
     } else {
-        std::fputs("\n", stdout);
+        std::fputs("\r", stdout);
     }
     std::fflush(stdout);
 }

@@ -3,9 +3,11 @@
 # As root it installs what is missing; otherwise it prints the one command.
 set -eu
 # clang, its sanitizer and fuzzer runtimes and llvm (the symbolizer of their
-# reports) serve make sanitize and make fuzz.
+# reports) serve make sanitize and make fuzz; man-db checks the manual pages,
+# dpkg-dev lets the package name its libraries, git clones the project for the
+# test of a first run.
 packages=(g++ cmake make libncurses-dev libgtest-dev libbenchmark-dev tmux faketime
-          clang libclang-rt-14-dev llvm)
+          clang libclang-rt-14-dev llvm man-db dpkg-dev git)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -39,7 +39,7 @@ export -f bigLog
 # the new list is half written; then sends the signal and waits.
 signalWhileWriting() { # signal
     mkfifo screen.fifo
-    { while IFS= read -r row; do case $row in *WRITING*) break ;; esac; done; sleep 30; } \
+    { while IFS= read -r row; do case $row in *WRITING*) break ;; esac; done; exec sleep 30; } \
         <screen.fifo &
     local reader=$!
     set -m # the builder gets the signals a job of an interactive shell gets

@@ -16,31 +16,54 @@ enum class Outcome { goOn, restart, end };
 TEST(HandleError, MessageAndContinuationByStepCodeAndPhase) {
     struct Case {
         const char* name;
-        int code, step, displayStarted;
-        const char* logFileName;
+        int code, step;
+        bool displayStarted;
         const char* message;
         Outcome outcome;
+        const char* fileAfter; // logFileName afterwards; it is "NEW.LOG " before
     } cases[] = {
-        {"configuration missing", 53, viewer::stepOpenConfiguration, 0, "CONFIG.TRV",
-         " File CONFIG.TRV Not found.....", Outcome::end},
-        {"configuration empty", 62, viewer::stepReadConfiguration, 0, "CONFIG.TRV",
-         "Error Number 62 in line 220", Outcome::end},
-        {"first schedule file missing", 53, viewer::stepTestOpenLog, 0, "ASIA.LOG ",
-         " File ASIA.LOG  Not found.....", Outcome::end},
-        {"schedule file missing later", 53, viewer::stepTestOpenLog, 1, "NEW.LOG ",
-         " File NEW.LOG  Not found.....", Outcome::restart},
-        {"schedule line unreadable at start", 62, viewer::stepReadLogLine, 0, "ASIA.LOG ",
-         "Error Number 62 in line 430", Outcome::end},
-        {"schedule line unreadable later", 62, viewer::stepReadLogLine, 1, "ASIA.LOG ",
-         "Error Number 62 in line 430", Outcome::goOn},
-        {"index outside a table later", 9, 999, 1, "ASIA.LOG ", "Error Number 9 in line 999",
-         Outcome::goOn},
-        {"index outside a table at start", 9, 999, 0, "ASIA.LOG ", "Error Number 9 in line 999",
-         Outcome::end},
-        {"anything else", 7, viewer::stepOpenLog, 1, "ASIA.LOG ", "Error Number 7 in line 420",
-         Outcome::end},
-        {"empty language letter", 5, viewer::stepLanguageIndex, 0, "ASIA.LOG ",
-         "Error Number 5 in line 130", Outcome::end},
+        {"configuration missing", 53, viewer::stepOpenConfiguration, false,
+         " File NEW.LOG  Not found.....", Outcome::end, "NEW.LOG "},
+        {"configuration empty", 62, viewer::stepReadConfiguration, false,
+         "Error Number 62 in line 220", Outcome::end, "NEW.LOG "},
+        {"first schedule file missing", 53, viewer::stepTestOpenLog, false,
+         " File NEW.LOG  Not found.....", Outcome::end, "NEW.LOG "},
+        {"schedule file missing later", 53, viewer::stepTestOpenLog, true,
+         " File NEW.LOG  Not found.....", Outcome::restart, "OLD.LOG "},
+        {"schedule file forbidden later", 70, viewer::stepTestOpenLog, true,
+         " File NEW.LOG  Not found.....", Outcome::restart, "OLD.LOG "},
+        {"schedule line unreadable at start", 62, viewer::stepReadLogLine, false,
+         "Error Number 62 in line 430", Outcome::end, "NEW.LOG "},
+        {"schedule line unreadable later", 62, viewer::stepReadLogLine, true,
+         "Error Number 62 in line 430", Outcome::goOn, "NEW.LOG "},
+        {"second open of the schedule file", 57, viewer::stepOpenLog, true,
+         "Error Number 57 in line 420", Outcome::end, "NEW.LOG "},
+        {"index outside a table later", 9, 999, true, "Error Number 9 in line 999", Outcome::goOn,
+         "NEW.LOG "},
+        {"index outside a table at start", 9, 999, false, "Error Number 9 in line 999",
+         Outcome::end, "NEW.LOG "},
+        {"empty language letter", 5, viewer::stepLanguageIndex, false, "Error Number 5 in line 130",
+         Outcome::end, "NEW.LOG "},
+        {"out of memory in a key's command", 7, viewer::stepKeyCommand, true,
+         "Error Number 7 in line 610", Outcome::end, "NEW.LOG "},
+        {"paper out, whatever the step", 27, viewer::stepReadLogLine, true,
+         " Printer Not Ready......", Outcome::restart, "NEW.LOG "},
+        {"printer cannot be opened", 70, viewer::stepOpenPrinter, true, " Printer Not Ready......",
+         Outcome::restart, "NEW.LOG "},
+        {"a printout line cannot be sent", 57, viewer::stepPrintLine, true,
+         " Printer Not Ready......", Outcome::restart, "NEW.LOG "},
+        {"the printer fails at the end", 25, viewer::stepClosePrinter, true,
+         " Printer Not Ready......", Outcome::restart, "NEW.LOG "},
+        {"frequency list missing", 53, viewer::stepOpenFrequencyList, true,
+         " File KORVELIN.DAT Not found.....", Outcome::end, "NEW.LOG "},
+        {"frequency list unreadable", 57, viewer::stepReadFrequencyList, true,
+         "Error Number 57 in line 820", Outcome::end, "NEW.LOG "},
+        {"no room for PROMPT", 7, viewer::stepSetPrompt, true, " Type EXIT to return to TORV ",
+         Outcome::goOn, "NEW.LOG "},
+        {"no command interpreter", 5, viewer::stepStartShell, true,
+         "File COMMAND.COM Not found.....", Outcome::restart, "NEW.LOG "},
+        {"editor not started", 5, viewer::stepRunEditor, true,
+         "Editor File 'vi 'or File COMMAND.COM Not found.....", Outcome::restart, "NEW.LOG "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -50,8 +73,10 @@ TEST(HandleError, MessageAndContinuationByStepCodeAndPhase) {
         viewer::ViewerState& v = *viewer.state;
         console::typeText(viewer.backend, "k"); // the key a wait takes
         v.displayStarted = c.displayStarted;
-        v.logFileName = c.logFileName;
+        v.logFileName = "NEW.LOG ";
         v.previousLogName = "OLD.LOG ";
+        v.frequencyListName = "KORVELIN.DAT";
+        v.configLines[15] = "vi ";
         ASSERT_EQ(common::openForReading(v.logReader, "OPEN.TXT"), 0);
         Outcome outcome = Outcome::goOn;
         int exitStatus = -1;
@@ -68,15 +93,26 @@ TEST(HandleError, MessageAndContinuationByStepCodeAndPhase) {
         EXPECT_EQ(viewer.backend.bells, 1);
         EXPECT_EQ(viewer.backend.keys.size(), c.outcome == Outcome::restart ? 0u : 1u)
             << "a key is waited for";
-        if (c.outcome == Outcome::restart) {
-            EXPECT_EQ(v.logFileName, "OLD.LOG ");
-        }
+        EXPECT_EQ(v.logFileName, c.fileAfter);
+        EXPECT_FALSE(v.printerFailed) << "cleared after the key";
         if (c.outcome == Outcome::end) {
             EXPECT_EQ(exitStatus, 1);
             EXPECT_EQ(v.logReader.fd, -1) << "files closed at the end";
             EXPECT_EQ(v.console.attribute, 0x07);
         }
     }
+}
+
+TEST(HandleError, DifferentStepsHaveDifferentNumbers) {
+    const int steps[] = {
+        viewer::stepLanguageIndex, viewer::stepOpenConfiguration, viewer::stepReadConfiguration,
+        viewer::stepTestOpenLog,   viewer::stepOpenLog,           viewer::stepReadLogLine,
+        viewer::stepKeyCommand,    viewer::stepOpenPrinter,       viewer::stepPrintLine,
+        viewer::stepClosePrinter,  viewer::stepOpenFrequencyList, viewer::stepReadFrequencyList,
+        viewer::stepSetPrompt,     viewer::stepStartShell,        viewer::stepRunEditor};
+    for (std::size_t i = 0; i < std::size(steps); ++i)
+        for (std::size_t j = i + 1; j < std::size(steps); ++j)
+            EXPECT_NE(steps[i], steps[j]) << "steps " << i << " and " << j;
 }
 
 TEST(HandleError, AMissingFileAfterStartUpKeepsThePreviousResults) {

@@ -71,6 +71,19 @@ std::vector<std::string> exampleSchedule() {
             "=End="};
 }
 
+void RecordingBackend::draw(const console::Page& page) {
+    ScriptedBackend::draw(page);
+    if (recording) drawn.emplace_back(nowMs, page);
+}
+
+const console::Page& RecordingBackend::shownAt(std::int64_t ms) const {
+    static const console::Page nothing{};
+    const console::Page* shown = &nothing;
+    for (const auto& [at, page] : drawn)
+        if (at <= ms) shown = &page;
+    return *shown;
+}
+
 int ScriptedViewer::run(const std::vector<std::string>& arguments) {
     std::vector<const char*> argv = {"TORV18"};
     for (const std::string& a : arguments)

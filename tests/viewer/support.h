@@ -38,9 +38,19 @@ std::string frequencyLine(const std::string& frequency, const std::map<int, char
 // block end, "=End=".
 std::vector<std::string> exampleSchedule();
 
+// A scripted backend that can also keep every page it is asked to show,
+// with the clock time of the drawing.
+struct RecordingBackend : console::ScriptedBackend {
+    bool recording = false;
+    std::vector<std::pair<std::int64_t, console::Page>> drawn;
+    void draw(const console::Page& page) override;
+    // The page the terminal showed at clock time ms (the last one drawn by then).
+    const console::Page& shownAt(std::int64_t ms) const;
+};
+
 // A viewer on the scripted console.
 struct ScriptedViewer {
-    console::ScriptedBackend backend;
+    RecordingBackend backend;
     std::unique_ptr<viewer::ViewerState> state = std::make_unique<viewer::ViewerState>();
     ScriptedViewer() { state->console.backend = &backend; }
     // Runs the whole viewer until the keyboard script ends or the program
