@@ -38,6 +38,9 @@ void needTextRoom(BuilderState& b, std::size_t bytes);
 // Makes slot hold text, accounting for it (stops when it finds no room).
 void setSlotText(BuilderState& b, int slot, std::string_view text);
 
+// Removes the blanks at the end of slot's text, in place.
+void trimSlotText(BuilderState& b, int slot);
+
 // The minute (pos 3) or second (pos 6) of a "hh:mm:ss" time.
 int clockField(const std::string& time, std::size_t pos);
 
@@ -64,6 +67,9 @@ void makeEntry(BuilderState& b, std::string_view frequencyLine, int slot);
 // output.cpp
 void readBackEntries(BuilderState& b);
 void sortEntries(BuilderState& b);
+// Puts slots 1 to entryCount in ascending order of value, entries of equal
+// value in the order they stand; texts and values move together.
+void orderByValue(BuilderState& b);
 void writeFrequencyList(BuilderState& b);
 [[noreturn]] void finishRun(BuilderState& b);
 

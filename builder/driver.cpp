@@ -129,6 +129,14 @@ void setSlotText(BuilderState& b, int slot, std::string_view text) {
     held.assign(text);
 }
 
+void trimSlotText(BuilderState& b, int slot) {
+    std::string& held = b.entryLines[slot];
+    std::size_t last = held.find_last_not_of(' ');
+    std::size_t kept = last == std::string::npos ? 0 : last + 1;
+    b.textHeld -= held.size() - kept;
+    held.resize(kept);
+}
+
 std::string screenNumber(double value) {
     return common::numberText(value) + " ";
 }
@@ -138,11 +146,15 @@ int clockField(const std::string& time, std::size_t pos) {
 }
 
 void showHeading(BuilderState& b, std::string_view label, std::string_view name) {
-    needTextRoom(b, label.size() + name.size() + headingBlanks);
+    std::size_t size = label.size() + name.size() + headingBlanks;
+    needTextRoom(b, size);
     console::setColour(b.screen, colourHeading, backgroundBlue);
-    console::writeText(b.screen, label);
-    console::writeName(b.screen, name);
-    console::writeBlanks(b.screen, headingBlanks);
+    // The label and the blanks are plain ASCII, which a name shows as it
+    // stands: the whole heading goes as one name.
+    b.heading.assign(label);
+    b.heading.append(name);
+    b.heading.append(headingBlanks, ' ');
+    console::writeName(b.screen, b.heading);
 }
 
 ReadResult readInto(BuilderState& b, int slot, int step) {

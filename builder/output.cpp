@@ -1,8 +1,13 @@
 // The second phase of a run: the temporary file read back into the tables,
-// the stable sort by value, the frequency list written without near
+// the stable sort by value (the order of the insertion sort by neighbour
+// exchanges, reached in time linear in the entries), the frequency list written without near
 // repeats, and the end of the run with its elapsed time.
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "builder/builder.h"
 #include "common/process.h"
@@ -26,13 +31,72 @@ void showFreeMemory(BuilderState& b) {
     console::writeText(b.screen, free);
 }
 
+// A key whose unsigned order is the numeric order of the value: the sign
+// bit turned over for positive numbers, every bit for negative ones (0 and
+// -0 are the same value).
+std::uint64_t orderKey(double value) {
+    if (value == 0) value = 0;
+    auto bits = std::bit_cast<std::uint64_t>(value);
+    return bits >> 63 ? ~bits : bits | (std::uint64_t{1} << 63);
+}
+
+// The slots of the entries in ascending order of value, equal values in
+// slot order: a radix sort by bytes of the key, least significant first,
+// each pass keeping the order of the one before.
+void sortOrder(BuilderState& b) {
+    const int n = b.entryCount;
+    std::vector<std::uint32_t>& order = b.sortOrder;
+    std::vector<std::uint32_t>& spare = b.sortSpare;
+    std::vector<std::uint64_t>& keys = b.sortKeys;
+    std::uint64_t same = ~std::uint64_t{0}; // bits where every key agrees
+    for (int i = 1; i <= n; ++i) {
+        keys[i] = orderKey(b.entryValues[i]);
+        order[i - 1] = static_cast<std::uint32_t>(i);
+        same &= ~(keys[i] ^ keys[1]);
+    }
+    for (int shift = 0; shift < 64; shift += 8) {
+        if (((same >> shift) & 0xFF) == 0xFF) continue; // the pass would change nothing
+        std::array<std::uint32_t, 257> start{};
+        for (int k = 0; k < n; ++k)
+            ++start[((keys[order[k]] >> shift) & 0xFF) + 1];
+        for (int d = 1; d <= 256; ++d)
+            start[d] += start[d - 1];
+        for (int k = 0; k < n; ++k)
+            spare[start[(keys[order[k]] >> shift) & 0xFF]++] = order[k];
+        order.swap(spare);
+    }
+}
+
+// Equal lines have equal values, so the texts are compared only where the
+// values are equal.
 bool isRepeat(const BuilderState& b, int i) {
     for (int j = 1; j <= duplicateWindow && i - j >= 1; ++j)
-        if (b.entryLines[i] == b.entryLines[i - j]) return true;
+        if (b.entryValues[i] == b.entryValues[i - j] && b.entryLines[i] == b.entryLines[i - j])
+            return true;
     return false;
 }
 
 } // namespace
+
+void orderByValue(BuilderState& b) {
+    sortOrder(b);
+    // Slot i is to receive the entry now in slot from(i). Each cycle of the
+    // permutation is followed by exchanges, so the texts move as they are.
+    std::vector<std::uint32_t>& from = b.sortSpare;
+    for (int i = 1; i <= b.entryCount; ++i)
+        from[i] = b.sortOrder[i - 1];
+    for (int i = 1; i <= b.entryCount; ++i) {
+        int j = i;
+        while (static_cast<int>(from[j]) != i && static_cast<int>(from[j]) != j) {
+            int next = static_cast<int>(from[j]);
+            std::swap(b.entryLines[j], b.entryLines[next]);
+            std::swap(b.entryValues[j], b.entryValues[next]);
+            from[j] = static_cast<std::uint32_t>(j);
+            j = next;
+        }
+        from[j] = static_cast<std::uint32_t>(j);
+    }
+}
 
 void readBackEntries(BuilderState& b) {
     if (int failure = common::writeLine(b.tempFile, trailerLine))
@@ -51,7 +115,7 @@ void readBackEntries(BuilderState& b) {
         if (b.entryLines[i].empty()) continue;
         console::setColour(b.screen, colourEcho, backgroundBlue);
         console::writeText(b.screen, b.entryLines[i]);
-        setSlotText(b, i, common::withoutTrailingBlanks(b.entryLines[i]));
+        trimSlotText(b, i);
         showFreeMemory(b);
         b.entryValues[i] = common::numericValue(b.entryLines[i]);
         ++i;
@@ -62,17 +126,14 @@ void readBackEntries(BuilderState& b) {
 
 void sortEntries(BuilderState& b) {
     showHeading(b, "SORTING..... ", "");
+    // Each entry is shown as it comes to be placed, in the order read back.
     for (int i = 1; i <= b.entryCount; ++i) {
         needTextRoom(b, b.entryLines[i].size() + sortEchoBlanks);
         console::setColour(b.screen, colourEcho, backgroundBlue);
         console::writeText(b.screen, b.entryLines[i]);
         console::writeBlanks(b.screen, sortEchoBlanks);
-        // Strictly less: an entry never passes one of equal value.
-        for (int j = i; j > 1 && b.entryValues[j] < b.entryValues[j - 1]; --j) {
-            std::swap(b.entryLines[j], b.entryLines[j - 1]);
-            std::swap(b.entryValues[j], b.entryValues[j - 1]);
-        }
     }
+    orderByValue(b);
 }
 
 void writeFrequencyList(BuilderState& b) {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -69,6 +70,11 @@ struct BuilderState {
     std::vector<std::string> entryLines = std::vector<std::string>(maxEntries + 1);
     std::vector<double> entryValues = std::vector<double>(maxEntries + 1);
     int entryCount = 0;
+    // Room for the sort's work, made with the tables: the order of the
+    // slots, the order being built, the values as sort keys.
+    std::vector<std::uint32_t> sortOrder = std::vector<std::uint32_t>(maxEntries + 1);
+    std::vector<std::uint32_t> sortSpare = std::vector<std::uint32_t>(maxEntries + 1);
+    std::vector<std::uint64_t> sortKeys = std::vector<std::uint64_t>(maxEntries + 1);
 
     std::size_t textBudget = defaultTextBudget; // tests make it small
     std::size_t textHeld = 0;                   // bytes of the texts in entryLines
@@ -80,6 +86,8 @@ struct BuilderState {
     common::LineWriter tempFile;
     common::LineWriter listFile; // a replacement, put in place when complete
     std::string line;            // the line just read, before it is kept
+    std::string entry;           // the entry line being made
+    std::string heading = std::string(128, ' '); // the heading being shown (room made once)
     std::string logFileName;     // the name extractEntries is reading, as given
     bool failed = false;         // a general error ends this run
 };

@@ -19,6 +19,9 @@ namespace {
 
 std::int64_t writeAllowance = -1;
 
+// Files are written in large pieces: a whole frequency list in a few writes.
+constexpr std::size_t writeBufferSize = 1 << 16;
+
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && toCapitals(a) == toCapitals(b);
 }
@@ -186,8 +189,8 @@ int readLine(LineReader& reader, std::string& line, bool& reachedEnd) {
         const char* begin = reader.buffer.data() + reader.start;
         std::size_t size = reader.end - reader.start;
         const void* found = std::memchr(begin, '\n', size);
-        std::size_t piece = found ? static_cast<std::size_t>(static_cast<const char*>(found) - begin)
-                                  : size;
+        std::size_t piece =
+            found ? static_cast<std::size_t>(static_cast<const char*>(found) - begin) : size;
         std::size_t kept = std::min(piece, room - line.size());
         line.append(begin, kept);
         if (kept < piece) {
@@ -260,6 +263,7 @@ int createForWriting(LineWriter& writer, std::string_view name) {
         ::close(fd);
         return failureOfErrno(error);
     }
+    std::setvbuf(writer.file, nullptr, _IOFBF, writeBufferSize);
     writer.path = path;
     writer.targetPath.clear();
     writer.failure = 0;
@@ -318,6 +322,7 @@ int openReplacement(LineWriter& writer, std::string_view name) {
         removeOnEnd(nullptr);
         return failureOfErrno(error);
     }
+    std::setvbuf(writer.file, nullptr, _IOFBF, writeBufferSize);
     writer.path = buffer.data();
     writer.targetPath = target;
     writer.failure = 0;
@@ -340,8 +345,15 @@ int writeText(LineWriter& writer, std::string_view text) {
 }
 
 int writeLine(LineWriter& writer, std::string_view text) {
-    if (int failure = writeText(writer, text)) return failure;
-    return writeText(writer, "\r\n");
+    // One write of the line and its end, through a small buffer when it fits.
+    char line[256];
+    if (text.size() + 2 > sizeof line) {
+        if (int failure = writeText(writer, text)) return failure;
+        return writeText(writer, "\r\n");
+    }
+    std::memcpy(line, text.data(), text.size());
+    std::memcpy(line + text.size(), "\r\n", 2);
+    return writeText(writer, std::string_view(line, text.size() + 2));
 }
 
 int closeWriter(LineWriter& writer) {
@@ -358,7 +370,9 @@ int commitReplacement(LineWriter& writer) {
     std::FILE* file = writer.file;
     int failure = writer.failure;
     if (file && !failure && std::fflush(file) != 0) failure = failureOfErrno(errno);
-    if (file && !failure && ::fsync(::fileno(file)) != 0) failure = failureOfErrno(errno);
+    // No fsync: it would cost more than the builder's whole run, and the list
+    // is made again from the schedules at any time. The rename puts only a
+    // file that was written and closed without a failure in place.
     int closeFailure = closeWriter(writer);
     if (!failure) failure = closeFailure;
     if (!failure && ::rename(writer.path.c_str(), writer.targetPath.c_str()) != 0)

@@ -1,5 +1,6 @@
 #include "common/text.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -63,10 +64,40 @@ std::string numberCharacters(std::string_view text) {
 
 } // namespace
 
+namespace {
+
+// The common case of a whole number of at most 15 digits at the start of
+// the text, which a double holds exactly: its value, or -1 when the text
+// does not start that way (the general reading then decides).
+double wholeNumberAtStart(std::string_view text) {
+    std::size_t i = 0;
+    double value = 0;
+    while (i < text.size() && i < 15 && isDigit(text[i]))
+        value = value * 10 + (text[i++] - '0');
+    if (i == 0) return -1;
+    std::size_t next = i;
+    while (next < text.size() && isSkippedInNumber(text[next]))
+        ++next;
+    if (next == text.size()) return value;
+    char c = text[next];
+    bool goesOn = isDigit(c) || c == '.' || c == 'E' || c == 'e' || c == 'D' || c == 'd';
+    return goesOn ? -1 : value;
+}
+
+} // namespace
+
 double numericValue(std::string_view text) {
+    if (double whole = wholeNumberAtStart(text); whole >= 0) return whole;
     std::string digits = numberCharacters(text);
-    // strtod saturates to HUGE_VAL and underflows to 0 instead of failing.
-    return std::strtod(digits.c_str(), nullptr);
+    const char* first = digits.c_str();
+    if (*first == '+') ++first; // from_chars takes no plus sign
+    double value = 0;
+    auto [end, error] = std::from_chars(first, digits.c_str() + digits.size(), value);
+    (void)end;
+    // Out of range: strtod saturates to HUGE_VAL or underflows to 0, as
+    // the value of a number too large or too small.
+    if (error != std::errc()) return std::strtod(digits.c_str(), nullptr);
+    return value;
 }
 
 std::string numberText(double value) {
@@ -74,7 +105,8 @@ std::string numberText(double value) {
     double size = std::fabs(value);
     char buffer[64];
     if (size == std::floor(size) && size < 1e15) {
-        std::snprintf(buffer, sizeof buffer, "%.0f", size);
+        auto whole = static_cast<long long>(size);
+        *std::to_chars(buffer, buffer + sizeof buffer - 1, whole).ptr = '\0';
     } else {
         // Seven significant digits, as a single-precision number shows.
         std::snprintf(buffer, sizeof buffer, "%.7G", size);

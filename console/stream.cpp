@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -20,7 +21,6 @@ namespace {
 
 constexpr const char* resetCodes = "\x1b[0m";
 constexpr const char* clearCodes = "\x1b[H\x1b[2J";
-constexpr std::size_t outputBufferSize = 1 << 16;
 
 // What a signal handler needs to leave the terminal as it found it.
 volatile std::sig_atomic_t coloursSent = 0;
@@ -34,14 +34,32 @@ void restoreTerminalOnSignal(int signal) {
     common::endBySignal(signal);
 }
 
-// Sends bytes as they are; a failed write ends the stream's output.
-void send(Stream& s, const char* bytes, std::size_t size) {
+// Hands the pending bytes on to the file; a failed write ends the stream's
+// output.
+void flushPending(Stream& s) {
+    if (s.pendingSize == 0) return;
+    if (!s.gone && s.file &&
+        (std::fwrite(s.pending.data(), 1, s.pendingSize, s.file) != s.pendingSize ||
+         std::fflush(s.file) != 0))
+        s.gone = true;
+    s.pendingSize = 0;
+}
+
+// Sends bytes as they are.
+[[gnu::always_inline]] inline void send(Stream& s, const char* bytes, std::size_t size) {
     if (s.gone || size == 0) return;
     if (s.sink) {
         s.sink->append(bytes, size);
-    } else if (s.file && std::fwrite(bytes, 1, size, s.file) != size) {
-        s.gone = true;
+        return;
     }
+    if (!s.file) return;
+    if (s.pendingSize + size > s.pending.size()) flushPending(s);
+    if (size > s.pending.size()) {
+        if (std::fwrite(bytes, 1, size, s.file) != size) s.gone = true;
+        return;
+    }
+    std::memcpy(s.pending.data() + s.pendingSize, bytes, size);
+    s.pendingSize += size;
 }
 
 void send(Stream& s, std::string_view text) {
@@ -93,24 +111,46 @@ void breakFullRow(Stream& s) {
     s.column = 1;
 }
 
-// Up to the rest of the row of CP437 text, sent as one run of UTF-8.
+// How many characters at the start of text are plain ASCII (codes 32 to
+// 126), which leave as they are. Eight at a time: a word holds none other
+// when no byte has its top bit, none is below 32 and none is 127.
+[[gnu::always_inline]] inline std::size_t plainPrefix(std::string_view text) {
+    constexpr std::uint64_t ones = 0x0101010101010101, tops = 0x8080808080808080;
+    std::size_t plain = 0;
+    for (; plain + 8 <= text.size(); plain += 8) {
+        std::uint64_t x;
+        std::memcpy(&x, text.data() + plain, 8);
+        std::uint64_t below32 = (x - 32 * ones) & ~x;
+        std::uint64_t del = x ^ (127 * ones);
+        std::uint64_t is127 = (del - ones) & ~del;
+        if ((x | below32 | is127) & tops) break;
+    }
+    while (plain < text.size() && text[plain] >= 32 && text[plain] < 127)
+        ++plain;
+    return plain;
+}
+
+// Up to the rest of the row of CP437 text, sent as one run of UTF-8: plain
+// ASCII as it stands, the other codes by their UTF-8 forms.
 std::size_t putRowOfText(Stream& s, std::string_view text) {
     breakFullRow(s);
     std::size_t count = std::min<std::size_t>(text.size(), streamColumns + 1 - s.column);
+    s.column += static_cast<int>(count);
+    std::size_t plain = plainPrefix(text.substr(0, count));
+    if (plain == count) {
+        send(s, text.data(), count);
+        return count;
+    }
     char run[streamColumns * 4];
-    std::size_t used = 0;
+    std::memcpy(run, text.data(), plain);
+    std::size_t used = plain;
     const Utf8Table& table = utf8Table();
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = plain; i < count; ++i) {
         auto code = static_cast<unsigned char>(text[i]);
-        if (code >= 32 && code < 127) {
-            run[used++] = static_cast<char>(code);
-        } else {
-            for (unsigned char k = 0; k < table.size[code]; ++k)
-                run[used++] = table.bytes[code][k];
-        }
+        std::memcpy(run + used, table.bytes[code], 4);
+        used += table.size[code];
     }
     send(s, run, used);
-    s.column += static_cast<int>(count);
     return count;
 }
 
@@ -146,8 +186,6 @@ void readOnce(int fd, std::size_t most) {
 Stream standardStream() {
     Stream s;
     s.file = stdout;
-    // One large buffer: the stream's runs leave in few writes.
-    std::setvbuf(stdout, nullptr, _IOFBF, outputBufferSize);
     s.terminal = ::isatty(STDOUT_FILENO) == 1;
     s.keyWait = s.terminal;
     const char* noColour = std::getenv("NO_COLOR");
@@ -177,6 +215,11 @@ void writeText(Stream& s, std::string_view text) {
 void writeName(Stream& s, std::string_view name) {
     sendColour(s);
     while (!name.empty()) {
+        // Plain ASCII leaves as it stands, in runs.
+        if (std::size_t plain = plainPrefix(name)) {
+            name.remove_prefix(putRowOfText(s, name.substr(0, plain)));
+            continue;
+        }
         std::size_t length = utf8CharacterAt(name);
         if (length == 0) {
             putRowOfText(s, name.substr(0, 1));
@@ -191,12 +234,15 @@ void writeName(Stream& s, std::string_view name) {
 }
 
 void writeBlanks(Stream& s, int count) {
-    char blankRow[streamColumns];
-    std::memset(blankRow, ' ', sizeof blankRow);
+    static constexpr char blankRow[streamColumns + 1] = "                                        "
+                                                        "                                        ";
     sendColour(s);
     while (count > 0) {
-        std::size_t run = std::min<std::size_t>(static_cast<std::size_t>(count), sizeof blankRow);
-        count -= static_cast<int>(putRowOfText(s, std::string_view(blankRow, run)));
+        breakFullRow(s);
+        int run = std::min(count, streamColumns + 1 - s.column);
+        send(s, blankRow, static_cast<std::size_t>(run));
+        s.column += run;
+        count -= run;
     }
 }
 
@@ -214,7 +260,7 @@ void nextPrintZone(Stream& s) {
 }
 
 void readKey(Stream& s) {
-    if (s.file && !s.gone && std::fflush(s.file) != 0) s.gone = true;
+    flushPending(s);
     int fd = s.keyInput;
     bool opened = false;
     if (fd < 0) {
@@ -252,7 +298,7 @@ void endStream(Stream& s) {
     if (s.column != 1) send(s, "\n", 1);
     s.column = 1;
     s.sentForeground = s.sentBackground = -1;
-    if (s.file && !s.gone && std::fflush(s.file) != 0) s.gone = true;
+    flushPending(s);
     coloursSent = 0;
 }
 

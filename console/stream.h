@@ -10,6 +10,7 @@
 // else: the program goes on without it.
 #pragma once
 
+#include <array>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -32,6 +33,10 @@ struct Stream {
     int keyInput = -1;    // descriptor keys come from (-1: as readKey says)
     bool keyWait = false; // the screen is seen: a key may be waited for
     bool gone = false;    // a write failed: nothing more is sent
+    // Bytes for file not yet handed on: they leave in large writes, when the
+    // buffer is full, before a key is read and at the end.
+    std::array<char, 16384> pending{};
+    std::size_t pendingSize = 0;
 };
 
 // The stream on standard output: a terminal gets the clearing, colours

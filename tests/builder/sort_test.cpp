@@ -5,7 +5,9 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <new>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -93,6 +95,53 @@ TEST(SortEntries, ExchangesAndEchoesWithoutAllocating) {
     for (int i = 1; i <= builder::maxEntries; ++i)
         ASSERT_EQ(b.entryLines[i],
                   std::to_string(10000 + i) + " - Station number " + std::to_string(i));
+}
+
+} // namespace
+
+namespace {
+
+// The order of the stable insertion sort by neighbour exchanges, the
+// reference the builder's order must give exactly.
+std::vector<std::pair<double, int>> insertionOrder(std::vector<std::pair<double, int>> entries) {
+    for (std::size_t i = 1; i < entries.size(); ++i)
+        for (std::size_t j = i; j > 0 && entries[j].first < entries[j - 1].first; --j)
+            std::swap(entries[j], entries[j - 1]);
+    return entries;
+}
+
+TEST(OrderByValue, GivesTheInsertionSortsOrderForAnyValues) {
+    const double infinity = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        int count;
+        std::vector<double> values; // drawn from, at random
+    } cases[] = {
+        {"frequencies with many repeats", 3000, {6000, 9535, 11720, 5005, 7300, 15000, 600}},
+        {"negative values, zero and minus zero", 500, {-1, -0.5, 0, -0.0, 0.5, -1e300, 1e-300}},
+        {"infinities", 200, {infinity, -infinity, 3, -3, 0}},
+        {"fractions close together", 1000, {9535.1, 9535.01, 9535.001, 9535, 9534.999}},
+        {"all equal", 3000, {6000}},
+        {"one", 1, {1}},
+        {"none", 0, {1}},
+    };
+    std::mt19937 random(7);
+    for (const Case& c : cases) {
+        builder::BuilderState b;
+        std::vector<std::pair<double, int>> entries;
+        for (int k = 1; k <= c.count; ++k) {
+            double value = c.values[random() % c.values.size()];
+            entries.emplace_back(value, k);
+            b.entryValues[k] = value;
+            b.entryLines[k] = std::to_string(k); // the entry's place in the read-back order
+        }
+        b.entryCount = c.count;
+        builder::orderByValue(b);
+        std::vector<std::pair<double, int>> got;
+        for (int i = 1; i <= b.entryCount; ++i)
+            got.emplace_back(b.entryValues[i], std::stoi(b.entryLines[i]));
+        EXPECT_EQ(got, insertionOrder(entries)) << c.name;
+    }
 }
 
 } // namespace

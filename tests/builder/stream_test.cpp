@@ -2,6 +2,8 @@
 // as UTF-8, ANSI colours only when asked for, and the key read.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
 #include <string>
 #include <unistd.h>
 
@@ -70,6 +72,54 @@ TEST(Stream, Cp437LeavesAsUtf8AndControlBytesAsGraphics) {
     console::writeText(t.s, std::string("\xC9\xCD\xBB \x07\x1b[2J\x01\x82t\xE9", 13));
     EXPECT_EQ(t.out, "╔═╗ •←[2J☺étΘ");
     EXPECT_EQ(t.s.column, 14) << "a character is one column";
+}
+
+TEST(Stream, NamesAreShownAsTheTerminalsOwnText) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string shown;
+        int column;
+    } cases[] = {
+        {"UTF-8 as it is", "\xC3\xA9.LOG", "\xC3\xA9.LOG", 6},
+        {"four-byte characters", "\xF0\x9F\x93\xBB.LOG", "\xF0\x9F\x93\xBB.LOG", 6},
+        {"a byte of no UTF-8 character: CP437", "\xE9.LOG", "\xCE\x98.LOG", 6},
+        {"a cut character: CP437", "a\xC3", "a\xE2\x94\x9C", 3},
+        {"an overlong form: CP437", "\xC0\xAF", "\xE2\x94\x94\xC2\xBB", 3},
+        {"control characters are never sent", "\x1B[2J\x07", "\xE2\x86\x90[2J\xE2\x80\xA2", 6},
+        {"C1 controls in UTF-8 are never sent",
+         "\xC2\x9B"
+         "2J",
+         "\xE2\x94\xAC\xC2\xA2"
+         "2J",
+         5},
+        {"a name across the row end", std::string(79, 'x') + "\xC3\xA9\xC3\xA9",
+         std::string(79, 'x') + "\xC3\xA9\n\xC3\xA9", 2},
+    };
+    for (const Case& c : cases) {
+        StringStream t;
+        console::writeName(t.s, c.text);
+        EXPECT_EQ(t.out, c.shown) << c.name;
+        EXPECT_EQ(t.s.column, c.column) << c.name;
+    }
+}
+
+TEST(Stream, AScreenThatGoesAwayEndsTheOutputOnly) {
+    std::signal(SIGPIPE, SIG_IGN); // as the builder's stream does
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    ::close(pipeEnds[0]); // nobody reads
+    console::Stream s;
+    s.file = ::fdopen(pipeEnds[1], "w");
+    ASSERT_NE(s.file, nullptr);
+    for (int i = 0; i < 1000 && !s.gone; ++i)
+        console::writeText(s, std::string(100, 'x'));
+    console::endStream(s);
+    EXPECT_TRUE(s.gone);
+    console::writeText(s, "more"); // nothing is sent, nothing fails
+    EXPECT_EQ(s.pendingSize, 0u);
+    EXPECT_EQ(s.column, 5) << "the cursor is still followed";
+    std::fclose(s.file);
 }
 
 TEST(Stream, ColoursBecomeAnsiCodesOnlyWhenAsked) {

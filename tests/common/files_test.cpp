@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/files.h"
+#include "common/text.h"
 
 namespace {
 
@@ -207,6 +208,228 @@ TEST_F(FilesTest, TheRealDiskFullErrorHasItsCode) {
     else
         common::closeWriter(writer);
     EXPECT_EQ(failure, common::failDiskFull);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FilesTest, EachPartOfAPathIsMatchedIgnoringCase) {
+    ASSERT_EQ(::mkdir("sub", 0755), 0);
+    ASSERT_EQ(::mkdir("sub/Deeper", 0755), 0);
+    ASSERT_EQ(::mkdir("SUB2", 0755), 0);
+    write("sub/a.log", "x\n");
+    write("sub/Deeper/World.Log", "x\n");
+    write("SUB2/B.LOG", "x\n");
+    write("sub/Both.log", "x\n");
+    write("sub/BOTH.LOG", "x\n");
+    std::string here = directory; // an absolute path holds small letters too
+    struct Case {
+        std::string name;
+        std::string expected;
+    } cases[] = {
+        {"SUB/A.LOG", "sub/a.log"},
+        {"SUB/DEEPER/WORLD.LOG ", "sub/Deeper/World.Log"},
+        {"sub2/b.log", "SUB2/B.LOG"},
+        {"./SUB/A.LOG", "./sub/a.log"},
+        {"SUB/../SUB/A.LOG", "sub/../sub/a.log"},
+        {"SUB//A.LOG", "sub//a.log"},
+        {"SUB/BOTH.LOG", "sub/BOTH.LOG"}, // the exact name first
+        {"SUB/both.LOG", "sub/BOTH.LOG"}, // else the first in name order
+        {"SUB/NEW.LOG", "sub/NEW.LOG"},   // to be created: the folder found, the name as written
+        {"NODIR/A.LOG", "NODIR/A.LOG"},   // nothing matches: as written
+        {"SUB/A.LOG/X", "sub/a.log/X"},
+        {here + "/SUB/A.LOG", here + "/sub/a.log"},
+        {common::toCapitals(here) + "/SUB/A.LOG", here + "/sub/a.log"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(common::resolveFileName(c.name), c.expected) << c.name;
+}
+
+TEST_F(FilesTest, ALongLineIsCutOrRefusedWithoutBeingHeld) {
+    struct Case {
+        const char* name;
+        std::size_t limit;
+        bool cut;
+        std::string bytes;
+        Lines expected;
+        int finalFailure;
+    } cases[] = {
+        {"a line at the limit is whole",
+         4,
+         true,
+         "abcd\r\nxy\r\n",
+         {{"abcd", false}, {"xy", true}},
+         common::failPastEnd},
+        {"its CR LF does not count",
+         4,
+         false,
+         "abcd\r\nxy\n",
+         {{"abcd", false}, {"xy", true}},
+         common::failPastEnd},
+        {"one more is cut, the rest read past",
+         4,
+         true,
+         "abcde\r\nxy\r\n",
+         {{"abcd", false}, {"xy", true}},
+         common::failPastEnd},
+        {"a lone CR past the limit is cut too",
+         4,
+         true,
+         "abcd\r\r\nxy\n",
+         {{"abcd", false}, {"xy", true}},
+         common::failPastEnd},
+        {"cut at the end of the file",
+         4,
+         true,
+         "ab\nabcdefgh",
+         {{"ab", false}, {"abcd", true}},
+         common::failPastEnd},
+        {"refused: the read fails",
+         4,
+         false,
+         "ab\r\nabcde\r\nxy\r\n",
+         {{"ab", false}},
+         common::failTextSpace},
+        {"a limit of 0 keeps empty lines only",
+         0,
+         false,
+         "\r\nx\r\n",
+         {{"", false}},
+         common::failTextSpace},
+    };
+    for (const Case& c : cases) {
+        write("T.LOG", c.bytes);
+        common::LineReader reader;
+        reader.lineLimit = c.limit;
+        reader.cutLongLines = c.cut;
+        ASSERT_EQ(common::openForReading(reader, "T.LOG"), 0) << c.name;
+        Lines got;
+        int failure = 0;
+        for (;;) {
+            std::string line;
+            bool end = false;
+            if ((failure = common::readLine(reader, line, end))) break;
+            got.emplace_back(line, end);
+        }
+        EXPECT_EQ(got, c.expected) << c.name;
+        EXPECT_EQ(failure, c.finalFailure) << c.name;
+    }
+}
+
+TEST_F(FilesTest, AHugeLineIsReadPastInFixedPieces) {
+    // A sparse file of 256 MiB of zeros with no line end, then a line: the
+    // reader keeps the first 64 KiB of the long line and the buffer stays
+    // its fixed size.
+    ASSERT_EQ(std::system("truncate -s 256M Z.LOG && printf '\\nlast\\n' >>Z.LOG"), 0);
+    common::LineReader reader;
+    ASSERT_EQ(common::openForReading(reader, "Z.LOG"), 0);
+    std::string line;
+    bool end = false;
+    ASSERT_EQ(common::readLine(reader, line, end), 0);
+    EXPECT_EQ(line, std::string(common::longestKeptLine, '\0'));
+    EXPECT_LE(line.capacity(), 2 * common::longestKeptLine);
+    EXPECT_LE(reader.buffer.capacity(), 2 * common::longestKeptLine);
+    ASSERT_EQ(common::readLine(reader, line, end), 0);
+    EXPECT_EQ(line, "last");
+    EXPECT_TRUE(end);
+}
+
+TEST_F(FilesTest, WhatIsNotAPlainFileIsNotFoundAndNotWaitedOn) {
+    ASSERT_EQ(::mkfifo("F.LOG", 0644), 0);
+    ASSERT_EQ(::symlink("/dev/zero", "Z.LOG"), 0);
+    ASSERT_EQ(::symlink("F.LOG", "L.LOG"), 0);
+    ASSERT_EQ(::mkdir("D.LOG", 0755), 0);
+    write("real.log", "x\r\n");
+    ASSERT_EQ(::symlink("real.log", "R.LOG"), 0);
+    struct Case {
+        const char* name;
+        int expected;
+    } cases[] = {
+        {"f.log", common::failMissingFile},    // a FIFO: open would wait for a writer
+        {"z.log", common::failMissingFile},    // a device through a link
+        {"l.log", common::failMissingFile},    // a FIFO through a link
+        {"d.log", common::failMissingFile},    // a folder
+        {"/dev/tty", common::failMissingFile}, // a terminal
+        {"r.log", 0},                          // a plain file through a link
+    };
+    for (const Case& c : cases) {
+        common::LineReader reader;
+        EXPECT_EQ(common::openForReading(reader, c.name), c.expected) << c.name;
+    }
+}
+
+TEST_F(FilesTest, TheTemporaryFileNeverWritesThroughALinkOrASecondName) {
+    struct Case {
+        const char* name;
+        const char* setup; // shell commands
+    } cases[] = {
+        {"a link to a file", "ln -s victim TEMP.TMP"},
+        {"a dangling link", "ln -s missing/victim TEMP.TMP"},
+        {"a second name of the file", "ln victim TEMP.TMP"},
+        {"a file of that name", "printf old >TEMP.TMP"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(std::system("rm -rf ./* && printf precious >victim"), 0);
+        ASSERT_EQ(std::system(c.setup), 0) << c.name;
+        common::LineWriter writer;
+        ASSERT_EQ(common::createForWriting(writer, "temp.tmp"), 0) << c.name;
+        EXPECT_EQ(common::writeLine(writer, "entry"), 0);
+        EXPECT_EQ(common::closeWriter(writer), 0);
+        EXPECT_EQ(read("victim"), "precious") << c.name;
+        EXPECT_EQ(read("TEMP.TMP"), "entry\r\n") << c.name;
+        struct stat info;
+        ASSERT_EQ(::lstat("TEMP.TMP", &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode)) << c.name;
+        EXPECT_EQ(info.st_nlink, 1u) << c.name;
+    }
+}
+
+TEST_F(FilesTest, AReplacementThroughALinkReplacesItsTarget) {
+    struct Case {
+        const char* name;
+        const char* setup;  // shell commands
+        const char* target; // the file that gets the new contents
+        const char* after;  // every name in the folder afterwards
+    } cases[] = {
+        {"a link in the folder", "printf old >real.dat && ln -s real.dat KORVELIN.DAT", "real.dat",
+         ". ./KORVELIN.DAT ./real.dat"},
+        {"a link to another folder",
+         "mkdir lists && printf old >lists/real.dat && ln -s lists/real.dat KORVELIN.DAT",
+         "lists/real.dat", ". ./KORVELIN.DAT ./lists ./lists/real.dat"},
+        {"a link to a link",
+         "mkdir lists && printf old >lists/real.dat && ln -s real.dat lists/link.dat && "
+         "ln -s lists/link.dat KORVELIN.DAT",
+         "lists/real.dat", ". ./KORVELIN.DAT ./lists ./lists/link.dat ./lists/real.dat"},
+        {"a dangling link", "ln -s new.dat KORVELIN.DAT", "new.dat", ". ./KORVELIN.DAT ./new.dat"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(std::system("rm -rf ./*"), 0);
+        ASSERT_EQ(std::system(c.setup), 0) << c.name;
+        common::LineWriter writer;
+        ASSERT_EQ(common::openReplacement(writer, "korvelin.dat"), 0) << c.name;
+        EXPECT_EQ(common::writeLine(writer, "new"), 0);
+        EXPECT_EQ(common::commitReplacement(writer), 0) << c.name;
+        EXPECT_EQ(read(c.target), "new\r\n") << c.name;
+        struct stat info;
+        ASSERT_EQ(::lstat("KORVELIN.DAT", &info), 0);
+        EXPECT_TRUE(S_ISLNK(info.st_mode)) << c.name << ": the link stays";
+        std::string check =
+            std::string("test \"$(find . | sort | tr '\\n' ' ')\" = '") + c.after + " '";
+        EXPECT_EQ(std::system(check.c_str()), 0) << c.name << ": no other file is made or left";
+    }
+}
+
+TEST_F(FilesTest, AWriterThatGoesUncommittedTakesItsReplacementAlong) {
+    write("KORVELIN.DAT", "old\r\n");
+    {
+        common::LineWriter writer;
+        ASSERT_EQ(common::openReplacement(writer, "KORVELIN.DAT"), 0);
+        EXPECT_EQ(common::writeLine(writer, "half"), 0);
+        EXPECT_EQ(std::system("test $(ls | wc -l) -eq 2"), 0) << "the replacement is being written";
+    }
+    EXPECT_EQ(read("KORVELIN.DAT"), "old\r\n");
+    EXPECT_EQ(std::system("test $(ls | wc -l) -eq 1"), 0) << "the replacement is gone";
 }
 
 } // namespace

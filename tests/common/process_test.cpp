@@ -1,4 +1,10 @@
+#include <algorithm>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "common/process.h"
@@ -37,6 +43,47 @@ TEST(StandardOption, OnlyAsTheSoleArgument) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "usage\nusage\nv1\n");
     EXPECT_FALSE(common::handledStandardOption(3, withFile, "usage\n", "v1\n"));
     EXPECT_FALSE(common::handledStandardOption(2, file, "usage\n", "v1\n"));
+}
+
+} // namespace
+
+namespace {
+
+// In a child with some of 0, 1 and 2 closed: after the call each is open,
+// the closed ones on /dev/null, the others as they were.
+TEST(StandardDescriptors, ClosedOnesAreOpenedOnDevNull) {
+    struct Case {
+        std::vector<int> closed;
+    } cases[] = {{{}}, {{0}}, {{1}}, {{2}}, {{0, 1, 2}}, {{1, 2}}};
+    for (const Case& c : cases) {
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int kept = ::dup(0); // the first is the test's own input
+            struct stat before, devNull;
+            ::fstat(kept, &before);
+            ::stat("/dev/null", &devNull);
+            for (int fd : c.closed)
+                ::close(fd);
+            common::openStandardDescriptors();
+            for (int fd = 0; fd <= 2; ++fd) {
+                struct stat now;
+                if (::fstat(fd, &now) != 0) ::_exit(10 + fd);
+                bool closed = std::find(c.closed.begin(), c.closed.end(), fd) != c.closed.end();
+                bool onDevNull = now.st_rdev == devNull.st_rdev && S_ISCHR(now.st_mode);
+                if (closed && !onDevNull) ::_exit(20 + fd);
+                if (fd == 0 && !closed && now.st_ino != before.st_ino) ::_exit(30);
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        std::string name;
+        for (int fd : c.closed)
+            name += std::to_string(fd) + " ";
+        EXPECT_TRUE(WIFEXITED(status)) << "closed: " << name;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "closed: " << name;
+    }
 }
 
 } // namespace

@@ -49,24 +49,37 @@ void appendAvailable(int master, std::string& out, int waitMs) {
     }
 }
 
-// Runs steps in a child on a fresh pseudo-terminal; the result holds the
-// bytes sent during each step (the first step starts the terminal).
-std::vector<std::string> runOnTerminal(const std::vector<std::function<void(Child&)>>& steps) {
-    int master = -1, slave = -1;
+// Forks a child whose standard input and output are a new 80 x 25
+// pseudo-terminal, its controlling terminal; the parent gets the master side.
+pid_t forkOnTerminal(int& master) {
+    int slave = -1;
     winsize size{};
     size.ws_row = console::screenRows;
     size.ws_col = console::screenColumns;
     EXPECT_EQ(::openpty(&master, &slave, nullptr, nullptr, &size), 0);
-    int markers[2], acks[2];
-    EXPECT_EQ(::pipe(markers), 0);
-    EXPECT_EQ(::pipe(acks), 0);
     pid_t pid = ::fork();
     if (pid == 0) {
         ::close(master);
         ::setsid();
         ::dup2(slave, STDIN_FILENO);
         ::dup2(slave, STDOUT_FILENO);
+        ::ioctl(STDIN_FILENO, TIOCSCTTY, 0);
         ::setenv("TERM", "tmux-256color", 1);
+        return 0;
+    }
+    ::close(slave);
+    return pid;
+}
+
+// Runs steps in a child on a fresh pseudo-terminal; the result holds the
+// bytes sent during each step (the first step starts the terminal).
+std::vector<std::string> runOnTerminal(const std::vector<std::function<void(Child&)>>& steps) {
+    int markers[2], acks[2];
+    EXPECT_EQ(::pipe(markers), 0);
+    EXPECT_EQ(::pipe(acks), 0);
+    int master = -1;
+    pid_t pid = forkOnTerminal(master);
+    if (pid == 0) {
         Child child;
         child.markerFd = markers[1];
         child.ackFd = acks[0];
@@ -78,7 +91,6 @@ std::vector<std::string> runOnTerminal(const std::vector<std::function<void(Chil
         console::stopTerminal();
         std::_Exit(0);
     }
-    ::close(slave);
     ::close(markers[1]);
     ::close(acks[0]);
     std::vector<std::string> parts;
@@ -267,21 +279,11 @@ enum class Waiting { keyLoopPasses, readWaiting, readCharWaiting };
 // child's wait status, or -1 when it was still running ten seconds later
 // (it is then killed).
 int statusAfterTerminalCloses(Waiting waiting) {
-    int master = -1, slave = -1;
-    winsize size{};
-    size.ws_row = console::screenRows;
-    size.ws_col = console::screenColumns;
-    EXPECT_EQ(::openpty(&master, &slave, nullptr, nullptr, &size), 0);
-    pid_t pid = ::fork();
+    int master = -1;
+    pid_t pid = forkOnTerminal(master);
     if (pid == 0) {
-        ::close(master);
-        ::setsid();
-        ::dup2(slave, STDIN_FILENO);
-        ::dup2(slave, STDOUT_FILENO);
-        ::dup2(slave, STDERR_FILENO);
-        ::ioctl(STDIN_FILENO, TIOCSCTTY, 0);
+        ::dup2(STDOUT_FILENO, STDERR_FILENO);
         ::signal(SIGHUP, SIG_IGN); // as under a shell that ignores hang-ups
-        ::setenv("TERM", "tmux-256color", 1);
         console::Console c;
         c.backend = console::startTerminal("test");
         writeAt(c, 1, 1, "ready");
@@ -300,7 +302,6 @@ int statusAfterTerminalCloses(Waiting waiting) {
             }
         }
     }
-    ::close(slave);
     std::string out;
     for (int i = 0; i < 100 && out.find("ready") == std::string::npos; ++i)
         appendAvailable(master, out, 100);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A full disk while the frequency list is written: the error line, one key,
-# the end of the run; the old list stays as it was and no file is left over.
+# the end of the run; the old list stays as it was and no file is left over,
+# not even while the key is awaited.
 # Needs a small tmpfs, so root; skipped (77) otherwise.
 set -eu
 korvelin=$1
@@ -36,6 +37,9 @@ wait_for "ERROR # 61 IN LINE #" 300
 screen | tr -d "\n" | grep -oE "ERROR # 61 IN LINE # [0-9]+"
 sleep 0.3
 screen | grep -qF "Seconds" && fail "the run went on without a key"
+# The half-written list is gone before the key is awaited: it would keep
+# the disk full, and a signal there would leave it for ever.
+ls | grep -q '^KORVELIN\.DAT\.' && fail "a half-written list stays while the key is awaited"
 tmux -L "$sock" send-keys x
 wait_for "rc=" 100
 screen | grep -qF "rc=1" || fail "exit status"

@@ -1,5 +1,6 @@
-# Shared by the keyshow end-to-end tests: a private tmux server of one
-# 80 x 25 session, and waiting for text on its screen.
+# Shared by the end-to-end tests in a real terminal (keyshow's and the
+# viewer's): a private tmux server of one 80 x 25 session, and waiting for
+# text on its screen.
 # The caller sets $name (unique per test) before sourcing this file.
 
 command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed"; exit 77; }
@@ -13,7 +14,10 @@ work=$(mktemp -d)
 term=${KEYSHOW_TERM:-tmux-256color}
 infocmp "$term" >/dev/null 2>&1 || term=screen-256color
 
-tmx() { tmux -u -L "$socket" -f /dev/null "$@"; }
+# Each session gets a server of its own: a server that is still ending
+# could take the next session with it.
+run=0
+tmx() { tmux -u -L "$socket-$run" -f /dev/null "$@"; }
 
 cleanup() {
     tmx kill-server >/dev/null 2>&1
@@ -23,6 +27,8 @@ trap cleanup EXIT
 
 # Starts the session running the shell command $1.
 start_session() {
+    tmx kill-server >/dev/null 2>&1
+    run=$((run + 1))
     tmx start-server \; set -g default-terminal "$term" \; set -g remain-on-exit on \; \
         new-session -d -x 80 -y 25 -s main "$1"
 }

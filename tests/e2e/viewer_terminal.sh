@@ -3,49 +3,14 @@
 # the start-up and loading texts reach the terminal while they stand on the
 # page; bell bytes from the configuration and a schedule are drawn as their
 # glyph and never ring, while the viewer's own bell does; a terminal that
-# goes away ends the viewer even with hang-ups ignored; a terminal type
-# without cursor addressing is refused.
+# goes away ends the viewer even with hang-ups ignored; an abort restores
+# the terminal; a FIFO as the F1 file is no file; a terminal type without
+# cursor addressing is refused.
 #   viewer_terminal.sh PATH_TO_TORV18
 set -u
 viewer=${1:?usage: viewer_terminal.sh PATH_TO_TORV18}
-command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed"; exit 77; }
-
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
-# Each run gets a server of its own: a server that is ending could take the
-# next run's session with it.
-socket="torv-viewer-terminal-$$"
-run=0
-work=$(mktemp -d)
-tmx() { tmux -u -L "$socket-$run" -f /dev/null "$@"; }
-new_server() {
-    tmx kill-server >/dev/null 2>&1
-    run=$((run + 1))
-}
-trap 'tmx kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT
-
-screen() { tmx capture-pane -p -t main; }
-fail() {
-    echo "FAIL: $*"
-    echo "--- screen:"
-    screen
-    exit 1
-}
-# Waits up to 10 s until the screen holds the fixed text $1.
-wait_for() {
-    for _ in $(seq 100); do
-        screen | grep -qF -- "$1" && return 0
-        sleep 0.1
-    done
-    fail "the screen never showed \"$1\""
-}
-# Waits up to 10 s until the file $1 exists and is not empty.
-wait_for_file() {
-    for _ in $(seq 100); do
-        [ -s "$1" ] && return 0
-        sleep 0.1
-    done
-    fail "$1 was never written"
-}
+name=viewer-terminal
+. "$(dirname "$0")/keyshow_lib.sh"
 bells() { tr -cd '\007' <"$work/raw" | wc -c; }
 
 # Files with CR LF line ends, as the PC wrote them; the zone label is $1.
@@ -80,11 +45,8 @@ write_schedule() {
 
 # Starts the viewer in a fresh session once the pane's output is recorded.
 start_recorded() {
-    new_server
     rm -f "$work/go" "$work/raw" "$work/status"
-    tmx start-server \; set -g remain-on-exit on \; \
-        new-session -d -x 80 -y 25 -s main \
-        "while [ ! -e '$work/go' ]; do sleep 0.05; done; cd '$work' && TZ=UTC '$viewer'; echo \$? >'$work/status'"
+    start_session "while [ ! -e '$work/go' ]; do sleep 0.05; done; cd '$work' && TZ=UTC '$viewer'; echo \$? >'$work/status'"
     tmx pipe-pane -t main -o "cat >>'$work/raw'"
     touch "$work/go"
 }
@@ -106,7 +68,7 @@ write_configuration UTC
 write_schedule "Radio Example"
 start_recorded
 wait_for "Radio Example"
-for text in "Initializing" "Shortwave schedules by the half hour" "Loading ASIA.LOG" "ESCape to Exit"; do
+for text in "Initializing" "Shortwave schedules by the half hour" "Loading ASIA.LOG" "ESCape"; do
     grep -qaF "$text" "$work/raw" || fail "\"$text\" never reached the terminal"
 done
 tmx send-keys -t main f
@@ -132,9 +94,7 @@ wait_for_passes
 [ "$(bells)" = 1 ] || fail "PgUp on the first page rang $(bells) bells, not 1"
 
 # With hang-ups ignored, closing the terminal still ends the viewer.
-new_server
-tmx start-server \; new-session -d -x 80 -y 25 -s main \
-    "trap '' HUP; cd '$work' && TZ=UTC exec '$viewer'"
+start_session "trap '' HUP; cd '$work' && TZ=UTC exec '$viewer'"
 wait_for "Radio•Example"
 pid=$(tmx display -p -t main '#{pane_pid}')
 [ -n "$pid" ] || fail "no pane process"
@@ -153,11 +113,33 @@ if ! ended; then
     fail "the viewer still runs 10 s after its terminal closed ($ticks clock ticks of CPU)"
 fi
 
+# An abort restores the terminal, ends with the status of an abort and
+# leaves the last screen standing.
+rm -f "$work/status" "$work/stty"
+start_session "ulimit -c 0; cd '$work' && TZ=UTC '$viewer'; echo \$? >'$work/status'; stty -a >'$work/stty'; sleep 60"
+wait_for "Radio•Example"
+pid=$(pgrep -P "$(tmx display -p -t main '#{pane_pid}')" -x TORV18)
+[ -n "$pid" ] || fail "no viewer process"
+kill -ABRT "$pid"
+wait_for_file "$work/stty"
+[ "$(cat "$work/status")" = 134 ] || fail "abort: exit status $(cat "$work/status"), not 134"
+check_restored
+screen | grep -qF "Radio•Example" || fail "abort: the last screen did not stay"
+
+# A FIFO as the F1 file is no file: the viewer says so and ends instead of
+# waiting at the open for a writer.
+mkdir "$work/fifo"
+cp "$work/CONFIG.TRV" "$work/fifo/"
+mkfifo "$work/fifo/ASIA.LOG"
+rm -f "$work/status"
+start_session "cd '$work/fifo' && TZ=UTC '$viewer'; echo \$? >'$work/status'; sleep 60"
+wait_for_file "$work/status"
+[ "$(cat "$work/status")" = 1 ] || fail "a FIFO as F1: exit status $(cat "$work/status"), not 1"
+screen | grep -qF "File ASIA.LOG  Not found....." || fail "a FIFO as F1: no message"
+
 # A terminal type without cursor addressing gets the message of an unknown one.
 rm -f "$work/status" "$work/err"
-new_server
-tmx start-server \; set -g remain-on-exit on \; new-session -d -x 80 -y 25 -s main \
-    "cd '$work' && TERM=dumb '$viewer' 2>'$work/err'; echo \$? >'$work/status'; sleep 60"
+start_session "cd '$work' && TERM=dumb '$viewer' 2>'$work/err'; echo \$? >'$work/status'; sleep 60"
 wait_for_file "$work/status"
 [ "$(cat "$work/status")" = 1 ] || fail "TERM=dumb: exit status $(cat "$work/status"), not 1"
 grep -qF 'TORV18 cannot use the terminal type "dumb".' "$work/err" || fail "TERM=dumb: $(cat "$work/err")"

@@ -1,0 +1,127 @@
+// Figures of torv-import on the real list: the wall time and peak memory of
+// importing the whole list (the schedule files and CONFIG.TRV written into a
+// fresh folder), and of a KORVELIN run on the files written, each the best and
+// the middle of several runs of the real programs, with the sizes they dealt
+// with. The programs and the list are those of the build that made this one.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int runs = 7;
+
+struct Figures {
+    double seconds;
+    long peakKilobytes;
+};
+
+// Runs a program in folder, its output going to /dev/null; the wall time and
+// the child's peak resident memory.
+Figures measure(const std::string& folder, const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    for (const std::string& a : arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    auto start = std::chrono::steady_clock::now();
+    pid_t child = ::fork();
+    if (child == 0) {
+        if (::chdir(folder.c_str()) != 0) ::_exit(127);
+        std::FILE* null = std::fopen("/dev/null", "w");
+        if (null) {
+            ::dup2(::fileno(null), 1);
+            ::dup2(::fileno(null), 2);
+        }
+        std::FILE* none = std::fopen("/dev/null", "r");
+        if (none) ::dup2(::fileno(none), 0);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    ::wait4(child, &status, 0, &usage);
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "%s failed (status %d)\n", arguments[0].c_str(), status);
+        std::exit(1);
+    }
+    return {seconds, usage.ru_maxrss};
+}
+
+// The schedule files of F1 to F10, as CONFIG.TRV names them.
+std::vector<std::string> scheduleFiles(const std::string& folder) {
+    std::ifstream config(folder + "/CONFIG.TRV");
+    std::vector<std::string> files;
+    std::string line;
+    int setting = 0;
+    while (std::getline(config, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == ':') continue;
+        ++setting;
+        if (setting < 5 || setting > 14) continue;
+        std::string value = line.substr(0, line.find("  "));
+        if (value != "HELP") files.push_back(value);
+    }
+    return files;
+}
+
+long lineCount(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n');
+}
+
+void report(const char* what, std::vector<Figures> figures) {
+    std::sort(figures.begin(), figures.end(),
+              [](const Figures& a, const Figures& b) { return a.seconds < b.seconds; });
+    long peak = 0;
+    for (const Figures& f : figures)
+        peak = std::max(peak, f.peakKilobytes);
+    std::printf("%-44s best %7.1f ms   middle %7.1f ms   peak memory %6ld KiB\n", what,
+                figures.front().seconds * 1000, figures[figures.size() / 2].seconds * 1000, peak);
+}
+
+} // namespace
+
+int main() {
+    namespace fs = std::filesystem;
+    const std::string importer = TORV_IMPORT_PATH, builder = KORVELIN_PATH, list = LIST_PATH;
+    fs::path work =
+        fs::temp_directory_path() / ("torv-import-figures-" + std::to_string(::getpid()));
+    fs::create_directories(work);
+    std::vector<Figures> imports, builds;
+    std::vector<std::string> files;
+    for (int k = 0; k < runs; ++k) {
+        fs::path folder = work / std::to_string(k);
+        fs::create_directories(folder);
+        imports.push_back(measure(folder.string(), {importer, list, "."}));
+        files = scheduleFiles(folder.string());
+        std::vector<std::string> arguments = {builder};
+        arguments.insert(arguments.end(), files.begin(), files.end());
+        builds.push_back(measure(folder.string(), arguments));
+    }
+    fs::path last = work / std::to_string(runs - 1);
+    long lines = 0, bytes = 0;
+    for (const std::string& f : files) {
+        lines += lineCount((last / f).string());
+        bytes += static_cast<long>(fs::file_size(last / f));
+    }
+    std::printf("list %s: %ld lines, %ld bytes\n", list.c_str(), lineCount(list),
+                static_cast<long>(fs::file_size(list)));
+    std::printf("written: %zu schedule files (%ld lines, %ld bytes) and CONFIG.TRV; "
+                "KORVELIN.DAT %ld entries\n",
+                files.size(), lines, bytes, lineCount((last / "KORVELIN.DAT").string()) - 2);
+    report("torv-import, the whole list", imports);
+    report("KORVELIN, on the files written", builds);
+    fs::remove_all(work);
+    return 0;
+}

@@ -1,0 +1,96 @@
+// The configuration reader and the start-up on any CONFIG.TRV: start-up
+// either ends with a message or reaches the first load, and the values it
+// read agree with a plain reading of the file (comment and empty lines do not
+// count, the last line is never used, a value runs up to the first blank of
+// the first pair of blanks). When start-up succeeds and the first schedule
+// has a name in this folder, the viewer shows it and takes a few keys.
+#include <vector>
+
+#include "fuzz/support.h"
+#include "fuzz/viewer_support.h"
+#include "viewer/errors.h"
+#include "viewer/keyloop.h"
+#include "viewer/logload.h"
+#include "viewer/startup.h"
+
+namespace {
+
+using fuzzing::fail;
+using fuzzing::shown;
+
+// The values a plain reading of the bytes gives, slots 1 to 42.
+std::vector<std::string> referenceValues(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t newline = bytes.find('\n', start);
+        std::size_t end = newline == std::string::npos ? bytes.size() : newline;
+        if (newline != std::string::npos && end > start && bytes[end - 1] == '\r') --end;
+        lines.push_back(bytes.substr(start, end - start));
+        start = newline == std::string::npos ? bytes.size() : newline + 1;
+    }
+    if (!lines.empty()) lines.pop_back(); // the last line is never used
+    std::vector<std::string> values(viewer::configCount + 1);
+    int n = 1;
+    for (const std::string& line : lines) {
+        if (n > viewer::configCount) break;
+        if (line.empty() || line[0] == ':') continue;
+        std::size_t pair = line.find("  ");
+        values[n++] = pair == std::string::npos ? "" : line.substr(0, pair + 1);
+    }
+    return values;
+}
+
+// A name that opens a file of this folder (no path, no device).
+bool isLocalName(const std::string& name) {
+    return name.find('/') == std::string::npos && name.find('\0') == std::string::npos;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzing::enterScratchFolder();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzzing::emptyScratchFolder();
+    std::string bytes(fuzzing::asText(data, size));
+    fuzzing::writeBytes("CONFIG.TRV", bytes);
+    fuzzing::FuzzViewer run;
+    viewer::ViewerState& v = *run.state;
+    console::setClock(run.backend, 2024, 3, 15, 13, 29, 50);
+    bool started = true;
+    try {
+        viewer::prepareViewer(v, "");
+    } catch (const viewer::Unwind& signal) {
+        if (signal.kind != viewer::Unwind::endProgram) fail("start-up restarts the key loop");
+        started = false;
+    }
+    if (!bytes.empty()) {
+        std::vector<std::string> expected = referenceValues(bytes);
+        for (int n = 1; n <= viewer::configCount; ++n)
+            if (v.configLines[n] != expected[n])
+                fail("value " + std::to_string(n) + " is '" + shown(v.configLines[n]) + "', not '" +
+                     shown(expected[n]) + "'");
+    }
+    if (!started || !isLocalName(v.logFileName)) return 0;
+
+    std::string path = common::resolveFileName(v.logFileName);
+    try {
+        fuzzing::writeBytes(path, ": schedule\r\nRadio Example\r\n9535   E  E\r\n~\r\n=End=\r\n");
+    } catch (const std::exception&) {
+        return 0; // no file can have this name (empty, a folder, too long)
+    }
+    // E, Z, PgDn, Ins (help), F1 (the same file again)
+    for (unsigned char pick : {4, 25, 46, 47, 48, 4})
+        console::typeKey(run.backend, fuzzing::safeKey(pick), 1);
+    console::endAfterSeconds(run.backend, 3);
+    try {
+        viewer::selectLogFile(v);
+        viewer::keyLoop(v);
+    } catch (const viewer::Unwind&) {
+    } catch (const console::ScriptEnded&) {
+    }
+    return 0;
+}

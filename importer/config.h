@@ -1,0 +1,52 @@
+// The viewer's configuration for the imported files: CONFIG.TRV with this
+// computer's time zone, the schedule files on F1 to F9 (HELP on the free
+// keys), the editor, and the 26 language lines, every setting explained in
+// the comments above it.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "importer/state.h"
+
+namespace importer {
+
+constexpr int functionKeyCount = 10;
+constexpr int blankDelayMinutes = 10;
+
+// The zone label the viewer shows: the first three characters of the zone's
+// abbreviation, filled with blanks to three.
+std::string zoneLabelOf(std::string_view abbreviation);
+
+// The viewer's offset for a zone that is utcOffsetSeconds east of UTC: the
+// hours added to the local clock to get UTC, in at most three characters
+// (the viewer reads no more), so zones with a half or quarter hour get the
+// nearest value that fits. exact tells whether it is the zone's own offset.
+std::string viewerOffsetOf(long utcOffsetSeconds, bool& exact);
+
+// The editor command: VISUAL, else EDITOR, else the first common editor that
+// onPath finds; blanks in a row made single (two would end the setting).
+// Empty when there is none.
+std::string editorCommandOf(const std::function<const char*(const char*)>& environment,
+                            const std::function<bool(const std::string&)>& onPath);
+
+// Whether a program of that name is on PATH.
+bool programOnPath(const std::string& program);
+
+struct ZoneAndEditor {
+    std::string zoneLabel; // three characters
+    std::string offset;    // as the viewer reads it
+    bool offsetExact = true;
+    std::string zoneOffset; // the zone's own offset, "+0100", for the comment
+    std::string editor;     // empty: none found
+};
+
+// This computer's zone and editor.
+ZoneAndEditor zoneAndEditorHere();
+
+// The whole CONFIG.TRV, lines ended with CR LF.
+std::string configurationText(const ImporterState& s, const ZoneAndEditor& here,
+                              const std::string& listName);
+
+} // namespace importer

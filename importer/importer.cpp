@@ -1,0 +1,160 @@
+#include "importer/importer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <iostream>
+#include <sys/stat.h>
+
+#include "common/files.h"
+#include "common/process.h"
+#include "common/text.h"
+#include "importer/grouping.h"
+#include "importer/languages.h"
+#include "importer/list.h"
+#include "importer/names.h"
+#include "importer/schedule.h"
+
+namespace importer {
+
+namespace {
+
+constexpr int shownBadRows = 20;
+constexpr const char* configName = "CONFIG.TRV";
+
+std::string inFolder(const std::string& folder, const std::string& name) {
+    return folder.empty() || folder == "." ? name : folder + "/" + name;
+}
+
+std::string utcNowText() {
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    ::gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M UTC", &utc);
+    return text;
+}
+
+bool prepareFolder(const std::string& folder, std::string& message) {
+    struct stat info;
+    if (::stat(folder.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) return true;
+        message = folder + " is not a folder";
+        return false;
+    }
+    if (::mkdir(folder.c_str(), 0777) == 0) return true;
+    message = "cannot make the folder " + folder + ": " + std::strerror(errno);
+    return false;
+}
+
+// Writes every file beside its final name first; only when all are whole are
+// they put in place, so a failure leaves the folder as it was.
+bool writeAll(const std::vector<std::pair<std::string, std::string>>& files, std::string& message) {
+    std::vector<common::LineWriter> writers(files.size());
+    for (std::size_t k = 0; k < files.size(); ++k) {
+        int failure = common::openReplacement(writers[k], files[k].first);
+        if (!failure) failure = common::writeText(writers[k], files[k].second);
+        if (!failure) failure = common::closeWriter(writers[k]);
+        if (failure) {
+            for (std::size_t j = 0; j <= k; ++j)
+                common::abandonReplacement(writers[j]);
+            message = "cannot write " + files[k].first + " (failure " + std::to_string(failure) +
+                      "); no file was changed";
+            return false;
+        }
+    }
+    for (std::size_t k = 0; k < files.size(); ++k) {
+        if (int failure = common::commitReplacement(writers[k])) {
+            for (std::size_t j = k + 1; j < files.size(); ++j)
+                common::abandonReplacement(writers[j]);
+            message = "cannot put " + files[k].first + " in place (failure " +
+                      std::to_string(failure) + ")";
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::string listNameOf(const std::string& path) {
+    std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+int runImporter(ImporterState& s, const ZoneAndEditor& here, std::ostream& out, std::ostream& err) {
+    std::string message;
+    auto fail = [&](const std::string& text) {
+        err << "torv-import: " << text << "\n";
+        return common::exitFailure;
+    };
+    s.languageTable = builtInLanguageNames();
+    std::map<std::string, char> wantedLetters;
+    if (!s.options.languagesPath.empty() &&
+        !readLanguageFile(s.options.languagesPath, s.languageTable, wantedLetters, message))
+        return fail(message);
+    if (!readList(s, message)) return fail(message);
+    std::string listName = listNameOf(s.options.listPath);
+    int shown = 0;
+    for (const BadRow& bad : s.badRows) {
+        if (++shown > shownBadRows) {
+            err << "torv-import: " << listName << ": " << s.badRows.size() - shownBadRows
+                << " more malformed rows left out\n";
+            break;
+        }
+        err << "torv-import: " << listName << " line " << bad.line << ": " << bad.reason
+            << "; row left out\n";
+    }
+    chooseLanguages(s, wantedLetters);
+    if (s.broadcasts.empty()) {
+        writeSummary(s, here, out);
+        return fail("no broadcast is left to write; no file was written");
+    }
+    if (!planFiles(s, message)) return fail(message);
+
+    if (!prepareFolder(s.options.folder, message)) return fail(message);
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const ScheduleFile& f : s.files)
+        files.emplace_back(inFolder(s.options.folder, f.name), scheduleText(f, listName, s.madeAt));
+    files.emplace_back(inFolder(s.options.folder, configName),
+                       configurationText(s, here, listName));
+    if (!s.options.force) {
+        std::string existing;
+        for (const auto& [path, text] : files)
+            if (common::fileExists(path)) {
+                existing += ' ';
+                existing += common::resolveFileName(path);
+            }
+        if (!existing.empty())
+            return fail("these files exist already:" + existing +
+                        "; --force replaces them. No file was written");
+    }
+    if (!writeAll(files, message)) return fail(message);
+    writeSummary(s, here, out);
+    return common::exitNormal;
+}
+
+int importerMain(int argc, char** argv) {
+    ImporterState s;
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    std::string message;
+    bool help = false, version = false;
+    if (!parseOptions(arguments, s.options, message, help, version)) {
+        std::cerr << "torv-import: " << message << "\n"
+                  << "Usage: torv-import [options] LIST.csv [FOLDER]; --help tells more.\n";
+        return common::exitFailure;
+    }
+    if (help) {
+        std::cout << usageText;
+        return common::exitNormal;
+    }
+    if (version) {
+        std::cout << versionText;
+        return common::exitNormal;
+    }
+    s.madeAt = utcNowText();
+    return runImporter(s, zoneAndEditorHere(), std::cout, std::cerr);
+}
+
+} // namespace importer

@@ -1,0 +1,52 @@
+// Reading a schedule list of the public EiBi form: a header line, then one
+// broadcast a line in eleven fields separated by semicolons (kHz, UTC time
+// range, days, ITU country, station, language codes, target area, remarks,
+// persistence, start and stop dates), Latin-1 text.
+#pragma once
+
+#include <bitset>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "importer/state.h"
+
+namespace importer {
+
+constexpr int listFieldCount = 11;
+
+// Whether a line is the header of such a list (the names of the eleven
+// fields, each with its ":" and width).
+bool isListHeader(std::string_view line);
+
+// The fields of a row, cut at every semicolon.
+std::vector<std::string_view> splitFields(std::string_view row);
+
+// The half hours that a time range "HHMM-HHMM" overlaps; an end at or before
+// the start runs on past midnight ("2300-0100"), "0000-2400" is all day.
+// False for a text that is no such range.
+bool slotsOfTimeRange(std::string_view text, Slots& slots);
+
+// The weekdays (bit 0 Monday to bit 6 Sunday) of a days field: all seven
+// when it is empty; day names, ranges and lists ("Mo-Fr", "We-Mo", "Tu,Fr",
+// "SaSu"); day numbers ("1245", 1 = Monday); the day names inside a note
+// ("1.Sa"). A field that names no weekday ("irr", "alt", "24Dec") gives none.
+std::bitset<7> weekdaysOf(std::string_view days);
+
+// The frequency of a kHz field: digits with an optional decimal point; false
+// for anything else and for zero.
+bool khzOf(std::string_view text, double& khz);
+
+// The language codes of a language field ("E", "F,E"), blanks dropped.
+std::vector<std::string> languageCodesOf(std::string_view text);
+
+// A code that marks a utility or time-signal transmission ("-CW", "-TS").
+bool isUtilityCode(std::string_view code);
+
+// Reads the whole list named by the options into the state: the rows kept as
+// broadcasts (before languages are chosen), the rows left out with their
+// reason. Returns false, with a message, when the list cannot be read or is
+// not such a list.
+bool readList(ImporterState& s, std::string& message);
+
+} // namespace importer

@@ -1,0 +1,190 @@
+#include "importer/schedule.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "importer/names.h"
+
+namespace importer {
+
+namespace {
+
+constexpr const char* lineEnd = "\r\n";
+
+// The letters of a line on the air in each half hour, added to counts.
+void addOnAir(const FrequencyLine& line,
+              std::array<std::array<int, letterCount>, halfHours>& counts) {
+    for (int s = 0; s < halfHours; ++s)
+        if (line.cells[s] != offAir) ++counts[s][line.cells[s] - 'A'];
+}
+
+struct StationBroadcasts {
+    std::set<std::string> countries;
+    std::vector<const Broadcast*> broadcasts;
+};
+
+std::string stationLineOf(const std::string& name, const std::set<std::string>& countries) {
+    std::string line = name;
+    std::string notes;
+    for (const std::string& c : countries) {
+        if (c.empty()) continue;
+        if (!notes.empty()) notes += ',';
+        notes += c;
+    }
+    if (!notes.empty()) {
+        line.resize(stationFieldWidth, ' ');
+        line += "  " + notes;
+    }
+    if (line.size() > 78) line.resize(78);
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
+    return withoutEndMarker(line);
+}
+
+} // namespace
+
+void placeMark(std::vector<FrequencyLine>& lines, const std::string& frequencyField,
+               const Slots& slots, char letter) {
+    for (FrequencyLine& line : lines) {
+        if (line.frequencyField != frequencyField) continue;
+        bool free = true;
+        for (int s = 0; s < halfHours && free; ++s)
+            if (slots.test(s) && line.cells[s] != offAir && line.cells[s] != letter) free = false;
+        if (!free) continue;
+        for (int s = 0; s < halfHours; ++s)
+            if (slots.test(s)) line.cells[s] = letter;
+        return;
+    }
+    FrequencyLine line;
+    line.frequencyField = frequencyField;
+    line.cells.fill(offAir);
+    for (int s = 0; s < halfHours; ++s)
+        if (slots.test(s)) line.cells[s] = letter;
+    lines.push_back(line);
+}
+
+std::vector<StationBlock> buildBlocks(const std::vector<Broadcast>& broadcasts,
+                                      const std::vector<int>& indexes) {
+    std::map<std::string, StationBroadcasts> stations;
+    for (int i : indexes) {
+        const Broadcast& b = broadcasts[i];
+        StationBroadcasts& st = stations[b.stationName];
+        st.countries.insert(b.country);
+        st.broadcasts.push_back(&b);
+    }
+    std::vector<StationBlock> blocks;
+    for (auto& [name, st] : stations) {
+        std::stable_sort(st.broadcasts.begin(), st.broadcasts.end(),
+                         [](const Broadcast* a, const Broadcast* b) { return a->khz < b->khz; });
+        // The lines of each frequency, frequencies in ascending order.
+        std::vector<std::vector<FrequencyLine>> frequencies;
+        for (const Broadcast* b : st.broadcasts) {
+            if (frequencies.empty() || frequencies.back()[0].frequencyField != b->frequencyField)
+                frequencies.emplace_back();
+            std::vector<FrequencyLine>& lines = frequencies.back();
+            for (char letter : b->letters)
+                placeMark(lines, b->frequencyField, b->slots, letter);
+        }
+        std::string stationLine = stationLineOf(name, st.countries);
+        StationBlock block;
+        block.stationLine = stationLine;
+        std::array<std::array<int, letterCount>, halfHours> onAir{};
+        for (const std::vector<FrequencyLine>& lines : frequencies) {
+            std::array<std::array<int, letterCount>, halfHours> with = onAir;
+            for (const FrequencyLine& line : lines)
+                addOnAir(line, with);
+            bool tooMany = false;
+            for (const auto& slot : with)
+                for (int count : slot)
+                    if (count > maxOnAirInLine) tooMany = true;
+            bool tooLong = 1 + block.lines.size() + lines.size() > maxBlockLines;
+            if (!block.lines.empty() && (tooMany || tooLong)) {
+                blocks.push_back(std::move(block));
+                block = StationBlock{};
+                block.stationLine = stationLine;
+                onAir = {};
+                with = {};
+                for (const FrequencyLine& line : lines)
+                    addOnAir(line, with);
+            }
+            onAir = with;
+            for (const FrequencyLine& line : lines) {
+                if (1 + block.lines.size() >= maxBlockLines) {
+                    // One frequency with more lines than a block holds.
+                    blocks.push_back(std::move(block));
+                    block = StationBlock{};
+                    block.stationLine = stationLine;
+                }
+                block.lines.push_back(line);
+            }
+        }
+        if (!block.lines.empty()) blocks.push_back(std::move(block));
+    }
+    return blocks;
+}
+
+int mostOnAir(const std::vector<StationBlock>& blocks) {
+    std::array<std::array<int, letterCount>, halfHours> counts{};
+    for (const StationBlock& block : blocks) {
+        std::array<std::array<bool, letterCount>, halfHours> on{};
+        for (const FrequencyLine& line : block.lines)
+            for (int s = 0; s < halfHours; ++s)
+                if (line.cells[s] != offAir) on[s][line.cells[s] - 'A'] = true;
+        for (int s = 0; s < halfHours; ++s)
+            for (int l = 0; l < letterCount; ++l)
+                counts[s][l] += on[s][l];
+    }
+    int most = 0;
+    for (const auto& slot : counts)
+        for (int count : slot)
+            most = std::max(most, count);
+    return most;
+}
+
+std::string frequencyLineText(const FrequencyLine& line) {
+    std::string text = line.frequencyField;
+    text.resize(common::firstGridColumn - 1, ' ');
+    for (int s = 0; s < halfHours; ++s) {
+        text += line.cells[s];
+        if (s % 2 == 1 && s + 1 < halfHours) text += ' ';
+    }
+    return text;
+}
+
+std::string scheduleText(const ScheduleFile& file, const std::string& listName,
+                         const std::string& madeAt) {
+    std::string text;
+    auto line = [&text](const std::string& l) {
+        text += l;
+        text += lineEnd;
+    };
+    line(withoutEndMarker(": " + file.name + " - " + file.title));
+    line(withoutEndMarker(": Made by torv-import from " + listName + " on " + madeAt + "."));
+    line(": " + std::to_string(file.stations) + " stations, " +
+         std::to_string(file.frequencyLines) + " frequency lines.");
+    line(":");
+    line(": A station line holds the name in columns 1 to 21 (then the transmitter");
+    line(": countries), its frequency lines follow, a line starting with ~ ends it.");
+    line(": A frequency line holds the frequency in kHz in columns 1 to 6 and, from");
+    line(": column 8, two cells for each UTC hour (h:00 and h:30): the letter of the");
+    line(": language on the air (named in CONFIG.TRV), or a dot when off the air.");
+    line(":");
+    std::string hours = ":UTC  ";
+    for (int h = 0; h < 24; ++h) {
+        hours += ' ';
+        hours += static_cast<char>('0' + h / 10);
+        hours += static_cast<char>('0' + h % 10);
+    }
+    line(hours);
+    for (const StationBlock& block : file.blocks) {
+        line(block.stationLine);
+        for (const FrequencyLine& f : block.lines)
+            line(frequencyLineText(f));
+        line("~");
+    }
+    line("=End=");
+    return text;
+}
+
+} // namespace importer

@@ -1,0 +1,115 @@
+// The importer's state: the options of its command line, the broadcasts kept
+// from the list, the languages chosen for the 26 letter keys, the schedule
+// files planned from them, and the counts that the summary reports.
+//
+// A broadcast is one row of the list: one frequency of one station, on the
+// air in the half hours its UTC time range overlaps (48 half-hour slots, slot
+// 0 being 00:00-00:30 UTC), in one or more languages. Broadcasts become the
+// frequency lines of station blocks; each schedule file holds the blocks of
+// one group (a band, a world region or a range of station names).
+#pragma once
+
+#include <array>
+#include <bitset>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace importer {
+
+constexpr int halfHours = 48;
+constexpr int letterCount = 26;
+constexpr int maxScheduleFiles = 9;   // F1 to F9; F10 shows the help
+constexpr int maxPagedStations = 100; // the viewer pages through five pages of 20
+constexpr int maxBlockLines = 198;    // station and frequency lines the viewer holds
+constexpr int maxOnAirInLine = 8;     // frequencies a 75-column result line shows
+constexpr int builderCapacity = 3000; // entries of the builder's frequency list
+constexpr char offAir = '.';          // a cell that no language letter matches
+constexpr char everyLanguage = 'X';   // a mark the viewer lists for every language
+
+using Slots = std::bitset<halfHours>;
+
+enum class Grouping { band, target, station };
+
+struct Options {
+    std::string listPath;
+    std::string folder = ".";
+    Grouping grouping = Grouping::band;
+    bool dayFilter = false;
+    int weekday = 0; // 0 Monday to 6 Sunday, when dayFilter
+    bool utility = false;
+    bool khzFilter = false;
+    double lowKhz = 0, highKhz = 0;
+    std::string languagesPath; // empty: the built-in table
+    bool force = false;
+};
+
+struct Broadcast {
+    int line = 0;                           // line number in the list
+    double khz = 0;                         // frequency as the list gives it
+    std::string frequencyField;             // the frequency as the schedule shows it (at most 6)
+    std::string stationName;                // station name field, CP437, readable as a station line
+    std::string country;                    // the list's ITU code of the transmitter country
+    std::string target;                     // the list's target area code
+    Slots slots;                            // half hours on the air
+    std::vector<std::string> languageCodes; // as the list gives them
+    std::vector<char> letters;              // the chosen letters of those codes
+};
+
+// A language as the letter keys offer it.
+struct Language {
+    std::string name;               // CP437, without blanks at either end
+    std::vector<std::string> codes; // the list's codes that name it
+    int broadcasts = 0;             // broadcasts of the list in it
+    char letter = 0;                // 'A' to 'Z', 0 when not among the chosen
+};
+
+// One frequency line: its frequency field and 48 cells.
+struct FrequencyLine {
+    std::string frequencyField;
+    std::array<char, halfHours> cells;
+};
+
+struct StationBlock {
+    std::string stationLine; // the whole station line
+    std::vector<FrequencyLine> lines;
+};
+
+// One schedule file as planned: a name, a description for its comments and the
+// remark of its function key, and the broadcasts it holds.
+struct ScheduleFile {
+    std::string name;            // "49M.LOG"
+    std::string title;           // "49 m band, 5800-7000 kHz"
+    std::vector<int> broadcasts; // indexes into ImporterState::broadcasts
+    std::vector<StationBlock> blocks;
+    int stations = 0;       // distinct station names
+    int frequencyLines = 0; // frequency lines of all blocks
+};
+
+// Why a row of the list was left out.
+enum class LeftOut { badRow, outsideKhz, utility, noLanguage, dayFilter, language, count };
+
+struct BadRow {
+    int line;
+    std::string reason;
+};
+
+struct ImporterState {
+    Options options;
+    std::string madeAt; // "2026-12-31 07:50 UTC", for the comments
+
+    int rowsRead = 0;
+    std::array<int, static_cast<int>(LeftOut::count)> leftOut{};
+    std::vector<BadRow> badRows;
+    std::map<std::string, int> leftOutLanguages; // name -> broadcasts left out for it
+
+    std::vector<Broadcast> broadcasts;                // kept, in the order of the list
+    std::vector<Language> languages;                  // every language of the kept broadcasts
+    std::map<std::string, std::string> languageTable; // code -> name
+    std::array<std::string, letterCount> letterNames; // name of each letter, "" if free
+    char startLetter = 'E';
+
+    std::vector<ScheduleFile> files;
+};
+
+} // namespace importer

@@ -1,0 +1,92 @@
+// The schedule format: the kind of a line by its first character, and the
+// two fields.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/schedule.h"
+
+namespace {
+
+using common::LineKind;
+
+TEST(ScheduleFormat, TheFirstCharacterDecidesTheKind) {
+    struct Case {
+        std::string line;
+        LineKind kind;
+    } cases[] = {
+        {"", LineKind::empty},
+        {":a comment", LineKind::comment},
+        {":", LineKind::comment},
+        {"~", LineKind::blockEnd},
+        {"~ with text", LineKind::blockEnd},
+        {"Radio Example", LineKind::station},
+        {"radio in small letters", LineKind::station},
+        {"A", LineKind::station},             // code 65, the first station code
+        {"\x7F", LineKind::station},          // after "~"
+        {"\x80\x82t\xE9", LineKind::station}, // the rest of the code page
+        {"\xFF", LineKind::station},
+        {"9535   X", LineKind::frequency},
+        {" 9535", LineKind::frequency}, // a blank
+        {"\t9535", LineKind::frequency},
+        {std::string(1, '\0'), LineKind::frequency},
+        {"!", LineKind::frequency}, // code 33
+        {"/", LineKind::frequency}, // code 47
+        {"-----", LineKind::frequency},
+        {";other", LineKind::other}, // code 59
+        {"<", LineKind::other},
+        {"=End=", LineKind::other},
+        {">", LineKind::other},
+        {"?", LineKind::other},
+        {"@", LineKind::other}, // code 64, the last other code
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(common::lineKind(c.line), c.kind) << '"' << c.line << '"';
+}
+
+TEST(ScheduleFormat, StationAndBlockEndLinesEndTheFrequencyLines) {
+    struct Case {
+        LineKind kind;
+        bool ends;
+    } cases[] = {
+        {LineKind::empty, false},  {LineKind::comment, false},   {LineKind::blockEnd, true},
+        {LineKind::station, true}, {LineKind::frequency, false}, {LineKind::other, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(common::endsFrequencyLines(c.kind), c.ends) << static_cast<int>(c.kind);
+}
+
+TEST(ScheduleFormat, FieldsAreCutOrFilledToTheirWidths) {
+    struct Case {
+        std::string line, station, frequency;
+    } cases[] = {
+        {"", std::string(21, ' '), "      "},
+        {"Radio Example", "Radio Example        ", "Radio "},
+        {"A station line longer than 21 columns", "A station line longer", "A stat"},
+        {"95", "95" + std::string(19, ' '), "95    "},
+        {"11720  XX", "11720  XX" + std::string(12, ' '), "11720 "},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(common::stationNameField(c.line), c.station) << c.line;
+        EXPECT_EQ(common::frequencyField(c.line), c.frequency) << c.line;
+    }
+}
+
+TEST(ScheduleFormat, TheEndMarkerAnywhereInExactLetters) {
+    struct Case {
+        const char* line;
+        bool holds;
+    } cases[] = {
+        {"=End=", true},         {": the end =End= here", true},
+        {"Station =End=", true}, {"=end=", false},
+        {"=END=", false},        {"= End =", false},
+        {"=End", false},         {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(common::holdsEndMarker(c.line), c.holds) << c.line;
+    EXPECT_TRUE(common::beginsWithBlank(" 9535"));
+    EXPECT_FALSE(common::beginsWithBlank("\t9535"));
+    EXPECT_FALSE(common::beginsWithBlank(""));
+}
+
+} // namespace

@@ -1,0 +1,80 @@
+// The signal helper, in child processes: a caught signal runs the handler,
+// removes the marked file and ends the child by that signal; a signal
+// ignored on entry stays ignored.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "common/signals.h"
+
+namespace {
+
+int handlerRan = -1; // the pipe the handler reports to
+
+void reportingHandler(int signal) {
+    char c = static_cast<char>(signal);
+    (void)!::write(handlerRan, &c, 1);
+    common::endBySignal(signal);
+}
+
+bool fileExists(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+TEST(Signals, AnEndingSignalRunsTheHandlerRemovesTheMarkedFileAndEndsBySignal) {
+    struct Case {
+        int signal;
+        bool ignoredOnEntry;
+        bool marked;
+    } cases[] = {
+        {SIGINT, false, true}, {SIGQUIT, false, true}, {SIGTERM, false, false},
+        {SIGHUP, false, true}, {SIGHUP, true, true},   {SIGINT, true, false},
+    };
+    for (const Case& c : cases) {
+        char pattern[] = "/tmp/torv-signal-XXXXXX";
+        int fd = ::mkstemp(pattern);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+        int report[2];
+        ASSERT_EQ(::pipe(report), 0);
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(report[0]);
+            handlerRan = report[1];
+            if (c.ignoredOnEntry) std::signal(c.signal, SIG_IGN);
+            common::catchEndingSignals(reportingHandler);
+            common::removeOnEnd(c.marked ? pattern : nullptr);
+            ::raise(c.signal);
+            ::_exit(0); // reached only when the signal was ignored
+        }
+        ::close(report[1]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        char got = 0;
+        bool ran = ::read(report[0], &got, 1) == 1;
+        ::close(report[0]);
+        std::string name = "signal " + std::to_string(c.signal) +
+                           (c.ignoredOnEntry ? " ignored on entry" : "") +
+                           (c.marked ? ", a file marked" : "");
+        if (c.ignoredOnEntry) {
+            EXPECT_FALSE(ran) << name;
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name;
+            EXPECT_TRUE(fileExists(pattern)) << name;
+        } else {
+            EXPECT_TRUE(ran && got == c.signal) << name;
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << name;
+            EXPECT_EQ(fileExists(pattern), !c.marked) << name;
+        }
+        ::unlink(pattern);
+    }
+}
+
+} // namespace

@@ -1,0 +1,265 @@
+#!/usr/bin/env bash
+# A new user's first run: a fresh clone of the project, `make demo` in it, in a real
+# terminal of 80 x 25 with the clock set by faketime. The first screen lists the
+# stations of the F1 schedule on the air at that half hour; F2 shows those of the F2
+# schedule, Insert the help screens with F2's file marked, a frequency search the box
+# around a frequency of that page; Esc ends the viewer and leaves its last screen.
+#   demo_first_run.sh REPO_TOP BUILD_DIR
+# The clone reuses the programs of BUILD_DIR (make demo BUILD=...), so that the test
+# does not build the project a second time; with DEMO_FRESH_BUILD=1 it builds them in
+# the clone, as the README's steps do.
+set -u
+top=${1:?usage: demo_first_run.sh REPO_TOP BUILD_DIR}
+build=$(cd "${2:?usage: demo_first_run.sh REPO_TOP BUILD_DIR}" && pwd)
+for tool in tmux faketime git iconv; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "$tool is not installed"; exit 77; }
+done
+git -C "$top" rev-parse --is-inside-work-tree >/dev/null 2>&1 ||
+    { echo "$top is not a git work tree: no clone to make"; exit 77; }
+
+# The faked clock: a Wednesday of the season of the bundled list, in UTC.
+fake_date='2024-11-20 19:30:05'
+half_hour=19.5
+
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+socket="torv-demo-first-run-$$"
+work=$(mktemp -d)
+tmx() { tmux -u -L "$socket" -f /dev/null "$@"; }
+trap 'tmx kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT
+
+screen() { tmx capture-pane -p -t main; }
+row() { screen | sed -n "${1}p"; }
+fail() {
+    echo "FAIL: $*"
+    echo "--- screen:"
+    screen
+    exit 1
+}
+# Waits up to $3 seconds (default 10) until row $1 holds the text $2.
+wait_for_row() {
+    local tries=$((${3:-10} * 10))
+    for _ in $(seq "$tries"); do
+        row "$1" | grep -qF -- "$2" && return 0
+        sleep 0.1
+    done
+    fail "row $1 never showed \"$2\""
+}
+
+# The n-th setting of a CONFIG.TRV: the line up to its first two blanks, with one blank.
+setting() {
+    awk -v n="$2" '{ sub(/\r$/, "") }
+        $0 != "" && !/^:/ && ++count == n {
+            cut = index($0, "  "); print cut ? substr($0, 1, cut) : ""; exit }' "$1"
+}
+
+# The result lines, as the viewer builds them, of the stations of schedule $1 on the
+# air at the half hour $2 (UTC hours) in the language of letter $3, in code page 437
+# as the file holds them: the station name
+# in 21 columns, " - ", the six columns of each frequency on the air. Read by the
+# schedule's own rules, independently of the viewer: the last line of the file is
+# never used; a block is the lines up to its "~" line and counts when it starts with a
+# station line; a block longer than 198 lines ends the reading.
+on_air() {
+    local hour=${2%.*} half=0
+    [ "$2" != "$hour" ] && half=1
+    LC_ALL=C awk -v column=$((8 + 3 * hour + half)) -v letter="$3" '
+        # The character code of a byte: printable ASCII by its place, a control
+        # character as below the blank, every byte from 127 on as above "@".
+        function code(ch,    i) {
+            i = index(ascii, ch)
+            return i ? i + 31 : (ch < " " ? 0 : 200)
+        }
+        function pad(text, width) { return substr(sprintf("%-" width "s", text), 1, width) }
+        function examine(    i, station, found, first) {
+            first = code(substr(block[1], 1, 1))
+            if (first <= 64 || substr(block[1], 1, 1) == "~") return
+            station = pad(block[1], 21)
+            found = ""
+            for (i = 2; i <= count; i++) {
+                first = code(substr(block[i], 1, 1))
+                if (first > 64) break
+                if (first >= 58) continue
+                mark = substr(block[i], column, 1)
+                if (mark == "X" || mark == letter) found = found pad(block[i], 6)
+            }
+            if (found != "") print station " - " found
+        }
+        BEGIN {
+            for (c = 32; c < 127; c++) ascii = ascii sprintf("%c", c)
+        }
+        { sub(/\r$/, "") }
+        NR > 1 {
+            line = previous
+            if (line != "" && substr(line, 1, 1) != ":") {
+                block[++count] = line
+                if (substr(line, 1, 1) == "~") { examine(); count = 0 }
+                else if (count > 198) exit
+            }
+        }
+        { previous = $0 }' "$1"
+}
+
+# The rows 3 to 22 of a first result page with these lines, as the terminal shows them:
+# each line in its 75 columns inside the frame. Padded in code page 437, where a
+# character is a byte, then turned into what the terminal shows.
+page_rows() {
+    LC_ALL=C awk '
+        NR <= 20 { printf "\272  %-75.75s\272\n", $0 }
+        END { for (n = NR; n < 20; n++) printf "\272%77s\272\n", "" }' | iconv -f CP437 -t UTF-8
+}
+shown_page() { screen | sed -n '3,22p'; }
+expect_page() { # schedule file, label
+    local lines expected
+    lines=$(on_air "$1" "$half_hour" "$letter")
+    [ -n "$lines" ] || fail "$2: the test expects stations on the air"
+    expected=$(printf '%s\n' "$lines" | page_rows)
+    [ "$(shown_page)" = "$expected" ] || {
+        diff <(echo "$expected") <(shown_page)
+        fail "$2: the page is not the stations on the air at $half_hour UTC"
+    }
+}
+
+# Whether the broadcast list $1 (EiBi, Latin-1) has a broadcast on the frequency $2 in
+# the half hour from minute $3 of the UTC day, in language code $4, by a station whose
+# name begins like $5. Names are compared by their ASCII letters and digits only, since
+# the schedule holds them cut to 21 columns and in another code page.
+in_list() {
+    LC_ALL=C awk -F';' -v khz="$2" -v from="$3" -v code="$4" -v name="$5" '
+        function simple(text) { text = tolower(text); gsub(/[^a-z0-9]/, "", text); return text }
+        function minutes(hhmm) { return substr(hhmm, 1, 2) * 60 + substr(hhmm, 3, 2) }
+        BEGIN { want = simple(name); to = from + 30 }
+        NR > 1 && $1 + 0 == khz + 0 {
+            split($2, range, "-"); start = minutes(range[1]); end = minutes(range[2])
+            if (end > start) on = start < to && end > from
+            else on = start < to || end > from
+            if (!on) next
+            n = split($6, codes, ","); spoken = 0
+            for (i = 1; i <= n; i++) if (codes[i] == code) spoken = 1
+            if (!spoken) next
+            listed = simple($5)
+            if (index(listed, want) == 1 || index(want, listed) == 1) { found = 1; exit }
+        }
+        END { exit !found }' "$1"
+}
+
+# --- A fresh clone, and make demo in it.
+git clone -q "$top" "$work/clone" || { echo "FAIL: git clone failed"; exit 1; }
+clone=$work/clone
+if [ "${DEMO_FRESH_BUILD:-}" = 1 ]; then
+    make_args=()
+else
+    make_args=(BUILD="$build")
+fi
+tmx start-server \; set -g remain-on-exit on \; \
+    new-session -d -x 80 -y 25 -s main \
+    "cd '$clone' && TZ=UTC faketime '$fake_date' make demo ${make_args[*]@Q}; echo \$? >'$work/status'"
+# The viewer draws over what make printed; a demo that fails leaves its output standing.
+for _ in $(seq 600); do
+    row 1 | grep -qF "TORV ver. 1.8" && break
+    [ -s "$work/status" ] && fail "make demo ended before the viewer showed"
+    sleep 0.1
+done
+demo=$clone/demo-run
+[ -f "$demo/CONFIG.TRV" ] || fail "make demo made no demo folder with a CONFIG.TRV"
+config=$demo/CONFIG.TRV
+letter=$(setting "$config" 4 | cut -c1)
+f1=$(setting "$config" 5)
+f2=$(setting "$config" 6)
+[ -n "$f1" ] && [ "$f1" != "HELP " ] || fail "the demo's F1 is no schedule file"
+[ -n "$f2" ] && [ "$f2" != "HELP " ] && [ "$f2" != "$f1" ] || fail "the demo's F2 is no second schedule file"
+f1_file=$demo/${f1% }
+f2_file=$demo/${f2% }
+
+# --- The first screen: the stations of F1 on the air now, under the real clock line.
+wait_for_row 24 "F1 - $f1" 60
+wait_for_row 24 "1930 hours UTC"
+expect_page "$f1_file" "first screen"
+status=$(row 24)
+[[ $status =~ ^\ \ 19:3[0-9]:[0-9][0-9]\ UTC\ +F1\ -\ ${f1% }\ +1930\ hours\ UTC$ ]] ||
+    fail "row 24 is not the status line of F1: \"$status\""
+row 23 | grep -qF "╡ Wednesday ╞" || fail "row 23 does not name the day of the faked date"
+# Imported from the bundled broadcast list, the first screen's stations are real ones:
+# the list has them on the air now, on those frequencies, in that language.
+made_from=$(sed -n 's/^: Made by torv-import from \([^ ]*\) .*/\1/p' "$config" | head -1)
+if [ -n "$made_from" ]; then
+    list_csv=$(cd "$clone" && git ls-files | grep -F "$made_from" | head -1)
+    [ -n "$list_csv" ] || fail "the list $made_from that the demo imported is not in the project"
+    language=$(setting "$config" $((16 + $(printf '%d' "'$letter") - 64)) | cut -c3- | sed 's/ $//')
+    [ "$language" = English ] || fail "the demo starts in $language; the test knows English (E) only"
+    real=0
+    while IFS= read -r line; do
+        station=${line:0:21}
+        for frequency in ${line:24}; do
+            in_list "$clone/$list_csv" "$frequency" $((19 * 60 + 30)) E "$station" && real=$((real + 1))
+        done
+    done < <(on_air "$f1_file" "$half_hour" "$letter" | head -20)
+    [ "$real" -gt 0 ] || fail "no station of the first screen is on the air at 19:30 UTC by $made_from"
+    echo "first screen: $real frequencies of real stations on the air by $made_from"
+fi
+
+# --- F2: the second schedule, at the same half hour.
+tmx send-keys -t main F2
+wait_for_row 24 "F2 - $f2"
+expect_page "$f2_file" "F2"
+f2_page=$(shown_page)
+
+# --- Insert: the help screens, with the file of F2 marked; Insert again goes back.
+tmx send-keys -t main IC
+wait_for_row 3 "FUNCTION KEY ASSIGNMENTS"
+# Help line 5 + k holds "Fk - " and the file of Fk from column 32, in 76 columns that
+# end at column 78; the mark stands at column 30 of the current file's line.
+help_row() { local text; text=$(row "$1"); printf '%s\n' "${text:$2}"; }
+[ "$(help_row 6 31)" = "$(printf '%-47.47s║' "F1 - $f1")" ] || fail "help row 6 is not the F1 line"
+[ "$(help_row 7 29)" = "$(printf '» %-47.47s║' "F2 - $f2")" ] ||
+    fail "help row 7 is not the F2 line with its mark"
+tmx send-keys -t main IC
+wait_for_row 24 "F2 - $f2"
+[ "$(shown_page)" = "$f2_page" ] || fail "leaving help did not bring back the F2 page"
+
+# --- A frequency search for the first frequency of the page's first station.
+frequency=$(on_air "$f2_file" "$half_hour" "$letter" | head -1 | cut -c25-30 | tr -d ' ')
+[[ $frequency =~ ^[1-9][0-9]*$ ]] || fail "no frequency to search for: '$frequency'"
+tmx send-keys -t main "${frequency:0:1}"
+wait_for_row 24 "Enter SEARCH Frequency"
+tmx send-keys -t main "${frequency:1}"
+wait_for_row 24 "$frequency"
+tmx send-keys -t main Enter
+wait_for_row 5 "╔═════════════════════════════════╗"
+wait_for_row 18 "╚═════════════════════════════════╝"
+# The box shows the list around the first line of that frequency: four lines before it,
+# then that line and the next ones, each cut to 29 columns.
+list=$demo/KORVELIN.DAT
+[ -f "$list" ] || fail "make demo built no KORVELIN.DAT"
+first=$(awk -v f="$frequency" '{ sub(/\r$/, "") } $0 + 0 == f + 0 { print NR; exit }' "$list")
+[ -n "$first" ] || fail "KORVELIN.DAT does not hold $frequency"
+start=$((first > 4 ? first - 4 : 1))
+expected_box=$(sed 's/\r$//' "$list" | sed -n "${start},$((start + 9))p" | iconv -f CP437 -t UTF-8 |
+    while IFS= read -r line; do printf '%s\n' "${line:0:29}"; done)
+shown_box=$(screen | sed -n '7,16p' | while IFS= read -r line; do
+    text=${line:24:29}
+    printf '%s\n' "${text%"${text##*[! ]}"}"
+done | head -n "$(printf '%s\n' "$expected_box" | wc -l)")
+[ "$shown_box" = "$expected_box" ] || {
+    diff <(echo "$expected_box") <(echo "$shown_box")
+    fail "the search box does not show the list around $frequency"
+}
+screen | sed -n '7,16p' | grep -qF "$frequency" || fail "the box does not show $frequency"
+# Any key closes the box and brings back the page it covered.
+tmx send-keys -t main q
+for _ in $(seq 100); do
+    [ "$(shown_page)" = "$f2_page" ] && break
+    sleep 0.1
+done
+[ "$(shown_page)" = "$f2_page" ] || fail "closing the box did not bring back the F2 page"
+
+# --- Esc ends the viewer, and make demo with it; the last screen stays. The key loop
+# drops keys typed while a page is being built, so Esc is sent again until it ends.
+for i in $(seq 0 99); do
+    [ $((i % 10)) -eq 0 ] && tmx send-keys -t main Escape
+    [ -s "$work/status" ] && break
+    sleep 0.1
+done
+[ -s "$work/status" ] || fail "Esc did not end the viewer"
+[ "$(cat "$work/status")" = 0 ] || fail "make demo did not end normally (status $(cat "$work/status"))"
+screen | grep -qF "F2 - $f2" || fail "the last screen did not stay"
+echo "ok: first screen, F2, Insert, a search for $frequency and Esc in a fresh clone's demo"
