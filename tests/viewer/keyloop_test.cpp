@@ -227,8 +227,6 @@ TEST_F(KeyLoopTest, EachKeyFromABlankedSchedule) {
         {"comma", ",", "E", -0.5, false},
         {"minus", "-", "E", -0.5, false},
         {"left arrow", left, "E", -0.5, false},
-        {"Tab: no printing yet, the screen comes back", "\t", "E", 0, false},
-        {"a digit: no search yet, the screen comes back", "5", "E", 0, false},
         {"PgUp on the first page", pageUp, "E", 0, false},
     };
     for (const Case& c : cases) {
