@@ -156,8 +156,12 @@ TEST_F(ChildTest, TheShellGetsThePromptAndComesBackToTheSamePage) {
         std::string(recordArguments) +
         "; printf '%s' \"$PROMPT\" >prompt; printf '%s' \"$PS1\" >ps1;"
         " cat \"$ENV\" >startup; tr '\\0' '\\n' </proc/$$/environ | grep '^BASH_FUNC' >bash");
+    EnvironmentValue ownStartup("ENV", "/home/user/.shrc");
     EXPECT_EQ(run({altF1}), -1);
     EXPECT_EQ(contentsOf("args"), "0\n") << "the interactive shell has no arguments";
+    EXPECT_EQ(contentsOf("startup").rfind("[ -r /home/user/.shrc ] && . /home/user/.shrc\n", 0), 0u)
+        << "the user's own startup file is read first";
+    EXPECT_STREQ(std::getenv("ENV"), "/home/user/.shrc") << "the viewer's own ENV is unchanged";
     EXPECT_EQ(contentsOf("prompt"), common::cp437ToUtf8(viewer::promptText));
     EXPECT_EQ(contentsOf("ps1"), viewer::promptForPosixShells(viewer::promptText));
     EXPECT_NE(contentsOf("startup").find("EXIT() { exit \"$@\"; }"), std::string::npos);
