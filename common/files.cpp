@@ -22,6 +22,13 @@ std::int64_t writeAllowance = -1;
 // Files are written in large pieces: a whole frequency list in a few writes.
 constexpr std::size_t writeBufferSize = 1 << 16;
 
+// The writer's buffer, made once and kept for its later files (the C
+// library would otherwise choose one of a disk block).
+void giveBuffer(LineWriter& writer) {
+    if (writer.buffer.size() != writeBufferSize) writer.buffer.resize(writeBufferSize);
+    std::setvbuf(writer.file, writer.buffer.data(), _IOFBF, writer.buffer.size());
+}
+
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && toCapitals(a) == toCapitals(b);
 }
@@ -263,7 +270,7 @@ int createForWriting(LineWriter& writer, std::string_view name) {
         ::close(fd);
         return failureOfErrno(error);
     }
-    std::setvbuf(writer.file, nullptr, _IOFBF, writeBufferSize);
+    giveBuffer(writer);
     writer.path = path;
     writer.targetPath.clear();
     writer.failure = 0;
@@ -322,7 +329,7 @@ int openReplacement(LineWriter& writer, std::string_view name) {
         removeOnEnd(nullptr);
         return failureOfErrno(error);
     }
-    std::setvbuf(writer.file, nullptr, _IOFBF, writeBufferSize);
+    giveBuffer(writer);
     writer.path = buffer.data();
     writer.targetPath = target;
     writer.failure = 0;
