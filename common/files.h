@@ -80,9 +80,9 @@ void closeReader(LineReader& reader);
 // A writer that goes without being committed abandons its replacement.
 struct LineWriter {
     std::FILE* file = nullptr;
-    std::string path;       // the file being written
-    std::string targetPath; // for a replacement: the file it will replace
-    int failure = 0;        // first failure of a write, kept until close
+    std::string path;         // the file being written
+    std::string targetPath;   // for a replacement: the file it will replace
+    int failure = 0;          // first failure of a write, kept until close
     std::vector<char> buffer; // what is written goes out through it
 
     LineWriter() = default;
