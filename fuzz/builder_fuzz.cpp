@@ -7,8 +7,10 @@
 // the list is exactly the one a plain reading of the files gives. Any failed
 // run leaves the old list exactly as it was.
 //
-// Input: a byte of choices, then the files (libFuzzer's length-prefixed
-// strings) and the numbers the choices ask for.
+// Input: a byte of choices (bit 0 an old list, bit 1 a disk that fills,
+// bit 2 a small budget, bit 3 a missing name, bits 4-5 the number of files),
+// then the files, each ended by a backslash and one more byte; the numbers
+// the choices ask for come from the end of the input.
 #include <algorithm>
 #include <cmath>
 #include <filesystem>

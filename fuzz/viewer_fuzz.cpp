@@ -4,9 +4,10 @@
 // a failure message; whatever the input, the frame stays standing while
 // the normal screen is shown.
 //
-// Input: two bytes for the start time, the first schedule and the second
-// (libFuzzer's length-prefixed strings), then pairs of bytes: a key and the
-// pause before it.
+// Input: from the front the two schedules, each ended by a backslash and one
+// more byte; from the end the hour, the minute, then a key and the pause
+// before it, byte by byte (libFuzzer's data provider takes numbers from the
+// end).
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include "fuzz/support.h"
@@ -21,8 +22,10 @@ using fuzzing::fail;
 using fuzzing::shown;
 
 // A pause byte below pauseFrom types the key at once, one above it after
-// (byte - pauseFrom) seconds; the script ends lastPauseSeconds after the last key.
-constexpr int pauseFrom = 200;
+// (byte - pauseFrom) * pauseStepSeconds, up to 69 s, so that the screen
+// may blank; the script ends lastPauseSeconds after the last key.
+constexpr int pauseFrom = 232;
+constexpr int pauseStepSeconds = 3;
 constexpr int lastPauseSeconds = 2;
 
 void checkFrame(const viewer::ViewerState& v) {
@@ -58,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (provider.remaining_bytes() >= 2) {
         std::string key = fuzzing::safeKey(provider.ConsumeIntegral<std::uint8_t>());
         int pause = provider.ConsumeIntegral<std::uint8_t>();
-        elapsed += pause < pauseFrom ? 0 : pause - pauseFrom;
+        elapsed += pause < pauseFrom ? 0 : (pause - pauseFrom) * pauseStepSeconds;
         console::typeKey(run.backend, key, elapsed);
     }
     console::endAfterSeconds(run.backend, elapsed + lastPauseSeconds);

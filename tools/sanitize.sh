@@ -18,6 +18,9 @@ export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:verify_asan_link_order=0:$re
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:$report"
 export LSAN_OPTIONS="suppressions=$(pwd)/tools/lsan.supp:print_suppressions=0:$report"
 
+# Tests that limit the programs' virtual memory leave the limit out.
+export TORV_SANITIZED=1
+
 status=0
 (cd "$build" && ctest --output-on-failure -j "$jobs") || status=1
 

@@ -17,6 +17,13 @@ radioList='9535  - Radio Example\r\n11720 - Radio Example\r\n\r\n\r\n'
 oldList='9535  - Old Station\r\n\r\n\r\n'
 export radio
 
+# The memory limit of the rows that read huge input. A build with
+# AddressSanitizer reserves terabytes of address space for its shadow
+# memory and cannot start under any such limit: there the rows run without it.
+memoryLimit="ulimit -v 150000"
+[ -n "${TORV_SANITIZED:-}" ] && memoryLimit=true
+export memoryLimit
+
 # 3000 blocks of one frequency each (1001 to 4000) under 21-character names:
 # a screen stream far larger than a pipe holds, and its list.
 bigLog() {
@@ -112,12 +119,12 @@ row "all three standard descriptors closed" \
 
 row "a line of a gigabyte under a memory limit of 150 MB" \
     'truncate -s 1G Z.LOG && printf "$radio" >A.LOG' \
-    'ulimit -v 150000 && "$K" z.log a.log >screen' \
+    '$memoryLimit && "$K" z.log a.log >screen' \
     0 "A.LOG KORVELIN.DAT Z.LOG screen" KORVELIN.DAT "$radioList"
 
 row "a link to /dev/zero is no log file" \
     'ln -s /dev/zero Z.LOG' \
-    'ulimit -v 150000 && timeout 10 "$K" z.log >screen' \
+    '$memoryLimit && timeout 10 "$K" z.log >screen' \
     1 "KORVELIN.DAT TEMP.\$\$\$ Z.LOG screen" KORVELIN.DAT "$oldList" \
     'grep -qF " Input File - Z.LOG - Not Found" screen'
 
