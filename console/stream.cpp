@@ -38,10 +38,24 @@ void restoreTerminalOnSignal(int signal) {
 // output.
 void flushPending(Stream& s) {
     if (s.pendingSize == 0) return;
-    if (!s.gone && s.file &&
-        (std::fwrite(s.pending.data(), 1, s.pendingSize, s.file) != s.pendingSize ||
-         std::fflush(s.file) != 0))
-        s.gone = true;
+    if (!s.gone && s.file) {
+        // Straight to the descriptor, in one write, after anything the C
+        // library still holds for the same file.
+        int fd = ::fileno(s.file);
+        const char* next = s.pending.data();
+        std::size_t left = s.pendingSize;
+        if (std::fflush(s.file) != 0 || fd < 0) s.gone = true;
+        while (!s.gone && left > 0) {
+            ssize_t sent = ::write(fd, next, left);
+            if (sent < 0 && errno == EINTR) continue;
+            if (sent <= 0) {
+                s.gone = true;
+                break;
+            }
+            next += sent;
+            left -= static_cast<std::size_t>(sent);
+        }
+    }
     s.pendingSize = 0;
 }
 
@@ -53,13 +67,14 @@ void flushPending(Stream& s) {
         return;
     }
     if (!s.file) return;
-    if (s.pendingSize + size > s.pending.size()) flushPending(s);
-    if (size > s.pending.size()) {
-        if (std::fwrite(bytes, 1, size, s.file) != size) s.gone = true;
-        return;
+    while (size > 0 && !s.gone) {
+        if (s.pendingSize == s.pending.size()) flushPending(s);
+        std::size_t piece = std::min(size, s.pending.size() - s.pendingSize);
+        std::memcpy(s.pending.data() + s.pendingSize, bytes, piece);
+        s.pendingSize += piece;
+        bytes += piece;
+        size -= piece;
     }
-    std::memcpy(s.pending.data() + s.pendingSize, bytes, size);
-    s.pendingSize += size;
 }
 
 void send(Stream& s, std::string_view text) {
