@@ -99,7 +99,8 @@ void BM_LargestRun(benchmark::State& state) {
 }
 BENCHMARK(BM_LargestRun)->Unit(benchmark::kMillisecond);
 
-// The sort alone: 3000 entries in falling order, 4,498,500 exchanges.
+// The sort alone: 3000 entries in falling order, every pair out of order
+// (4,498,500 neighbour exchanges for an insertion sort), with its echo.
 void BM_SortReverse(benchmark::State& state) {
     std::FILE* screen = std::fopen("/dev/null", "w");
     builder::BuilderState b;

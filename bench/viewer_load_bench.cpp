@@ -12,6 +12,7 @@
 #include "console/scripted.h"
 #include "viewer/logload.h"
 #include "viewer/startup.h"
+#include "viewer_files.h"
 
 namespace {
 
@@ -19,21 +20,8 @@ constexpr int blocks = 1000; // of 20 lines each: 20,000 lines
 constexpr int frequenciesPerBlock = 18;
 constexpr int onAirEvery = 8; // every 8th of the first 960 blocks is on the air: 120 stations
 
-void writeFile(const std::string& name, const std::string& text) {
-    std::FILE* f = std::fopen(name.c_str(), "wb");
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
-}
-
-std::string configuration() {
-    std::string text = "UTC  \r\n0  \r\n10  \r\nE  \r\nBENCH.LOG  \r\n";
-    for (int k = 2; k <= 10; ++k)
-        text += "F" + std::to_string(k) + ".LOG  \r\n";
-    text += "vi  \r\n+1  \r\n";
-    for (char c = 'A'; c <= 'Z'; ++c)
-        text += std::string(1, c) + "-Language " + c + "  \r\n";
-    return text + ": end\r\n";
-}
+using viewerbench::configuration;
+using viewerbench::writeFile;
 
 // A frequency line with a full grid: marks scattered over the day, and the
 // 13:00 cell (column 47) set when the station is to be on the air then.

@@ -146,11 +146,15 @@ int clockField(const std::string& time, std::size_t pos) {
 }
 
 void showHeading(BuilderState& b, std::string_view label, std::string_view name) {
-    needTextRoom(b, label.size() + name.size() + headingBlanks);
+    std::size_t size = label.size() + name.size() + headingBlanks;
+    needTextRoom(b, size);
     console::setColour(b.screen, colourHeading, backgroundBlue);
-    console::writeText(b.screen, label);
-    console::writeName(b.screen, name);
-    console::writeBlanks(b.screen, headingBlanks);
+    // The label and the blanks are plain ASCII, which a name shows as it
+    // stands: the whole heading goes as one name.
+    b.heading.assign(label);
+    b.heading.append(name);
+    b.heading.append(headingBlanks, ' ');
+    console::writeName(b.screen, b.heading);
 }
 
 ReadResult readInto(BuilderState& b, int slot, int step) {

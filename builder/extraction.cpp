@@ -61,7 +61,9 @@ bool readStationBlock(BuilderState& b, int slot) {
 }
 
 void makeEntry(BuilderState& b, std::string_view frequencyLine, int slot) {
-    std::string entry = common::frequencyField(frequencyLine);
+    std::string& entry = b.entry;
+    entry.assign(frequencyLine.substr(0, common::frequencyFieldWidth));
+    entry.resize(common::frequencyFieldWidth, ' ');
     entry += "- ";
     entry += b.entryLines[slot];
     needTextRoom(b, entry.size());

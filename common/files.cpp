@@ -19,6 +19,9 @@ namespace {
 
 std::int64_t writeAllowance = -1;
 
+// Files are written in large pieces: a whole frequency list in a few writes.
+constexpr std::size_t writeBufferSize = 1 << 16;
+
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && toCapitals(a) == toCapitals(b);
 }
@@ -186,8 +189,8 @@ int readLine(LineReader& reader, std::string& line, bool& reachedEnd) {
         const char* begin = reader.buffer.data() + reader.start;
         std::size_t size = reader.end - reader.start;
         const void* found = std::memchr(begin, '\n', size);
-        std::size_t piece = found ? static_cast<std::size_t>(static_cast<const char*>(found) - begin)
-                                  : size;
+        std::size_t piece =
+            found ? static_cast<std::size_t>(static_cast<const char*>(found) - begin) : size;
         std::size_t kept = std::min(piece, room - line.size());
         line.append(begin, kept);
         if (kept < piece) {
@@ -260,6 +263,7 @@ int createForWriting(LineWriter& writer, std::string_view name) {
         ::close(fd);
         return failureOfErrno(error);
     }
+    std::setvbuf(writer.file, nullptr, _IOFBF, writeBufferSize);
     writer.path = path;
     writer.targetPath.clear();
     writer.failure = 0;
@@ -318,6 +322,7 @@ int openReplacement(LineWriter& writer, std::string_view name) {
         removeOnEnd(nullptr);
         return failureOfErrno(error);
     }
+    std::setvbuf(writer.file, nullptr, _IOFBF, writeBufferSize);
     writer.path = buffer.data();
     writer.targetPath = target;
     writer.failure = 0;

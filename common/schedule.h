@@ -17,9 +17,9 @@ enum class LineKind { empty, comment, blockEnd, station, frequency, other };
 
 constexpr std::size_t stationFieldWidth = 21;
 constexpr std::size_t frequencyFieldWidth = 6;
-constexpr int firstGridColumn = 8;  // the cell of 00:00 to 00:30 UTC
-constexpr int lastGridColumn = 78;  // the cell of 23:30 to 24:00 UTC
-constexpr int gridGroupWidth = 3;   // columns of one hour
+constexpr int firstGridColumn = 8;              // the cell of 00:00 to 00:30 UTC
+constexpr int lastGridColumn = 78;              // the cell of 23:30 to 24:00 UTC
+constexpr int gridGroupWidth = 3;               // columns of one hour
 constexpr std::string_view endMarker = "=End="; // ends the builder's reading between blocks
 
 LineKind lineKind(std::string_view line);

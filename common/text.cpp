@@ -64,7 +64,30 @@ std::string numberCharacters(std::string_view text) {
 
 } // namespace
 
+namespace {
+
+// The common case of a whole number of at most 15 digits at the start of
+// the text, which a double holds exactly: its value, or -1 when the text
+// does not start that way (the general reading then decides).
+double wholeNumberAtStart(std::string_view text) {
+    std::size_t i = 0;
+    double value = 0;
+    while (i < text.size() && i < 15 && isDigit(text[i]))
+        value = value * 10 + (text[i++] - '0');
+    if (i == 0) return -1;
+    std::size_t next = i;
+    while (next < text.size() && isSkippedInNumber(text[next]))
+        ++next;
+    if (next == text.size()) return value;
+    char c = text[next];
+    bool goesOn = isDigit(c) || c == '.' || c == 'E' || c == 'e' || c == 'D' || c == 'd';
+    return goesOn ? -1 : value;
+}
+
+} // namespace
+
 double numericValue(std::string_view text) {
+    if (double whole = wholeNumberAtStart(text); whole >= 0) return whole;
     std::string digits = numberCharacters(text);
     const char* first = digits.c_str();
     if (*first == '+') ++first; // from_chars takes no plus sign

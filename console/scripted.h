@@ -32,7 +32,9 @@ struct ScriptedBackend : Backend {
     int bells = 0;
     int draws = 0;
     int screenLeaves = 0;
+    int screenEnters = 0;
     Page lastDrawn;
+    Page drawnWhenLeft;          // what the terminal showed when it was last given away
     bool keepDrawnPages = false; // when set, every drawn page is kept in drawnPages
     std::vector<Page> drawnPages;
 
@@ -40,7 +42,11 @@ struct ScriptedBackend : Backend {
     void bell() override { ++bells; }
     void collectKeys(std::string& queue, int timeoutMs) override;
     LocalTime localTime() override;
-    void leaveScreen() override { ++screenLeaves; }
+    void leaveScreen() override {
+        ++screenLeaves;
+        drawnWhenLeft = lastDrawn;
+    }
+    void enterScreen() override { ++screenEnters; }
 };
 
 // Sets the clock to a local date and time.

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -46,7 +46,7 @@ void flushPending(Stream& s) {
 }
 
 // Sends bytes as they are.
-void send(Stream& s, const char* bytes, std::size_t size) {
+[[gnu::always_inline]] inline void send(Stream& s, const char* bytes, std::size_t size) {
     if (s.gone || size == 0) return;
     if (s.sink) {
         s.sink->append(bytes, size);
@@ -114,7 +114,7 @@ void breakFullRow(Stream& s) {
 // How many characters at the start of text are plain ASCII (codes 32 to
 // 126), which leave as they are. Eight at a time: a word holds none other
 // when no byte has its top bit, none is below 32 and none is 127.
-std::size_t plainPrefix(std::string_view text) {
+[[gnu::always_inline]] inline std::size_t plainPrefix(std::string_view text) {
     constexpr std::uint64_t ones = 0x0101010101010101, tops = 0x8080808080808080;
     std::size_t plain = 0;
     for (; plain + 8 <= text.size(); plain += 8) {

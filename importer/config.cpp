@@ -89,8 +89,10 @@ bool programOnPath(const std::string& program) {
     std::istringstream folders(path ? path : "/usr/bin:/bin");
     std::string folder;
     while (std::getline(folders, folder, ':')) {
-        if (folder.empty()) folder = ".";
-        if (::access((folder + "/" + program).c_str(), X_OK) == 0) return true;
+        std::string candidate = folder.empty() ? std::string(".") : folder;
+        candidate += '/';
+        candidate += program;
+        if (::access(candidate.c_str(), X_OK) == 0) return true;
     }
     return false;
 }
@@ -181,8 +183,10 @@ std::string configurationText(const ImporterState& s, const ZoneAndEditor& here,
         for (const Language& l : s.languages) {
             if (l.letter != letter) continue;
             remark = "codes";
-            for (const std::string& code : l.codes)
-                remark += " " + latin1ToCp437(code);
+            for (const std::string& code : l.codes) {
+                remark += ' ';
+                remark += listTextToCp437(code);
+            }
             remark += ", " + std::to_string(l.broadcasts) + " broadcasts";
         }
         if (letter == everyLanguage) remark = "on the air in every language";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "common/text.h"
@@ -14,6 +15,7 @@ namespace importer {
 namespace {
 
 constexpr double noUpperLimit = 1e12;
+constexpr std::string_view logSuffix = ".LOG";
 
 struct Group {
     std::string name;
@@ -122,7 +124,7 @@ std::vector<Group> stationGroups(const ImporterState& s) {
 ScheduleFile fileOf(const ImporterState& s, const std::string& name, const std::string& title,
                     std::vector<int> indexes) {
     ScheduleFile f;
-    f.name = name + ".LOG";
+    f.name = name + std::string(logSuffix);
     f.title = title;
     f.broadcasts = std::move(indexes);
     f.blocks = buildBlocks(s.broadcasts, f.broadcasts);
@@ -161,6 +163,24 @@ std::string partTitle(const ImporterState& s, const Group& g, const std::vector<
         title += " (" + khzText(low) + "-" + khzText(high) + " kHz)";
     }
     return title;
+}
+
+// Names that two files share get a number, the first keeping its own, so
+// that no file of a run is written over another.
+void makeNamesUnique(std::vector<ScheduleFile>& files) {
+    std::set<std::string> taken;
+    for (ScheduleFile& f : files) {
+        if (taken.insert(f.name).second) continue;
+        std::string base = f.name.substr(0, f.name.size() - logSuffix.size());
+        if (base.size() > 6) base.resize(6);
+        for (int n = 2;; ++n) {
+            std::string name = base + "-" + std::to_string(n) + std::string(logSuffix);
+            if (taken.insert(name).second) {
+                f.name = name;
+                break;
+            }
+        }
+    }
 }
 
 } // namespace
@@ -264,6 +284,7 @@ bool planFiles(ImporterState& s, std::string& message) {
                                      std::move(parts[n - 1])));
         }
     }
+    makeNamesUnique(s.files);
     if (static_cast<int>(s.files.size()) > maxScheduleFiles) {
         message =
             "the broadcasts need " + std::to_string(s.files.size()) +

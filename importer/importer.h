@@ -30,10 +30,14 @@ int weekdayOfOption(const std::string& value, int todayUtc);
 // CONFIG.TRV. Returns the exit status.
 int runImporter(ImporterState& s, const ZoneAndEditor& here, std::ostream& out, std::ostream& err);
 
+// The name of the list for comments and messages: its path without folders.
+std::string listNameOf(const std::string& path);
+
 // The program: arguments, clock and environment of this process.
 int importerMain(int argc, char** argv);
 
-// The summary of a run.
+// The summary of a run: what was read, kept and left out, and why; the
+// letters; the files written with their stations and frequency lines.
 void writeSummary(const ImporterState& s, const ZoneAndEditor& here, std::ostream& out);
 
 } // namespace importer

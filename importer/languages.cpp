@@ -153,16 +153,22 @@ bool readLanguageFile(const std::string& path, std::map<std::string, std::string
     return ok;
 }
 
-void chooseLanguages(ImporterState& s, const std::map<std::string, char>& wantedLetters) {
-    bool fromFile = !s.options.languagesPath.empty();
-    // Broadcasts in each language, a broadcast counted once per language.
+namespace {
+
+// A code that counts: with a table file, only the codes it names.
+bool codeCounts(const ImporterState& s, const std::string& code) {
+    return s.options.languagesPath.empty() || s.languageTable.count(code);
+}
+
+// Every language of the kept broadcasts with its codes and broadcasts (a
+// broadcast counted once a language), the most frequent first.
+void countLanguages(ImporterState& s) {
     std::map<std::string, int> counts;
     std::map<std::string, std::set<std::string>> codesOfName;
     for (const Broadcast& b : s.broadcasts) {
         std::set<std::string> names;
         for (const std::string& code : b.languageCodes) {
-            auto known = s.languageTable.find(code);
-            if (fromFile && known == s.languageTable.end()) continue;
+            if (!codeCounts(s, code)) continue;
             std::string name = languageNameOf(s.languageTable, code);
             names.insert(name);
             codesOfName[name].insert(code);
@@ -181,33 +187,36 @@ void chooseLanguages(ImporterState& s, const std::map<std::string, char>& wanted
     std::stable_sort(
         s.languages.begin(), s.languages.end(),
         [](const Language& a, const Language& b) { return a.broadcasts > b.broadcasts; });
-    std::size_t chosen = std::min<std::size_t>(s.languages.size(), chosenLanguageCount);
+}
 
-    // First every chosen language tries its best letter, the most frequent
-    // first; then the others take the next free letter they prefer.
+// Letters for the most frequent languages: first each tries its best letter,
+// the most frequent first; then the others take the next free letter they
+// prefer. X is never given.
+void assignLetters(ImporterState& s, const std::map<std::string, char>& wantedLetters) {
+    std::size_t chosen = std::min<std::size_t>(s.languages.size(), chosenLanguageCount);
     std::set<char> taken = {everyLanguage};
-    auto wantedOf = [&](const std::string& name) {
-        auto w = wantedLetters.find(name);
-        return w == wantedLetters.end() ? '\0' : w->second;
+    auto lettersOf = [&](const Language& l) {
+        auto w = wantedLetters.find(l.name);
+        return preferredLetters(l.name, w == wantedLetters.end() ? '\0' : w->second);
     };
     for (std::size_t k = 0; k < chosen; ++k) {
-        char best = preferredLetters(s.languages[k].name, wantedOf(s.languages[k].name))[0];
-        if (!taken.count(best)) {
-            s.languages[k].letter = best;
-            taken.insert(best);
-        }
+        char best = lettersOf(s.languages[k])[0];
+        if (taken.insert(best).second) s.languages[k].letter = best;
     }
     for (std::size_t k = 0; k < chosen; ++k) {
         if (s.languages[k].letter) continue;
-        for (char c : preferredLetters(s.languages[k].name, wantedOf(s.languages[k].name))) {
-            if (!taken.count(c)) {
+        for (char c : lettersOf(s.languages[k])) {
+            if (taken.insert(c).second) {
                 s.languages[k].letter = c;
-                taken.insert(c);
                 break;
             }
         }
     }
+}
 
+// The names of the letters (X the name of every language), and the letter
+// shown at start: English where it has one, else the most frequent language.
+std::map<std::string, char> nameLetters(ImporterState& s) {
     s.letterNames.fill("");
     s.letterNames[everyLanguage - 'A'] = std::string(everyLanguageName);
     std::map<std::string, char> letterOfName;
@@ -216,11 +225,16 @@ void chooseLanguages(ImporterState& s, const std::map<std::string, char>& wanted
         s.letterNames[l.letter - 'A'] = l.name;
         letterOfName[l.name] = l.letter;
     }
-    s.startLetter = letterOfName.count("English")                   ? 'E'
-                    : s.languages.empty() || !s.languages[0].letter ? 'E'
-                                                                    : s.languages[0].letter;
+    auto english = letterOfName.find("English");
+    s.startLetter = english != letterOfName.end()                   ? english->second
+                    : !s.languages.empty() && s.languages[0].letter ? s.languages[0].letter
+                                                                    : 'E';
+    return letterOfName;
+}
 
-    // Each broadcast gets the letters of its chosen languages.
+// Each broadcast gets the letters of its languages that have one; the
+// others are counted, and a broadcast with no letter at all is left out.
+void giveBroadcastsLetters(ImporterState& s, const std::map<std::string, char>& letterOfName) {
     std::vector<Broadcast> kept;
     kept.reserve(s.broadcasts.size());
     for (Broadcast& b : s.broadcasts) {
@@ -229,13 +243,13 @@ void chooseLanguages(ImporterState& s, const std::map<std::string, char>& wanted
         for (const std::string& code : b.languageCodes) {
             std::string name = languageNameOf(s.languageTable, code);
             auto letter = letterOfName.find(name);
-            bool known = !fromFile || s.languageTable.count(code);
-            if (known && letter != letterOfName.end()) {
+            bool counts = codeCounts(s, code);
+            if (counts && letter != letterOfName.end()) {
                 if (std::find(b.letters.begin(), b.letters.end(), letter->second) ==
                     b.letters.end())
                     b.letters.push_back(letter->second);
             } else {
-                missing.insert(known ? name : "code " + code);
+                missing.insert(counts ? name : "code " + code);
             }
         }
         for (const std::string& name : missing)
@@ -247,6 +261,14 @@ void chooseLanguages(ImporterState& s, const std::map<std::string, char>& wanted
         kept.push_back(std::move(b));
     }
     s.broadcasts = std::move(kept);
+}
+
+} // namespace
+
+void chooseLanguages(ImporterState& s, const std::map<std::string, char>& wantedLetters) {
+    countLanguages(s);
+    assignLetters(s, wantedLetters);
+    giveBroadcastsLetters(s, nameLetters(s));
 }
 
 } // namespace importer

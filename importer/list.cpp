@@ -25,6 +25,7 @@ enum Field {
 
 constexpr std::array<std::string_view, 7> dayNames = {"Mo", "Tu", "We", "Th", "Fr", "Sa", "Su"};
 constexpr int minutesPerDay = 24 * 60;
+constexpr std::string_view utf8ByteOrderMark = "\xEF\xBB\xBF";
 constexpr int minutesPerSlot = 30;
 
 bool isDigit(char c) {
@@ -89,7 +90,7 @@ void takeRow(ImporterState& s, std::string_view row, int lineNumber) {
     std::string_view khzText = trimmed(fields[fieldKhz]);
     if (!khzOf(khzText, b.khz)) {
         badRow(s, lineNumber,
-               "frequency \"" + latin1ToCp437(khzText) + "\" is not a number of kHz");
+               "frequency \"" + listTextToCp437(khzText) + "\" is not a number of kHz");
         return;
     }
     b.frequencyField = frequencyFieldOf(b.khz);
@@ -100,15 +101,15 @@ void takeRow(ImporterState& s, std::string_view row, int lineNumber) {
     }
     std::string_view time = trimmed(fields[fieldTime]);
     if (!slotsOfTimeRange(time, b.slots)) {
-        badRow(s, lineNumber, "time \"" + latin1ToCp437(time) + "\" is not a range HHMM-HHMM");
+        badRow(s, lineNumber, "time \"" + listTextToCp437(time) + "\" is not a range HHMM-HHMM");
         return;
     }
-    b.stationName = readableStationName(latin1ToCp437(fields[fieldStation]));
+    b.stationName = readableStationName(listTextToCp437(fields[fieldStation]));
     if (b.stationName.empty()) {
         badRow(s, lineNumber, "no station name");
         return;
     }
-    b.country = withoutEndMarker(latin1ToCp437(trimmed(fields[fieldCountry])));
+    b.country = withoutEndMarker(listTextToCp437(trimmed(fields[fieldCountry])));
     b.target = std::string(trimmed(fields[fieldTarget]));
 
     const Options& o = s.options;
@@ -265,6 +266,8 @@ bool readList(ImporterState& s, std::string& message) {
     while (common::readLine(reader, line, reachedEnd) == 0) {
         ++lineNumber;
         if (lineNumber == 1) {
+            // A list saved again as UTF-8 may begin with a byte order mark.
+            if (line.rfind(utf8ByteOrderMark, 0) == 0) line.erase(0, utf8ByteOrderMark.size());
             header = isListHeader(line);
             if (!header) break;
         } else if (!trimmed(line).empty()) {

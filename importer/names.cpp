@@ -51,24 +51,61 @@ std::string joined(const std::vector<std::string>& words, std::size_t from, std:
     return text;
 }
 
+// One character of the Latin-1 range (or beyond, from UTF-8) in CP437.
+void appendCharacter(std::string& text, char32_t c) {
+    if (c < 0x20 || (c >= 0x7F && c < 0xA1)) {
+        text += ' '; // control characters and the no-break space
+    } else if (c < 0x7F) {
+        text += static_cast<char>(c);
+    } else {
+        unsigned char code = common::unicodeToCp437(c);
+        if (code != '?' || c > 0xFF)
+            text += static_cast<char>(code);
+        else
+            text += asciiOfLatin1[c - 0xA0];
+    }
+}
+
+// The characters of a text that is valid UTF-8 with at least one of more than
+// one byte; false for any other text.
+bool decodedUtf8(std::string_view text, std::u32string& characters) {
+    bool beyondAscii = false;
+    for (std::size_t i = 0; i < text.size();) {
+        auto lead = static_cast<unsigned char>(text[i]);
+        int length = lead < 0x80                   ? 1
+                     : lead >= 0xC2 && lead < 0xE0 ? 2
+                     : lead >= 0xE0 && lead < 0xF0 ? 3
+                     : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                   : 0;
+        if (length == 0 || i + length > text.size()) return false;
+        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+        for (int k = 1; k < length; ++k) {
+            auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            c = (c << 6) | (next & 0x3F);
+        }
+        if ((length == 3 && c < 0x800) || (length == 4 && (c < 0x10000 || c > 0x10FFFF)) ||
+            (c >= 0xD800 && c < 0xE000))
+            return false;
+        beyondAscii = beyondAscii || length > 1;
+        characters += c;
+        i += length;
+    }
+    return beyondAscii;
+}
+
 } // namespace
 
-std::string latin1ToCp437(std::string_view latin1) {
+std::string listTextToCp437(std::string_view listText) {
     std::string text;
-    text.reserve(latin1.size());
-    for (char byte : latin1) {
-        auto c = static_cast<unsigned char>(byte);
-        if (c < 0x20 || (c >= 0x7F && c < 0xA1)) {
-            text += ' '; // control characters and the no-break space
-        } else if (c < 0x7F) {
-            text += static_cast<char>(c);
-        } else {
-            unsigned char code = common::unicodeToCp437(c);
-            if (code != '?')
-                text += static_cast<char>(code);
-            else
-                text += asciiOfLatin1[c - 0xA0];
-        }
+    text.reserve(listText.size());
+    std::u32string characters;
+    if (decodedUtf8(listText, characters)) {
+        for (char32_t c : characters)
+            appendCharacter(text, c);
+    } else {
+        for (char byte : listText)
+            appendCharacter(text, static_cast<unsigned char>(byte));
     }
     return text;
 }

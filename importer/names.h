@@ -14,10 +14,12 @@ using common::frequencyFieldWidth;
 using common::stationFieldWidth;
 constexpr std::size_t frequencyTextWidth = frequencyFieldWidth - 1;
 
-// A Latin-1 text in code page 437: letters the code page has keep their form,
-// other letters and signs get a close ASCII form, control characters become
-// blanks.
-std::string latin1ToCp437(std::string_view latin1);
+// A text of the list in code page 437. The lists are Latin-1; a list saved
+// again as UTF-8 is read as such (a text that is valid UTF-8 and has
+// characters beyond ASCII). Letters the code page has keep their form, other
+// Latin-1 letters and signs get a close ASCII form, other characters "?",
+// control characters become blanks.
+std::string listTextToCp437(std::string_view text);
 
 // The station name field for a CP437 name: blanks at either end dropped, at
 // most 21 characters, and a first character that makes a station line (above

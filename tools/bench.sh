@@ -10,3 +10,7 @@ for b in "$build"/bench/*; do
     "$b"
 done
 [ $found -eq 1 ] || echo "No benchmarks built."
+if [ -x "$build/KORVELIN" ]; then
+    echo "== the builder's largest run beside sort -s -n"
+    "$(dirname "$0")/builder_speed.sh" "$build"
+fi

@@ -5,9 +5,12 @@ set -eu
 # clang, its sanitizer and fuzzer runtimes and llvm (the symbolizer of their
 # reports) serve make sanitize and make fuzz; man-db checks the manual pages,
 # dpkg-dev lets the package name its libraries, git clones the project for the
-# test of a first run.
+# test of a first run; the CUPS scheduler, its client and its copying filter
+# serve the test of printing through lp; hyperfine times the builder beside
+# sort (make bench).
 packages=(g++ cmake make libncurses-dev libgtest-dev libbenchmark-dev tmux faketime
-          clang libclang-rt-14-dev llvm man-db dpkg-dev git)
+          clang libclang-rt-14-dev llvm man-db dpkg-dev git
+          cups-daemon cups-client cups-core-drivers hyperfine)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

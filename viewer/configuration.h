@@ -11,6 +11,10 @@ namespace viewer {
 constexpr int stepOpenConfiguration = 210;
 constexpr int stepReadConfiguration = 220;
 
+// Configuration lines of the editor program and of its arguments.
+constexpr int editorLine = 15;
+constexpr int editorArgumentsLine = 16;
+
 // The value of a counting line: up to and including the first blank of its
 // first pair of adjacent blanks; empty when the line has no such pair.
 std::string configValue(std::string_view line);

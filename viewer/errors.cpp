@@ -12,8 +12,6 @@ namespace viewer {
 
 namespace {
 
-constexpr int editorLine = 15; // configuration line of the editor program
-
 bool isPrinterStep(int step) {
     return step == stepOpenPrinter || step == stepPrintLine || step == stepClosePrinter;
 }
@@ -94,6 +92,7 @@ void endProgram(ViewerState& v, int exitStatus) {
     console::setColour(v.console, 7, 0);
     common::closeReader(v.configReader);
     common::closeReader(v.logReader);
+    common::closeReader(v.frequencyReader);
     console::present(v.console);
     throw Unwind{Unwind::endProgram, exitStatus};
 }

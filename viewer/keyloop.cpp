@@ -4,10 +4,13 @@
 
 #include "common/process.h"
 #include "viewer/errors.h"
+#include "viewer/freqsearch.h"
 #include "viewer/logload.h"
 #include "viewer/pager.h"
+#include "viewer/printing.h"
 #include "viewer/screen.h"
 #include "viewer/searchtime.h"
+#include "viewer/shell.h"
 
 namespace viewer {
 
@@ -19,15 +22,6 @@ constexpr int msPerSecond = 1000;
 // A wait for the next clock second ends this much after it, so that the
 // clock is read on the new second.
 constexpr int secondMarginMs = 2;
-
-// Printing, the frequency search, the shell and the editor have no command
-// yet. Their keys have their rows in the tables; these stand in for the
-// operations until they exist (printSchedule, startFrequencySearch,
-// runShell, runEditor).
-void noPrintCommandYet(ViewerState&) {}
-void noFrequencySearchYet(ViewerState&) {}
-void noShellCommandYet(ViewerState&) {}
-void noEditorCommandYet(ViewerState&) {}
 
 void selectLanguage(ViewerState& v) {
     v.languageLetter = std::string(1, static_cast<char>(v.letterIndex + 64));
@@ -82,15 +76,15 @@ void chooseFunctionKeyFile(ViewerState& v) {
 
 void openShell(ViewerState& v) {
     takeSnapshot(v);
-    noShellCommandYet(v);
+    runShell(v);
 }
 
 // Tested in this order after the screen has been made visible.
 constexpr KeyRow ordinaryKeys[] = {
     {keyEnter, keyEnter, cycleAndShow},
-    {'1', '9', noFrequencySearchYet}, // "0" has no command
+    {'1', '9', startFrequencySearch}, // "0" has no command
     {keyEsc, keyEsc, escape},
-    {keyTab, keyTab, noPrintCommandYet},
+    {keyTab, keyTab, printSchedule},
     {'.', '.', stepForward},
     {'+', '+', stepForward},
     {'=', '=', stepForward},
@@ -99,8 +93,8 @@ constexpr KeyRow ordinaryKeys[] = {
 };
 
 constexpr KeyRow extendedKeys[] = {
-    {scanF1, scanF10, chooseFunctionKeyFile},      {scanShiftF10, scanShiftF10, noPrintCommandYet},
-    {scanAltF10, scanAltF10, noEditorCommandYet},  {scanAltF1, scanAltF1, openShell},
+    {scanF1, scanF10, chooseFunctionKeyFile},      {scanShiftF10, scanShiftF10, printSchedule},
+    {scanAltF10, scanAltF10, runEditor},           {scanAltF1, scanAltF1, openShell},
     {scanPageUp, scanPageUp, pageUpAndShow},       {scanUp, scanUp, pageUpAndShow},
     {scanPageDown, scanPageDown, pageDownAndShow}, {scanDown, scanDown, pageDownAndShow},
     {scanInsert, scanInsert, toggleHelp},          {scanDelete, scanDelete, toggleHelp},

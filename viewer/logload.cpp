@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "common/schedule.h"
+#include "viewer/configuration.h"
 #include "viewer/errors.h"
 #include "viewer/help.h"
 #include "viewer/pager.h"
@@ -19,7 +20,6 @@ namespace viewer {
 
 namespace {
 
-constexpr int editorLine = 15, editorArgumentsLine = 16; // configuration lines
 using common::firstGridColumn;
 using common::gridGroupWidth;
 using common::lastGridColumn;

@@ -18,8 +18,9 @@ constexpr int logCapacity = 200;    // slots of logLines; 1 to 199 are used
 constexpr int maxShownLines = 100;  // result lines that can be paged (5 pages)
 constexpr int helpCapacity = 65;    // slots of helpLines
 constexpr int builtInHelpLines = 60;
-constexpr int lastColumnIndex = 80; // columnTime covers columns 0 to 80
-constexpr double noColumnTime = -1; // a column that stands for no half hour
+constexpr int lastColumnIndex = 80;   // columnTime covers columns 0 to 80
+constexpr double noColumnTime = -1;   // a column that stands for no half hour
+constexpr int searchWindowSlots = 10; // lines of the frequency search box
 
 // Box characters and other special characters of the PC character set.
 inline constexpr const char* boxTopLeft = "\xC9";      // ╔
@@ -121,6 +122,15 @@ struct ViewerState {
     bool anyOnAir = false; // a frequency on the air was found in this load
     std::string onAirFrequencies;
     bool cellOnAir = false;
+
+    // Frequency search.
+    std::string searchText;
+    float searchValue = 0;
+    bool matchSeen = false; // the place of searchValue in the list has been found
+    std::array<std::string, searchWindowSlots + 1> searchWindow;
+    int windowSlot = 1;
+    std::string notFoundLine;
+    common::LineReader frequencyReader; // open only during a search
 
     // Key loop, private.
     std::string keyText;

@@ -87,7 +87,12 @@ TEST(Stream, NamesAreShownAsTheTerminalsOwnText) {
         {"a cut character: CP437", "a\xC3", "a\xE2\x94\x9C", 3},
         {"an overlong form: CP437", "\xC0\xAF", "\xE2\x94\x94\xC2\xBB", 3},
         {"control characters are never sent", "\x1B[2J\x07", "\xE2\x86\x90[2J\xE2\x80\xA2", 6},
-        {"C1 controls in UTF-8 are never sent", "\xC2\x9B" "2J", "\xE2\x94\xAC\xC2\xA2" "2J", 5},
+        {"C1 controls in UTF-8 are never sent",
+         "\xC2\x9B"
+         "2J",
+         "\xE2\x94\xAC\xC2\xA2"
+         "2J",
+         5},
         {"a name across the row end", std::string(79, 'x') + "\xC3\xA9\xC3\xA9",
          std::string(79, 'x') + "\xC3\xA9\n\xC3\xA9", 2},
     };

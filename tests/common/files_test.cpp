@@ -234,10 +234,10 @@ TEST_F(FilesTest, EachPartOfAPathIsMatchedIgnoringCase) {
         {"./SUB/A.LOG", "./sub/a.log"},
         {"SUB/../SUB/A.LOG", "sub/../sub/a.log"},
         {"SUB//A.LOG", "sub//a.log"},
-        {"SUB/BOTH.LOG", "sub/BOTH.LOG"},  // the exact name first
-        {"SUB/both.LOG", "sub/BOTH.LOG"},  // else the first in name order
-        {"SUB/NEW.LOG", "sub/NEW.LOG"},    // to be created: the folder found, the name as written
-        {"NODIR/A.LOG", "NODIR/A.LOG"},    // nothing matches: as written
+        {"SUB/BOTH.LOG", "sub/BOTH.LOG"}, // the exact name first
+        {"SUB/both.LOG", "sub/BOTH.LOG"}, // else the first in name order
+        {"SUB/NEW.LOG", "sub/NEW.LOG"},   // to be created: the folder found, the name as written
+        {"NODIR/A.LOG", "NODIR/A.LOG"},   // nothing matches: as written
         {"SUB/A.LOG/X", "sub/a.log/X"},
         {here + "/SUB/A.LOG", here + "/sub/a.log"},
         {common::toCapitals(here) + "/SUB/A.LOG", here + "/sub/a.log"},
@@ -255,19 +255,47 @@ TEST_F(FilesTest, ALongLineIsCutOrRefusedWithoutBeingHeld) {
         Lines expected;
         int finalFailure;
     } cases[] = {
-        {"a line at the limit is whole", 4, true, "abcd\r\nxy\r\n", {{"abcd", false}, {"xy", true}},
+        {"a line at the limit is whole",
+         4,
+         true,
+         "abcd\r\nxy\r\n",
+         {{"abcd", false}, {"xy", true}},
          common::failPastEnd},
-        {"its CR LF does not count", 4, false, "abcd\r\nxy\n", {{"abcd", false}, {"xy", true}},
+        {"its CR LF does not count",
+         4,
+         false,
+         "abcd\r\nxy\n",
+         {{"abcd", false}, {"xy", true}},
          common::failPastEnd},
-        {"one more is cut, the rest read past", 4, true, "abcde\r\nxy\r\n",
-         {{"abcd", false}, {"xy", true}}, common::failPastEnd},
-        {"a lone CR past the limit is cut too", 4, true, "abcd\r\r\nxy\n",
-         {{"abcd", false}, {"xy", true}}, common::failPastEnd},
-        {"cut at the end of the file", 4, true, "ab\nabcdefgh", {{"ab", false}, {"abcd", true}},
+        {"one more is cut, the rest read past",
+         4,
+         true,
+         "abcde\r\nxy\r\n",
+         {{"abcd", false}, {"xy", true}},
          common::failPastEnd},
-        {"refused: the read fails", 4, false, "ab\r\nabcde\r\nxy\r\n", {{"ab", false}},
+        {"a lone CR past the limit is cut too",
+         4,
+         true,
+         "abcd\r\r\nxy\n",
+         {{"abcd", false}, {"xy", true}},
+         common::failPastEnd},
+        {"cut at the end of the file",
+         4,
+         true,
+         "ab\nabcdefgh",
+         {{"ab", false}, {"abcd", true}},
+         common::failPastEnd},
+        {"refused: the read fails",
+         4,
+         false,
+         "ab\r\nabcde\r\nxy\r\n",
+         {{"ab", false}},
          common::failTextSpace},
-        {"a limit of 0 keeps empty lines only", 0, false, "\r\nx\r\n", {{"", false}},
+        {"a limit of 0 keeps empty lines only",
+         0,
+         false,
+         "\r\nx\r\n",
+         {{"", false}},
          common::failTextSpace},
     };
     for (const Case& c : cases) {
@@ -318,12 +346,12 @@ TEST_F(FilesTest, WhatIsNotAPlainFileIsNotFoundAndNotWaitedOn) {
         const char* name;
         int expected;
     } cases[] = {
-        {"f.log", common::failMissingFile},      // a FIFO: open would wait for a writer
-        {"z.log", common::failMissingFile},      // a device through a link
-        {"l.log", common::failMissingFile},      // a FIFO through a link
-        {"d.log", common::failMissingFile},      // a folder
-        {"/dev/tty", common::failMissingFile},   // a terminal
-        {"r.log", 0},                            // a plain file through a link
+        {"f.log", common::failMissingFile},    // a FIFO: open would wait for a writer
+        {"z.log", common::failMissingFile},    // a device through a link
+        {"l.log", common::failMissingFile},    // a FIFO through a link
+        {"d.log", common::failMissingFile},    // a folder
+        {"/dev/tty", common::failMissingFile}, // a terminal
+        {"r.log", 0},                          // a plain file through a link
     };
     for (const Case& c : cases) {
         common::LineReader reader;
@@ -386,8 +414,8 @@ TEST_F(FilesTest, AReplacementThroughALinkReplacesItsTarget) {
         struct stat info;
         ASSERT_EQ(::lstat("KORVELIN.DAT", &info), 0);
         EXPECT_TRUE(S_ISLNK(info.st_mode)) << c.name << ": the link stays";
-        std::string check = std::string("test \"$(find . | sort | tr '\\n' ' ')\" = '") +
-                            c.after + " '";
+        std::string check =
+            std::string("test \"$(find . | sort | tr '\\n' ' ')\" = '") + c.after + " '";
         EXPECT_EQ(std::system(check.c_str()), 0) << c.name << ": no other file is made or left";
     }
 }

@@ -30,15 +30,15 @@ TEST(ScheduleFormat, TheFirstCharacterDecidesTheKind) {
         {" 9535", LineKind::frequency}, // a blank
         {"\t9535", LineKind::frequency},
         {std::string(1, '\0'), LineKind::frequency},
-        {"!", LineKind::frequency},     // code 33
-        {"/", LineKind::frequency},     // code 47
+        {"!", LineKind::frequency}, // code 33
+        {"/", LineKind::frequency}, // code 47
         {"-----", LineKind::frequency},
-        {";other", LineKind::other},     // code 59
+        {";other", LineKind::other}, // code 59
         {"<", LineKind::other},
         {"=End=", LineKind::other},
         {">", LineKind::other},
         {"?", LineKind::other},
-        {"@", LineKind::other},          // code 64, the last other code
+        {"@", LineKind::other}, // code 64, the last other code
     };
     for (const Case& c : cases)
         EXPECT_EQ(common::lineKind(c.line), c.kind) << '"' << c.line << '"';
@@ -49,8 +49,8 @@ TEST(ScheduleFormat, StationAndBlockEndLinesEndTheFrequencyLines) {
         LineKind kind;
         bool ends;
     } cases[] = {
-        {LineKind::empty, false},   {LineKind::comment, false}, {LineKind::blockEnd, true},
-        {LineKind::station, true},  {LineKind::frequency, false}, {LineKind::other, false},
+        {LineKind::empty, false},  {LineKind::comment, false},   {LineKind::blockEnd, true},
+        {LineKind::station, true}, {LineKind::frequency, false}, {LineKind::other, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(common::endsFrequencyLines(c.kind), c.ends) << static_cast<int>(c.kind);
@@ -77,9 +77,10 @@ TEST(ScheduleFormat, TheEndMarkerAnywhereInExactLetters) {
         const char* line;
         bool holds;
     } cases[] = {
-        {"=End=", true},          {": the end =End= here", true}, {"Station =End=", true},
-        {"=end=", false},         {"=END=", false},               {"= End =", false},
-        {"=End", false},          {"", false},
+        {"=End=", true},         {": the end =End= here", true},
+        {"Station =End=", true}, {"=end=", false},
+        {"=END=", false},        {"= End =", false},
+        {"=End", false},         {"", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(common::holdsEndMarker(c.line), c.holds) << c.line;

@@ -34,8 +34,8 @@ TEST(Signals, AnEndingSignalRunsTheHandlerRemovesTheMarkedFileAndEndsBySignal) {
         bool ignoredOnEntry;
         bool marked;
     } cases[] = {
-        {SIGINT, false, true},  {SIGQUIT, false, true}, {SIGTERM, false, false},
-        {SIGHUP, false, true},  {SIGHUP, true, true},   {SIGINT, true, false},
+        {SIGINT, false, true}, {SIGQUIT, false, true}, {SIGTERM, false, false},
+        {SIGHUP, false, true}, {SIGHUP, true, true},   {SIGINT, true, false},
     };
     for (const Case& c : cases) {
         char pattern[] = "/tmp/torv-signal-XXXXXX";

@@ -44,6 +44,13 @@ TEST(NumericValue, ReadsTheNumberAtTheStartOfAText) {
         {"0", 0},
         {"007", 7},
         {"9535- ", 9535},
+        {"123456789012345", 123456789012345},   // the longest whole number read at once
+        {"1234567890123456", 1234567890123456}, // one digit more
+        {"12345678901234567891", 12345678901234567891.0},
+        {"9535  5", 95355}, // digits after blanks go on
+        {"26000 .5", 26000.5},
+        {"9535 e2", 953500},
+        {"6000\t- Radio", 6000},
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(common::numericValue(c.text), c.expected) << '"' << c.text << '"';

@@ -23,7 +23,28 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 cd "$work" || exit 1
+
+# The command line: help, a file that is no list, an option that does not exist.
+"$importer" --help >help.out 2>&1 && grep -q "^Usage: torv-import" help.out ||
+    fail "--help does not show the usage with status 0"
+echo "no list" >bad.csv
+"$importer" bad.csv >bad.out 2>&1
+[ $? -eq 1 ] && grep -q "not an EiBi schedule list" bad.out || fail "a file that is no list: $(cat bad.out)"
+"$importer" --frobnicate "$list" >bad.out 2>&1
+[ $? -eq 1 ] && grep -q "unknown option --frobnicate" bad.out || fail "an unknown option: $(cat bad.out)"
+[ "$(ls)" = "$(printf 'bad.csv\nbad.out\nhelp.out')" ] || fail "a refused run wrote files: $(ls)"
+rm -f bad.csv bad.out help.out
 "$importer" "$list" . >IMPORT.OUT 2>&1 || { cat IMPORT.OUT; echo "FAIL: torv-import failed"; exit 1; }
+# The summary: every row of the list read, each kept or left out for one reason; the
+# note that the files hold more frequency lines than KORVELIN's list takes.
+rows=$(($(wc -l <"$list") - 1))
+read -r read_count kept_count < <(sed -n 's/^torv-import: \([0-9]*\) broadcasts read from .*, \([0-9]*\) kept$/\1 \2/p' IMPORT.OUT)
+left_out=$(awk '/^  left out: / { n += $NF } END { print n + 0 }' IMPORT.OUT)
+[ "${read_count:-}" = "$rows" ] || fail "the summary reads ${read_count:-no} rows, the list has $rows"
+[ $((${kept_count:-0} + left_out)) = "$rows" ] ||
+    fail "kept ${kept_count:-?} and left out $left_out do not add up to the $rows rows"
+grep -q "KORVELIN's frequency list takes 3000" IMPORT.OUT ||
+    fail "the summary does not say that the files hold more than KORVELIN's list takes"
 logs=$(awk '{ sub(/\r$/, "") } $0 != "" && !/^:/ && ++n >= 5 && n <= 14 {
               cut = index($0, "  "); v = substr($0, 1, cut - 1); if (v != "HELP") print v }' \
     CONFIG.TRV)
@@ -38,7 +59,7 @@ entries=$(($(wc -l <KORVELIN.DAT) - 2))
 # columns, a leading call sign or number moved to its end), the frequency in at most five
 # characters, so that a blank ends its six-column field.
 on_air() { # low_khz high_khz slot code
-    awk -F';' -v low="$1" -v high="$2" -v slot="$3" -v code="$4" '
+    LC_ALL=C awk -F';' -v low="$1" -v high="$2" -v slot="$3" -v code="$4" '
         function trim(s) { sub(/^ +/, "", s); sub(/ +$/, "", s); return s }
         function minutes(t) { return substr(t, 1, 2) * 60 + substr(t, 3, 2) }
         function rounded(k, d,    m, t) {

@@ -39,11 +39,14 @@ press NPage 3 "Europe 21             - 6021"
     fail "row 12 is not the last station"
 row 23 | grep -qF "Page Up" || fail "the last page has no Page Up marker"
 
-before=$(screen | sed -n '1,24p')
+# The clock may tick on row 24 until the end; rows 1 to 23 stand still.
+before=$(screen | sed -n '1,23p')
 tmx send-keys -t main Escape
 wait_for_file "$work/status"
 [ "$(cat "$work/status")" = 0 ] || fail "the viewer did not end normally (status $(cat "$work/status"))"
 wait_for_row 25 '$'
 [ "$(row 25)" = '$' ] || [ "$(row 25)" = '$ ' ] || fail "the prompt is not on row 25: \"$(row 25)\""
-[ "$(screen | sed -n '1,24p')" = "$before" ] || fail "the last screen did not stay whole"
+[ "$(screen | sed -n '1,23p')" = "$before" ] || fail "the last screen did not stay whole"
+[[ $(row 24) =~ ^\ \ 13:10:[0-9][0-9]\ UTC\ +F2\ -\ EUROPE\.LOG\ +1310\ hours\ UTC$ ]] ||
+    fail "row 24 is not the last status line: \"$(row 24)\""
 echo "ok"

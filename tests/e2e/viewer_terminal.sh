@@ -3,8 +3,9 @@
 # the start-up and loading texts reach the terminal while they stand on the
 # page; bell bytes from the configuration and a schedule are drawn as their
 # glyph and never ring, while the viewer's own bell does; a terminal that
-# goes away ends the viewer even with hang-ups ignored; a FIFO as the F1
-# file is no file; a terminal type without cursor addressing is refused.
+# goes away ends the viewer even with hang-ups ignored; an abort restores
+# the terminal; a FIFO as the F1 file is no file; a terminal type without
+# cursor addressing is refused.
 #   viewer_terminal.sh PATH_TO_TORV18
 set -u
 viewer=${1:?usage: viewer_terminal.sh PATH_TO_TORV18}
@@ -111,6 +112,19 @@ if ! ended; then
     kill -KILL "$pid" 2>/dev/null
     fail "the viewer still runs 10 s after its terminal closed ($ticks clock ticks of CPU)"
 fi
+
+# An abort restores the terminal, ends with the status of an abort and
+# leaves the last screen standing.
+rm -f "$work/status" "$work/stty"
+start_session "ulimit -c 0; cd '$work' && TZ=UTC '$viewer'; echo \$? >'$work/status'; stty -a >'$work/stty'; sleep 60"
+wait_for "Radio•Example"
+pid=$(pgrep -P "$(tmx display -p -t main '#{pane_pid}')" -x TORV18)
+[ -n "$pid" ] || fail "no viewer process"
+kill -ABRT "$pid"
+wait_for_file "$work/stty"
+[ "$(cat "$work/status")" = 134 ] || fail "abort: exit status $(cat "$work/status"), not 134"
+check_restored
+screen | grep -qF "Radio•Example" || fail "abort: the last screen did not stay"
 
 # A FIFO as the F1 file is no file: the viewer says so and ends instead of
 # waiting at the open for a writer.

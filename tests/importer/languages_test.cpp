@@ -138,21 +138,23 @@ struct LanguageFileTest : testing::Test {
 };
 
 TEST_F(LanguageFileTest, NamesAndWantedLetters) {
-    importertest::writeFile("LANG.TXT", "# my languages\r\nE=English\r\nD = Deutsch = D\r\n"
+    importertest::writeFile("LANG.TXT", "# my languages\r\nE=English=Y\r\nD = Deutsch = D\r\n"
                                         "\r\nSP=Spanish  two  blanks=Q\n-CW=Morse\r\n");
     ASSERT_TRUE(importer::readLanguageFile("LANG.TXT", table, wanted, message)) << message;
     EXPECT_EQ(
         table,
         (std::map<std::string, std::string>{
             {"E", "English"}, {"D", "Deutsch"}, {"SP", "Spanish two blanks"}, {"-CW", "Morse"}}));
-    EXPECT_EQ(wanted, (std::map<std::string, char>{{"Deutsch", 'D'}, {"Spanish two blanks", 'Q'}}));
+    EXPECT_EQ(wanted, (std::map<std::string, char>{
+                          {"English", 'Y'}, {"Deutsch", 'D'}, {"Spanish two blanks", 'Q'}}));
 
     // Only the file's languages are chosen, with the letters it asks for.
     ImporterState s = stateWith({{"E", 5}, {"D", 4}, {"SP", 3}, {"R", 2}, {"-CW", 1}});
     s.options.languagesPath = "LANG.TXT";
     s.languageTable = table;
     importer::chooseLanguages(s, wanted);
-    EXPECT_EQ(letterOf(s, "English"), 'E');
+    EXPECT_EQ(letterOf(s, "English"), 'Y');
+    EXPECT_EQ(s.startLetter, 'Y') << "English is shown at start, by its own letter";
     EXPECT_EQ(letterOf(s, "Deutsch"), 'D');
     EXPECT_EQ(letterOf(s, "Spanish two blanks"), 'Q');
     EXPECT_EQ(letterOf(s, "Morse"), 'M');

@@ -178,6 +178,21 @@ TEST_F(ReadTest, MalformedRowsAreReportedWithTheirLineAndSkipped) {
     EXPECT_EQ(s.broadcasts[1].khz, 7000);
 }
 
+TEST_F(ReadTest, AListSavedAsUtf8IsRead) {
+    importertest::writeFile("LIST.CSV", std::string("\xEF\xBB\xBF") + importertest::listHeader +
+                                            "\n" +
+                                            importertest::row("6000", "1200-1300", "", "B",
+                                                              "R\xC3\xA1"
+                                                              "dio Clube",
+                                                              "P") +
+                                            "\n");
+    s.options.listPath = "LIST.CSV";
+    ASSERT_TRUE(importer::readList(s, message)) << message;
+    ASSERT_EQ(s.broadcasts.size(), 1u);
+    EXPECT_EQ(s.broadcasts[0].stationName, "R\xA0"
+                                           "dio Clube");
+}
+
 TEST_F(ReadTest, AFileThatIsNoListIsRefused) {
     importertest::writeFile("LIST.CSV", "Frequency,Station\r\n9535,Radio\r\n");
     s.options.listPath = "LIST.CSV";

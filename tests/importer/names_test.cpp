@@ -62,9 +62,30 @@ TEST(Cp437, LatinLettersTakeTheirCodePageFormOrAClosePlainOne) {
          "break",
          "No break"},
         {"plain ASCII ;:~", "plain ASCII ;:~"},
+        // A list saved again as UTF-8.
+        {"R\xC3\xA1"
+         "dio Pir\xC3\xA2"
+         "mide",
+         "R\xA0"
+         "dio Pir\x83"
+         "mide"},
+        {"S\xC3\xA3"
+         "o Paulo",
+         "Sao Paulo"},
+        {"\xC5\x81\xC3\xB3"
+         "d\xC5\xBA",
+         "?\xA2"
+         "d?"}, // letters beyond Latin-1
+        {"\xCE\xA3"
+         "igma",
+         "\xE4"
+         "igma"}, // a Greek letter the set has
+        // Not UTF-8 after all: every byte is Latin-1.
+        {"Caf\xC3\xA9 \xE9", "CafA(c) \x82"},
+        {"\xC3", "A"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(importer::latin1ToCp437(c.latin1), c.cp437) << c.latin1;
+        EXPECT_EQ(importer::listTextToCp437(c.latin1), c.cp437) << c.latin1;
 }
 
 TEST(StationName, EveryNameReadsAsAStationLine) {

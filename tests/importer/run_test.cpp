@@ -294,6 +294,13 @@ TEST_F(RunTest, AMissingFolderIsMade) {
     EXPECT_NE(into.err.str().find("not a folder"), std::string::npos);
 }
 
+TEST(Options, TheHelpNamesEveryOption) {
+    for (const char* option :
+         {"--by band", "--by target", "--by station", "--day", "--utility", "--khz", "--languages",
+          "--force", "--help", "--version", "LIST.csv [FOLDER]", "Exit status"})
+        EXPECT_NE(std::string(importer::usageText).find(option), std::string::npos) << option;
+}
+
 TEST(Options, CommandLines) {
     struct Case {
         std::vector<std::string> arguments;

@@ -294,6 +294,24 @@ TEST_F(PlanTest, ByStationRangesOfNamesAStationNeverCut) {
     expectEveryBroadcastOnce();
 }
 
+TEST_F(PlanTest, FileNamesNeverRepeat) {
+    // Station names that share their first letters, and crowds that split.
+    s.options.grouping = importer::Grouping::station;
+    for (int k = 0; k < 90; ++k)
+        s.broadcasts.push_back(broadcast(6000 + 5 * (k % 7),
+                                         "Radio Station " + std::to_string(100 + k),
+                                         halfHoursFrom(k % 48, k % 48), 'E'));
+    crowd(150, 9400, "Radio Crowd");
+    ASSERT_TRUE(importer::planFiles(s, message)) << message;
+    std::set<std::string> fileNames;
+    for (const auto& f : s.files) {
+        EXPECT_TRUE(fileNames.insert(f.name).second) << f.name;
+        EXPECT_LE(importer::mostOnAir(f.blocks), importer::maxPagedStations) << f.name;
+    }
+    EXPECT_GE(s.files.size(), 3u);
+    expectEveryBroadcastOnce();
+}
+
 TEST(FileText, CommentsBlocksAndTheEndLine) {
     importer::ScheduleFile f;
     f.name = "49M.LOG";

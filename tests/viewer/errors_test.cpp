@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "support.h"
 #include "viewer/configuration.h"
 #include "viewer/errors.h"
@@ -135,6 +137,48 @@ TEST(HandleError, AMissingFileAfterStartUpKeepsThePreviousResults) {
     EXPECT_EQ(v.resultCount, 1);
     EXPECT_EQ(console::rowText(v.console.pages[0], 3), shownBefore);
     EXPECT_EQ(v.editorCommand, "vi MISSING.LOG  +1 "); // built before the open, and kept
+}
+
+} // namespace
+
+namespace {
+
+// A schedule name that is no plain file (a FIFO, a folder, a device) is a
+// missing file: the open never waits, the message is the not-found one and
+// the results shown stay.
+TEST(HandleError, AScheduleThatIsNoPlainFileIsNotFoundAndNeverWaitedOn) {
+    struct Case {
+        const char* name;
+        const char* setup; // shell commands making OTHER.LOG
+    } cases[] = {
+        {"a FIFO", "mkfifo OTHER.LOG"},
+        {"a FIFO through a link", "mkfifo pipe && ln -s pipe OTHER.LOG"},
+        {"a device through a link", "ln -s /dev/zero OTHER.LOG"},
+        {"a folder", "mkdir OTHER.LOG"},
+    };
+    for (const Case& c : cases) {
+        ScratchFolder folder;
+        writeLines("CONFIG.TRV", configurationLines());
+        writeLines("ASIA.LOG", exampleSchedule());
+        ASSERT_EQ(std::system(c.setup), 0) << c.name;
+        ScriptedViewer viewer;
+        viewer::ViewerState& v = *viewer.state;
+        console::setClock(viewer.backend, 2024, 3, 15, 13, 30, 0);
+        viewer::prepareViewer(v, "");
+        viewer::selectLogFile(v);
+        ASSERT_EQ(v.resultCount, 1) << c.name;
+        std::string shownBefore = console::rowText(v.console.pages[0], 3);
+
+        console::typeText(viewer.backend, "k");
+        v.previousLogName = v.logFileName;
+        v.logFileName = "other.log ";
+        EXPECT_THROW(viewer::selectLogFile(v), viewer::Unwind) << c.name;
+        EXPECT_NE(console::rowText(v.console.pages[0], 24).find(" File other.log  Not found"),
+                  std::string::npos)
+            << c.name << ": " << console::rowText(v.console.pages[0], 24);
+        EXPECT_EQ(v.logFileName, "ASIA.LOG ") << c.name;
+        EXPECT_EQ(console::rowText(v.console.pages[0], 3), shownBefore) << c.name;
+    }
 }
 
 } // namespace

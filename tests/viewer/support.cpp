@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "console/pages.h"
@@ -95,8 +98,50 @@ int ScriptedViewer::run(const std::vector<std::string>& arguments) {
     }
 }
 
+int ScriptedViewer::runWithKeys(const std::vector<std::string>& keys) {
+    constexpr int secondsAfterLastKey = 5;
+    int second = 1;
+    for (const std::string& key : keys)
+        console::typeKey(backend, key, second++);
+    console::endAfterSeconds(backend, second + secondsAfterLastKey);
+    return run();
+}
+
 std::string ScriptedViewer::row(int r) const {
     return console::rowText(shown(), r);
+}
+
+EnvironmentValue::EnvironmentValue(std::string variable, const char* value)
+    : name(std::move(variable)) {
+    if (const char* old = std::getenv(name.c_str())) {
+        had = true;
+        before = old;
+    }
+    if (value) {
+        ::setenv(name.c_str(), value, 1);
+    } else {
+        ::unsetenv(name.c_str());
+    }
+}
+
+EnvironmentValue::~EnvironmentValue() {
+    if (had) {
+        ::setenv(name.c_str(), before.c_str(), 1);
+    } else {
+        ::unsetenv(name.c_str());
+    }
+}
+
+std::string contentsOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeScript(const std::string& path, const std::string& body) {
+    std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+    ::chmod(path.c_str(), 0755);
 }
 
 std::string repeat(const std::string& text, int n) {

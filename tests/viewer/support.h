@@ -56,6 +56,10 @@ struct ScriptedViewer {
     // Runs the whole viewer until the keyboard script ends or the program
     // ends; returns the exit status, or -1 when the script ended first.
     int run(const std::vector<std::string>& arguments = {});
+    // Types the keys a second apart from a second after the start (keys typed
+    // before the key loop waits are dropped), then runs the viewer until the
+    // script ends a few seconds after the last key.
+    int runWithKeys(const std::vector<std::string>& keys);
     // The page the terminal shows now.
     const console::Page& shown() const { return backend.lastDrawn; }
     std::string row(int r) const;
@@ -69,6 +73,24 @@ struct ViewerTest : testing::Test {
     // Writes the configuration and prepares the viewer up to its first load.
     void prepare(const std::vector<std::string>& configuration = configurationLines());
 };
+
+// Sets (or, given nullptr, removes) an environment variable for the life of
+// the object, then puts back what was there.
+struct EnvironmentValue {
+    std::string name;
+    bool had = false;
+    std::string before;
+    EnvironmentValue(std::string variable, const char* value);
+    ~EnvironmentValue();
+    EnvironmentValue(const EnvironmentValue&) = delete;
+    EnvironmentValue& operator=(const EnvironmentValue&) = delete;
+};
+
+// The bytes of a file ("" when it cannot be read).
+std::string contentsOf(const std::string& path);
+
+// Writes an executable shell script.
+void writeScript(const std::string& path, const std::string& body);
 
 // n copies of a text.
 std::string repeat(const std::string& text, int n);

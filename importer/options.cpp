@@ -1,0 +1,160 @@
+// The command line of torv-import: its usage text, its options, the weekday
+// of --day.
+#include "importer/importer.h"
+
+#include <cstdlib>
+#include <ctime>
+
+namespace importer {
+
+const char* const usageText =
+    "Usage: torv-import [options] LIST.csv [FOLDER]\n"
+    "Turns an EiBi schedule list (the semicolon-separated CSV form) into schedule files\n"
+    "for TORV18 and KORVELIN and a CONFIG.TRV, written into FOLDER (default: the\n"
+    "current folder; made if missing). Then run KORVELIN on the files and TORV18 there.\n"
+    "\n"
+    "Options:\n"
+    "  --by band       one file a group of broadcast bands, in frequency order\n"
+    "                  (TROPICAL, 49M, 41M, 31M, 25M, 22-19M, 16-11M), then long and\n"
+    "                  medium wave (LW-MW); the default\n"
+    "  --by target     one file a world region of the target areas (EUROPE, AFRICA,\n"
+    "                  MIDEAST, S-ASIA, E-ASIA, SE-ASIA, AMERICAS, PACIFIC, WORLD)\n"
+    "  --by station    one file a range of station names, in name order\n"
+    "  --day DAY       only broadcasts on that UTC weekday: today, Mo, Tu, We, Th, Fr,\n"
+    "                  Sa or Su (or the full name, or 1-7 from Monday); broadcasts on\n"
+    "                  irregular days are then left out. Default: every day\n"
+    "  --utility       keep utility and time-signal transmissions (language codes\n"
+    "                  starting with \"-\"), under the language \"Utility\"\n"
+    "  --khz LOW-HIGH  only frequencies from LOW to HIGH kHz\n"
+    "  --languages FILE\n"
+    "                  the language table: lines CODE=Name, or CODE=Name=L to give the\n"
+    "                  letter L (not X); \"#\" starts a comment. Only the languages it\n"
+    "                  names are chosen. Default: a built-in table of the list's codes\n"
+    "  --force         replace an existing CONFIG.TRV or schedule file\n"
+    "  -h, --help      this text\n"
+    "  --version       the version\n"
+    "\n"
+    "The files go on F1 to F9 (at most nine; HELP on the free keys). The letters A to Z\n"
+    "get the 25 most frequent languages of the list, mnemonic where free (E English,\n"
+    "F French, S Spanish, G German, ...); X stays for broadcasts in every language.\n"
+    "No file holds more than 100 stations of one language on the air at a half hour:\n"
+    "a crowded group is split in two. Every file is written whole or not at all.\n"
+    "The summary tells what was kept and what was left out, and why.\n"
+    "Exit status: 0 when the files were written, 1 otherwise.\n";
+
+const char* const versionText = "torv-import 1.8\n";
+
+namespace {
+
+std::string lowered(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+bool khzRangeOf(const std::string& text, double& low, double& high) {
+    std::size_t dash = text.find('-');
+    if (dash == std::string::npos || dash == 0) return false;
+    std::string from = text.substr(0, dash), to = text.substr(dash + 1);
+    auto number = [](const std::string& t, double& value) {
+        if (t.empty()) return false;
+        char* end = nullptr;
+        value = std::strtod(t.c_str(), &end);
+        return end && *end == '\0' && value >= 0;
+    };
+    return number(from, low) && number(to, high) && low <= high;
+}
+
+int todayUtc() {
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    ::gmtime_r(&now, &utc);
+    return (utc.tm_wday + 6) % 7;
+}
+
+} // namespace
+
+int weekdayOfOption(const std::string& value, int today) {
+    std::string v = lowered(value);
+    if (v == "today") return today;
+    if (v.size() == 1 && v[0] >= '1' && v[0] <= '7') return v[0] - '1';
+    static const char* const names[] = {"monday", "tuesday",  "wednesday", "thursday",
+                                        "friday", "saturday", "sunday"};
+    for (int d = 0; d < 7; ++d) {
+        std::string name = names[d];
+        if (v.size() >= 2 && name.compare(0, v.size(), v) == 0) return d;
+    }
+    return -1;
+}
+
+bool parseOptions(const std::vector<std::string>& arguments, Options& o, std::string& message,
+                  bool& help, bool& version) {
+    help = version = false;
+    std::vector<std::string> names;
+    for (std::size_t k = 0; k < arguments.size(); ++k) {
+        const std::string& a = arguments[k];
+        auto value = [&](std::string& into) {
+            if (k + 1 >= arguments.size()) {
+                message = a + " needs a value";
+                return false;
+            }
+            into = arguments[++k];
+            return true;
+        };
+        std::string v;
+        if (a == "-h" || a == "--help") {
+            help = true;
+            return true;
+        } else if (a == "--version") {
+            version = true;
+            return true;
+        } else if (a == "--by") {
+            if (!value(v)) return false;
+            if (v == "band")
+                o.grouping = Grouping::band;
+            else if (v == "target")
+                o.grouping = Grouping::target;
+            else if (v == "station")
+                o.grouping = Grouping::station;
+            else {
+                message = "--by takes band, target or station, not \"" + v + "\"";
+                return false;
+            }
+        } else if (a == "--day") {
+            if (!value(v)) return false;
+            o.weekday = weekdayOfOption(v, todayUtc());
+            if (o.weekday < 0) {
+                message = "--day takes today, Mo, Tu, We, Th, Fr, Sa or Su, not \"" + v + "\"";
+                return false;
+            }
+            o.dayFilter = true;
+        } else if (a == "--utility") {
+            o.utility = true;
+        } else if (a == "--khz") {
+            if (!value(v)) return false;
+            if (!khzRangeOf(v, o.lowKhz, o.highKhz)) {
+                message = "--khz takes a range LOW-HIGH in kHz, not \"" + v + "\"";
+                return false;
+            }
+            o.khzFilter = true;
+        } else if (a == "--languages") {
+            if (!value(o.languagesPath)) return false;
+        } else if (a == "--force") {
+            o.force = true;
+        } else if (a.size() > 1 && a[0] == '-') {
+            message = "unknown option " + a;
+            return false;
+        } else {
+            names.push_back(a);
+        }
+    }
+    if (names.empty() || names.size() > 2) {
+        message = names.empty() ? "no list named" : "more than a list and a folder named";
+        return false;
+    }
+    o.listPath = names[0];
+    if (names.size() == 2) o.folder = names[1];
+    return true;
+}
+
+} // namespace importer

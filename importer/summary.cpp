@@ -1,0 +1,89 @@
+// The summary that ends a run of torv-import.
+#include <algorithm>
+#include <ostream>
+
+#include "importer/importer.h"
+#include "importer/languages.h"
+
+namespace importer {
+
+namespace {
+
+constexpr std::size_t shownLanguages = 12;
+
+std::string padded(std::string text, std::size_t width) {
+    if (text.size() < width) text.resize(width, ' ');
+    return text;
+}
+
+std::string rightAligned(int number, std::size_t width) {
+    std::string text = std::to_string(number);
+    return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
+}
+
+} // namespace
+
+void writeSummary(const ImporterState& s, const ZoneAndEditor& here, std::ostream& out) {
+    auto count = [&](LeftOut reason) { return s.leftOut[static_cast<int>(reason)]; };
+    out << "torv-import: " << s.rowsRead << " broadcasts read from "
+        << listNameOf(s.options.listPath) << ", " << s.broadcasts.size() << " kept\n";
+    struct Reason {
+        LeftOut reason;
+        const char* text;
+    };
+    const Reason reasons[] = {
+        {LeftOut::badRow, "malformed rows"},
+        {LeftOut::outsideKhz, "outside the --khz range"},
+        {LeftOut::utility, "utility and time signals (--utility keeps them)"},
+        {LeftOut::noLanguage, "without a language code"},
+        {LeftOut::dayFilter, "not on the --day weekday"},
+        {LeftOut::language, "in languages without a letter"},
+    };
+    for (const Reason& r : reasons)
+        out << "  left out: " << padded(r.text, 50) << rightAligned(count(r.reason), 6) << "\n";
+    if (!s.leftOutLanguages.empty()) {
+        // The most frequent first; the long tail as one count.
+        std::vector<std::pair<std::string, int>> languages(s.leftOutLanguages.begin(),
+                                                           s.leftOutLanguages.end());
+        std::stable_sort(languages.begin(), languages.end(),
+                         [](const auto& a, const auto& b) { return a.second > b.second; });
+        out << "  languages without a letter, with their broadcasts:";
+        int others = 0, otherBroadcasts = 0;
+        for (std::size_t k = 0; k < languages.size(); ++k) {
+            if (k < shownLanguages) {
+                out << (k ? ", " : " ") << languages[k].first << " " << languages[k].second;
+            } else {
+                ++others;
+                otherBroadcasts += languages[k].second;
+            }
+        }
+        if (others) out << " and " << others << " more (" << otherBroadcasts << " broadcasts)";
+        out << "\n";
+    }
+    out << "Letters:";
+    for (int k = 0; k < letterCount; ++k)
+        if (!s.letterNames[k].empty() && 'A' + k != everyLanguage)
+            out << " " << static_cast<char>('A' + k) << "=" << s.letterNames[k];
+    out << "\n";
+    std::string folder = s.options.folder;
+    out << "Written in " << folder << ":\n";
+    int lines = 0;
+    for (std::size_t k = 0; k < s.files.size(); ++k) {
+        const ScheduleFile& f = s.files[k];
+        lines += f.frequencyLines;
+        out << "  F" << (k + 1) << "  " << padded(f.name, 13) << rightAligned(f.stations, 5)
+            << " stations " << rightAligned(f.frequencyLines, 5) << " frequency lines  " << f.title
+            << "\n";
+    }
+    out << "  CONFIG.TRV: zone " << here.zoneLabel << ", UTC offset " << here.offset
+        << (here.offsetExact ? "" : " (nearest that fits)") << ", editor "
+        << (here.editor.empty() ? "none found (vi written; change line 15)" : here.editor)
+        << ", starting language " << s.startLetter << ", HELP on the free keys\n";
+    if (lines > builderCapacity)
+        out << "Note: the files hold " << lines << " frequency lines in all; KORVELIN's frequency "
+            << "list takes " << builderCapacity << ", so a run on all of them lists the first "
+            << builderCapacity
+            << " only. Name fewer files to KORVELIN for a complete list of those.\n";
+}
+
+} // namespace importer

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "common/cp437.h"
+#include "common/text.h"
+#include "support.h"
+#include "viewer/help.h"
+#include "viewer/screen.h"
+#include "viewer/shell.h"
+
+namespace {
+
+using namespace viewertest;
+
+const std::string altF1 = console::extendedKey(104), altF10 = console::extendedKey(113),
+                  insert = console::extendedKey(82), f2 = console::extendedKey(60);
+
+TEST(ShellTexts, ThePromptForPosixShells) {
+    EXPECT_EQ(viewer::promptForPosixShells(viewer::promptText),
+              "Type EXIT to return to TORV\n     \xE2\x96\x80\xE2\x96\x80\xE2\x96\x80\xE2\x96\x80\n"
+              "${PWD}>");
+    struct Case {
+        const char* prompt;
+        const char* expected;
+    } cases[] = {
+        {"$p$g", "${PWD}>"}, {"$P$G", "${PWD}>"}, {"a$_b", "a\nb"}, {"$x$", "$x$"}, {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(viewer::promptForPosixShells(c.prompt), c.expected) << c.prompt;
+}
+
+TEST(ShellTexts, FileNamesQuotedForTheShell) {
+    struct Case {
+        const char* name;
+        const char* expected;
+    } cases[] = {
+        {"ASIA.LOG", "ASIA.LOG"},
+        {"logs/asia-2024_v1.log", "logs/asia-2024_v1.log"},
+        {"MY FILE.LOG", "'MY FILE.LOG'"},
+        {"A;rm -rf x.LOG", "'A;rm -rf x.LOG'"},
+        {"$(touch pwned).LOG", "'$(touch pwned).LOG'"},
+        {"`id`.LOG", "'`id`.LOG'"},
+        {"it's.log", "'it'\\''s.log'"},
+        {"*.LOG", "'*.LOG'"},
+        {"~/A.LOG", "'~/A.LOG'"},
+        {"X=Y.LOG", "'X=Y.LOG'"},
+        {"-c.LOG", "./-c.LOG"},
+        {"-c x.LOG", "'./-c x.LOG'"},
+        {"", "''"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(viewer::quotedForShell(c.name), c.expected) << c.name;
+}
+
+// The viewer at 13:30 on the example schedule, with COMSPEC set to a script
+// of the test. Keys are typed a second apart, from a second after the start.
+struct ChildTest : ViewerTest {
+    EnvironmentValue comspec{"COMSPEC", nullptr};
+    EnvironmentValue prompt{"PROMPT", nullptr};
+    EnvironmentValue ps1{"PS1", nullptr};
+    void SetUp() override {
+        writeLines("ASIA.LOG", exampleSchedule());
+        console::setClock(viewer.backend, 2024, 3, 15, 13, 30, 5);
+    }
+    int run(const std::vector<std::string>& keys,
+            const std::vector<std::string>& configuration = configurationLines()) {
+        writeLines("CONFIG.TRV", configuration);
+        return viewer.runWithKeys(keys);
+    }
+    void interpreter(const std::string& body) {
+        writeScript("interpreter.sh", body);
+        ::setenv("COMSPEC", (folder.path + "/interpreter.sh").c_str(), 1);
+    }
+    std::string row(int r) { return console::rowText(v.console.pages[0], r); }
+};
+
+// What the interpreter was started with: its arguments, one a line, after
+// their count.
+const char* const recordArguments = "printf '%s\\n' \"$#\" \"$@\" >args";
+
+TEST_F(ChildTest, TheEditorCommandItsHelpLineAndWhatIsRun) {
+    struct Case {
+        const char* name;
+        std::map<int, std::string> configuration;
+        std::vector<std::string> keys;
+        std::string editorCommand; // as the help line shows it
+        std::string run;           // what the interpreter is given after -c
+    } cases[] = {
+        {"editor and arguments", {}, {}, "vi ASIA.LOG  +1 ", "vi ASIA.LOG +1 "},
+        {"no arguments: two blanks at the end",
+         {{16, "no-arguments-value"}},
+         {},
+         "vi ASIA.LOG  ",
+         "vi ASIA.LOG "},
+        {"no editor: the file name is the command",
+         {{15, "no-editor-value"}},
+         {},
+         "ASIA.LOG  +1 ",
+         "ASIA.LOG +1 "},
+        {"a missing file chosen later is still named",
+         {},
+         {f2},
+         "vi EUROPE.LOG  +1 ",
+         "vi EUROPE.LOG +1 "},
+        {"a name with shell characters is quoted when run",
+         {{5, "A;B$(x).LOG  F1"}},
+         {},
+         "vi A;B$(x).LOG  +1 ",
+         "vi 'A;B$(x).LOG' +1 "},
+        {"the file is named as found on disk",
+         {{5, "ASIA.log  F1"}},
+         {},
+         "vi ASIA.log  +1 ",
+         "vi ASIA.LOG +1 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        writeLines("ASIA.LOG", exampleSchedule());
+        writeLines("A;B$(x).LOG", exampleSchedule());
+        ScriptedViewer fresh;
+        console::setClock(fresh.backend, 2024, 3, 15, 13, 30, 5);
+        writeLines("CONFIG.TRV", configurationLines(c.configuration));
+        fresh.runWithKeys(c.keys);
+        const viewer::ViewerState& s = *fresh.state;
+        EXPECT_EQ(s.editorCommand, c.editorCommand);
+        EXPECT_EQ(s.helpLines[viewer::editorHelpLine],
+                  common::fixedField(std::string(24, ' ') + "Alt-F10 - " + c.editorCommand, 76));
+        EXPECT_EQ(viewer::editorRunCommand(s), c.run);
+    }
+}
+
+TEST_F(ChildTest, TheEditorRunsThroughTheInterpreterAndTheFileIsReadAgain) {
+    // The "editor" adds a station on the air to the schedule file.
+    interpreter(std::string(recordArguments) +
+                "; printf 'New Station\\r\\n6070   %40sE\\r\\n~\\r\\n=End=\\r\\n' '' >>ASIA.LOG");
+    std::vector<std::string> schedule = exampleSchedule();
+    schedule.pop_back(); // without "=End=", so that the added block is read
+    writeLines("ASIA.LOG", schedule);
+    EXPECT_EQ(run({insert, altF10}), -1);
+    EXPECT_EQ(contentsOf("args"), "2\n-c\nvi ASIA.LOG +1 \n");
+    EXPECT_EQ(viewer.backend.screenLeaves, 1);
+    EXPECT_EQ(viewer.backend.screenEnters, 1);
+    EXPECT_EQ(console::rowText(viewer.backend.drawnWhenLeft, 24).substr(0, 79),
+              viewer::normalisedMessage("Editing ASIA.LOG "))
+        << "the message stands while the editor starts";
+    EXPECT_FALSE(v.helpMode) << "the editor comes back to the schedule view";
+    EXPECT_EQ(row(3).substr(3, 35), "Radio Example         - 9535  11720");
+    EXPECT_EQ(row(4).substr(3, 30), "New Station           - 6070  ");
+    EXPECT_EQ(v.resultCount, 2);
+}
+
+TEST_F(ChildTest, TheShellGetsThePromptAndComesBackToTheSamePage) {
+    interpreter(
+        std::string(recordArguments) +
+        "; printf '%s' \"$PROMPT\" >prompt; printf '%s' \"$PS1\" >ps1;"
+        " cat \"$ENV\" >startup; tr '\\0' '\\n' </proc/$$/environ | grep '^BASH_FUNC' >bash");
+    EXPECT_EQ(run({altF1}), -1);
+    EXPECT_EQ(contentsOf("args"), "0\n") << "the interactive shell has no arguments";
+    EXPECT_EQ(contentsOf("prompt"), common::cp437ToUtf8(viewer::promptText));
+    EXPECT_EQ(contentsOf("ps1"), viewer::promptForPosixShells(viewer::promptText));
+    EXPECT_NE(contentsOf("startup").find("EXIT() { exit \"$@\"; }"), std::string::npos);
+    EXPECT_EQ(contentsOf("bash"), "BASH_FUNC_EXIT%%=() { exit \"$@\"; }\n");
+    EXPECT_STREQ(std::getenv("PROMPT"), common::cp437ToUtf8(viewer::promptText).c_str())
+        << "PROMPT stays set for later children";
+    EXPECT_EQ(viewer.backend.screenLeaves, 1);
+    for (int r = 1; r <= 23; ++r)
+        EXPECT_EQ(row(r), console::rowText(viewer.backend.drawnWhenLeft, r)) << "row " << r;
+}
+
+TEST_F(ChildTest, TheShellFromTheHelpViewComesBackToIt) {
+    interpreter("exit 0");
+    EXPECT_EQ(run({insert, altF1}), -1);
+    EXPECT_TRUE(v.helpMode);
+    EXPECT_EQ(viewer.backend.screenLeaves, 1);
+    for (int r = 1; r <= 23; ++r)
+        EXPECT_EQ(row(r), console::rowText(viewer.backend.drawnWhenLeft, r)) << "row " << r;
+    EXPECT_NE(row(3).find("FUNCTION KEY ASSIGNMENTS"), std::string::npos);
+}
+
+TEST_F(ChildTest, AnInterpreterThatCannotStartCostsAKey) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> keys;
+        std::string message;
+        bool helpModeAfter;
+    } cases[] = {
+        {"the shell", {altF1}, "File COMMAND.COM Not found.....", false},
+        {"the editor", {altF10}, "Editor File 'vi 'or File COMMAND.COM Not found.....", false},
+        {"the editor from the help view",
+         {insert, altF10},
+         "Editor File 'vi 'or File COMMAND.COM Not found.....",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        writeLines("ASIA.LOG", exampleSchedule());
+        writeLines("CONFIG.TRV", configurationLines());
+        EnvironmentValue missing("COMSPEC", "/no/such/COMMAND.COM");
+        ScriptedViewer fresh;
+        console::setClock(fresh.backend, 2024, 3, 15, 13, 30, 5);
+        EXPECT_EQ(fresh.runWithKeys(c.keys), -1); // the script ends while the message waits
+        const viewer::ViewerState& s = *fresh.state;
+        EXPECT_EQ(console::rowText(s.console.pages[0], 24).substr(0, 79),
+                  viewer::normalisedMessage(c.message));
+        EXPECT_EQ(fresh.backend.screenLeaves, 0) << "the screen was not left";
+        EXPECT_EQ(fresh.backend.bells, 1);
+        EXPECT_EQ(s.helpMode, c.helpModeAfter) << "nothing else changed";
+        EXPECT_NE(s.shownShift, 30.0) << "the file is not read again";
+    }
+}
+
+} // namespace

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The builder's largest run as a whole process beside GNU sort on the same
+# entries: ten schedule files of 300 frequencies each, 3000 entries that
+# read back in falling order (every pair out of order), the screen sent to
+# /dev/null; sort -s -n gets the same 3000 entry lines in the same order.
+# Prints both figures from one run of hyperfine (or of a plain loop when
+# hyperfine is missing).
+#   builder_speed.sh [BUILD] [FILES]   (FILES: 1 to 10, 300 entries each)
+set -eu
+build=$(realpath "${1:-build}")
+korvelin=$build/KORVELIN
+csv=${TORV_BENCH_CSV:-$(dirname "$(realpath "$0")")/../data/eibi-b24.csv}
+work=$(mktemp -d /tmp/korvelin-speed-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+# Station names from the EiBi schedule when it is there (column 5 of its
+# CSV), otherwise numbered ones.
+if [ -r "$csv" ]; then
+    awk -F';' 'NR > 1 && $5 ~ /^[A-Za-z]/ { print substr($5, 1, 30) }' "$csv" >names
+fi
+[ -s names ] || seq 1 500 | sed 's/^/Station number /' >names
+awk -v files="${2:-10}" -v blocks=100 -v perBlock=3 '
+    { name[n++] = $0 }
+    END {
+        f = 26000; s = 0
+        for (k = 1; k <= files; k++) {
+            out = "BAND" k ".LOG"
+            printf ":Schedule %d\r\n", k >out
+            for (b = 0; b < blocks; b++) {
+                printf "%s\r\n", name[s++ % n] >out
+                for (j = 0; j < perBlock; j++) {
+                    printf "%-7d", f-- >out
+                    for (h = 0; h < 24; h++) printf "%s", (h >= 6 && h < 10 ? "EE " : "   ") >out
+                    printf "\r\n" >out
+                }
+                printf "~\r\n" >out
+            }
+            printf "=End=\r\n" >out
+            close(out)
+        }
+    }' names
+names=$(ls BAND*.LOG | sort -V | tr '\n' ' ')
+run="$korvelin $names"
+$run >/dev/null
+entries=$((300 * ${2:-10}))
+[ "$(wc -l <KORVELIN.DAT)" -eq $((entries + 2)) ] || { echo "the run did not make $entries entries"; exit 1; }
+# The same entries as sort sees them: the list's lines in their read-back
+# (falling) order.
+head -n $entries KORVELIN.DAT | tac >entries.txt
+sorted="sort -s -n entries.txt -o /dev/null"
+cmp -s <(sort -s -n entries.txt) <(head -n $entries KORVELIN.DAT) ||
+    echo "note: sort -s -n orders these entries otherwise than the builder"
+
+if command -v hyperfine >/dev/null 2>&1; then
+    hyperfine -N --warmup 30 --runs 300 --output=null "$run" "$sorted"
+    exit 0
+fi
+# A plain loop: the mean wall time of each, in turns.
+rounds=200
+declare -A total=([builder]=0 [sort]=0)
+for ((i = 0; i < rounds; i++)); do
+    for what in builder sort; do
+        cmd=$run
+        [ $what = sort ] && cmd=$sorted
+        start=$(date +%s%N)
+        $cmd >/dev/null
+        total[$what]=$((total[$what] + $(date +%s%N) - start))
+    done
+done
+for what in builder sort; do
+    printf '%-8s %.2f ms mean over %d runs\n' "$what" "$(echo "${total[$what]} / $rounds / 1000000" | bc -l)" $rounds
+done

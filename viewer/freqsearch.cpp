@@ -1,0 +1,204 @@
+// While the place of the searched frequency is looked for, slots 1 to 4 of
+// the window hold the four lines read before the current one, which stands
+// in slot 5; once the place is found the window stands still and fills up
+// with the lines after it.
+#include "viewer/freqsearch.h"
+
+#include <cfloat>
+#include <cmath>
+
+#include "common/text.h"
+#include "viewer/errors.h"
+#include "viewer/keyloop.h"
+#include "viewer/logload.h"
+#include "viewer/screen.h"
+
+namespace viewer {
+
+namespace {
+
+constexpr int keyBackspace = 8;
+constexpr int firstTypedCode = '0';
+constexpr int lastTypedCode = ':'; // ends the number, and is shown like a digit
+constexpr int promptColumn = 3;
+constexpr int currentSlot = linesBeforePlace + 1;
+
+constexpr int boxTop = 5, boxBottom = 18, boxLeft = 22;
+constexpr int boxInnerWidth = 33;
+constexpr int firstTextRow = 7, textColumn = 24;
+constexpr int boxColour = 10, matchColour = 14, lineColour = 7;
+constexpr int black = 0, white = 7;
+constexpr int boxClearWidth = 25; // blanks that remove "Searching" from row 24
+
+void bell(ViewerState& v) {
+    console::soundBell(v.console);
+}
+
+std::string repeated(const char* piece, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += piece;
+    return text;
+}
+
+// Once the place is found, every further line goes into the next slot.
+bool acceptLine(ViewerState& v) {
+    v.matchSeen = true;
+    ++v.windowSlot;
+    return v.windowSlot > searchWindowSlots;
+}
+
+// The marker goes before the line read last, which moves one slot down.
+void placeMarker(ViewerState& v) {
+    v.notFoundLine = v.searchText + notFoundEnd;
+    ++v.windowSlot;
+    v.searchWindow[v.windowSlot] = v.searchWindow[v.windowSlot - 1];
+    v.searchWindow[v.windowSlot - 1] = v.notFoundLine;
+}
+
+// The key that closes the box is read after the keys typed ahead are dropped.
+void waitForClosingKey(ViewerState& v) {
+    for (int i = 0; i < typeAheadDiscard; ++i)
+        v.keyText = console::readKeyNoWait(v.console);
+    v.keyText = console::readKeyWaiting(v.console);
+}
+
+} // namespace
+
+void startFrequencySearch(ViewerState& v) {
+    v.searchText.clear();
+    v.matchSeen = false;
+    takeSnapshot(v);
+    v.frequencyListName = frequencyListFile;
+    showSearchPrompt(v);
+    for (;;) {
+        v.keyText = std::string(1, console::readCharWaiting(v.console));
+        int k = static_cast<unsigned char>(v.keyText[0]);
+        if (k == keyBackspace) { // on an empty text it rings like any other key
+            v.keyText.clear();
+            if (!v.searchText.empty()) {
+                v.searchText.pop_back();
+                showSearchPrompt(v);
+                continue;
+            }
+        }
+        if (k == keyEnter) {
+            v.searchValue = searchValueOf(v.searchText);
+            searchFrequencyList(v);
+            return;
+        }
+        if (k < firstTypedCode || k > lastTypedCode) {
+            bell(v);
+            continue;
+        }
+        showSearchPrompt(v);
+    }
+}
+
+void showSearchPrompt(ViewerState& v) {
+    v.searchText += v.keyText;
+    v.statusMessage = v.searchText;
+    showMessage(v);
+    console::setColour(v.console, black, white);
+    writeAt(v, statusRow, promptColumn, searchPrompt);
+    console::setColour(v.console, white, black);
+}
+
+void searchFrequencyList(ViewerState& v) {
+    fillSearchWindow(v);
+    showSearchBox(v);
+}
+
+void fillSearchWindow(ViewerState& v) {
+    clearSearchWindow(v);
+    console::setColour(v.console, black, white);
+    writeAt(v, statusRow, promptColumn, searchingText);
+    int failure = common::openForReading(v.frequencyReader, v.frequencyListName);
+    if (failure != 0) {
+        handleError(v, failure, stepOpenFrequencyList);
+        return;
+    }
+    std::string line;
+    for (;;) {
+        bool reachedEnd = false;
+        failure = common::readLine(v.frequencyReader, line, reachedEnd);
+        if (failure != 0) {
+            handleError(v, failure, stepReadFrequencyList);
+            return; // the handler went on: the window stays as it is
+        }
+        if (placeListLine(v, line, reachedEnd)) return;
+    }
+}
+
+void clearSearchWindow(ViewerState& v) {
+    for (std::string& slot : v.searchWindow)
+        slot.clear();
+    v.windowSlot = 1;
+}
+
+bool placeListLine(ViewerState& v, const std::string& line, bool reachedEnd) {
+    if (!v.matchSeen && v.windowSlot > currentSlot) {
+        for (int j = 1; j <= linesBeforePlace; ++j)
+            v.searchWindow[j] = v.searchWindow[j + 1];
+        v.windowSlot = currentSlot;
+    }
+    v.searchWindow[v.windowSlot] = line;
+    if (reachedEnd) {
+        if (v.matchSeen) return true;
+        if (v.windowSlot == 1) {
+            // The very first read reached the end (a list of one line without
+            // its trailer): the marker, and that line below it.
+            placeMarker(v);
+            return true;
+        }
+        --v.windowSlot; // the line is given up: the marker takes the place after the last line
+        placeMarker(v);
+        return true;
+    }
+    if (!v.matchSeen) {
+        float value = searchValueOf(line);
+        if (value > v.searchValue) {
+            placeMarker(v);
+            return acceptLine(v);
+        }
+        if (value != v.searchValue) {
+            ++v.windowSlot;
+            return false;
+        }
+    }
+    return acceptLine(v);
+}
+
+float searchValueOf(const std::string& text) {
+    double value = common::numericValue(text);
+    if (value > FLT_MAX) return INFINITY;
+    if (value < -FLT_MAX) return -INFINITY;
+    return static_cast<float>(value);
+}
+
+void drawSearchBox(ViewerState& v) {
+    common::closeReader(v.frequencyReader);
+    console::setColour(v.console, boxColour, black);
+    writeAt(v, boxTop, boxLeft, boxTopLeft + repeated(boxHorizontal, boxInnerWidth) + boxTopRight);
+    for (int row = boxTop + 1; row < boxBottom; ++row)
+        writeAt(v, row, boxLeft, boxVertical + std::string(boxInnerWidth, ' ') + boxVertical);
+    writeAt(v, boxBottom, boxLeft,
+            boxBottomLeft + repeated(boxHorizontal, boxInnerWidth) + boxBottomRight);
+    for (int p = 1; p <= searchWindowSlots; ++p) {
+        const std::string& slot = v.searchWindow[p];
+        bool searched = searchValueOf(slot) == v.searchValue;
+        console::setColour(v.console, searched ? matchColour : lineColour, black);
+        writeAt(v, firstTextRow + p - 1, textColumn, " " + slot.substr(0, boxTextWidth));
+    }
+    console::setColour(v.console, black, white);
+    writeAt(v, statusRow, promptColumn, std::string(boxClearWidth, ' '));
+    console::setColour(v.console, white, black);
+}
+
+void showSearchBox(ViewerState& v) {
+    drawSearchBox(v);
+    waitForClosingKey(v);
+    returnToView(v);
+}
+
+} // namespace viewer

@@ -1,0 +1,59 @@
+#include "viewer/printing.h"
+
+#include "viewer/errors.h"
+#include "viewer/printer.h"
+#include "viewer/screen.h"
+
+namespace viewer {
+
+namespace {
+
+std::string rule() {
+    std::string line;
+    for (int i = 0; i < lineWidth; ++i)
+        line += boxHorizontal;
+    return line;
+}
+
+// Sends every line. On a failure, step is the step that failed; the printer
+// is closed, and a command that still runs ended, before the failure is shown.
+int sendPrintout(const ViewerState& v, int& step) {
+    Printer printer;
+    step = stepOpenPrinter;
+    int failure = openPrinter(printer);
+    if (failure != 0) return failure;
+    step = stepPrintLine;
+    for (const std::string& line : printoutLines(v)) {
+        failure = printLine(printer, line);
+        if (failure != 0) return failure;
+    }
+    step = stepClosePrinter;
+    return closePrinter(printer);
+}
+
+} // namespace
+
+std::vector<std::string> printoutLines(const ViewerState& v) {
+    std::vector<std::string> lines = {
+        normalisedMessage(versionText + " -- Shortwave Log"),
+        rule(),
+        normalisedMessage(" Schedule for " + v.languageName + "Language Broadcasts"),
+        "",
+        v.statusLine,
+        rule(),
+    };
+    for (int i = 1; i <= v.resultCount && i <= resultCapacity; ++i)
+        lines.push_back(v.resultLines[i]);
+    return lines;
+}
+
+void printSchedule(ViewerState& v) {
+    v.statusMessage = printingMessage;
+    showMessage(v);
+    console::present(v.console); // the message stands while the printer works
+    int step = 0;
+    int failure = sendPrintout(v, step);
+    if (failure != 0) handleError(v, failure, step);
+}
+
+} // namespace viewer

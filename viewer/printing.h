@@ -1,0 +1,23 @@
+// Printing the schedule: a short header that repeats the program, the
+// language and the status line, then every result line as it is held.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "viewer/state.h"
+
+namespace viewer {
+
+inline const std::string printingMessage = " Printing......";
+
+// The lines of the printout, in the PC character set: six header lines, then
+// resultLines 1 to resultCount as they stand (a line the pager has shown is
+// 75 long, one it has not shown is printed whole).
+std::vector<std::string> printoutLines(const ViewerState& v);
+
+// Shows " Printing......" and sends the printout to the printer. A printer
+// failure goes to the error handler, which abandons the rest of it.
+void printSchedule(ViewerState& v);
+
+} // namespace viewer
