@@ -1,89 +1,109 @@
-// The importer on any list: the fuzzed bytes, after the list's own header or
-// as they are, go through the whole import into schedule files and a
-// CONFIG.TRV (in memory). Only a list with its header is read; every row is
-// kept or left out for one reason; every kept broadcast has a frequency that
-// leaves its field a blank and a name that reads as a station line; every
-// file holds only comment, station, frequency and block end lines in blocks
-// the viewer holds, "=End=" as its last line only, CR LF line ends, no more
-// than 100 stations of a language at a half hour; the configuration has its
-// 42 settings before its last line.
+// A whole torv-import run on any list, grouped by band, target or station,
+// into a folder that may hold files of an earlier run, on a disk that may
+// fill up after any number of bytes. A run that succeeds leaves schedule
+// files the viewer reads as blocks (a station line, frequency lines, a
+// block end) of at most 198 lines, with at most 100 stations on the air at
+// any half hour for any letter, and a CONFIG.TRV whose function keys name
+// those files or HELP; a run that fails leaves the folder as it was.
 //
-// Input: a byte of choices (header or not, grouping, utility), then the list.
-#include <cstdint>
-#include <string>
-#include <vector>
+// Input: a byte of choices (bit 0 a disk that fills, bits 1-2 the grouping,
+// bit 3 utility transmissions kept, bit 4 an earlier run's files), then the
+// list; the disk's room comes from the end of the input.
+#include <filesystem>
+#include <fuzzer/FuzzedDataProvider.h>
+#include <map>
+#include <sstream>
 
-#include "common/schedule.h"
+#include "common/files.h"
+#include "fuzz/schedule_reference.h"
 #include "fuzz/support.h"
-#include "importer/config.h"
-#include "importer/grouping.h"
-#include "importer/languages.h"
-#include "importer/list.h"
-#include "importer/schedule.h"
+#include "importer/importer.h"
 
 namespace {
 
 using fuzzing::fail;
 using fuzzing::shown;
 
-constexpr const char* header = "kHz:75;Time(UTC):93;Days:59;ITU:49;Station:201;Lng:49;"
-                               "Target:62;Remarks:135;P:35;Start:60;Stop:60;\r\n";
+constexpr const char* folder = "OUT";
+constexpr int maxShownStations = 100;   // five pages of 20
+constexpr std::size_t longestLine = 79; // the viewer reads no column after 79
 
-std::vector<std::string> linesOf(const std::string& text, const std::string& name) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find("\r\n", start);
-        if (end == std::string::npos) fail(name + ": a line without CR LF at its end");
-        std::string line = text.substr(start, end - start);
-        if (line.find('\r') != std::string::npos || line.find('\n') != std::string::npos)
-            fail(name + ": a line end inside a line: " + shown(line));
-        lines.push_back(line);
-        start = end + 2;
-    }
-    return lines;
+std::map<std::string, std::string> folderFiles() {
+    std::map<std::string, std::string> files;
+    if (!std::filesystem::exists(folder)) return files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files[entry.path().filename().string()] = fuzzing::readBytes(entry.path().string());
+    return files;
 }
 
-void checkSchedule(const std::string& text, const std::string& name) {
-    std::vector<std::string> lines = linesOf(text, name);
-    if (lines.empty() || lines.back() != "=End=") fail(name + ": the last line is not =End=");
-    int blockLines = 0;
-    bool inBlock = false;
-    for (std::size_t k = 0; k + 1 < lines.size(); ++k) {
-        const std::string& line = lines[k];
-        if (common::holdsEndMarker(line)) fail(name + ": =End= before the last line");
-        switch (common::lineKind(line)) {
-        case common::LineKind::comment:
-            break;
-        case common::LineKind::station:
-            if (inBlock) fail(name + ": a station line inside a block");
-            inBlock = true;
-            blockLines = 1;
-            break;
-        case common::LineKind::frequency:
-            if (!inBlock) fail(name + ": a frequency line outside a block");
-            if (line[0] < '0' || line[0] > '9' || line.size() != 78 ||
-                common::frequencyField(line).back() != ' ')
-                fail(name + ": a frequency line out of its columns: " + shown(line));
-            if (++blockLines > 198) fail(name + ": a block longer than the viewer holds");
-            break;
-        case common::LineKind::blockEnd:
-            if (!inBlock || blockLines < 2) fail(name + ": a block end without a block");
-            inBlock = false;
-            break;
-        default:
-            fail(name + ": a line of no kind the files use: " + shown(line));
+int codeOf(const std::string& line) {
+    return line.empty() ? 0 : static_cast<unsigned char>(line[0]);
+}
+
+void checkSchedule(const std::string& name, const std::string& bytes, const std::string& letters) {
+    if (bytes.size() < 2 || bytes.compare(bytes.size() - 2, 2, "\r\n") != 0)
+        fail(name + " does not end with CR LF");
+    std::vector<std::string> lines = fuzzing::linesOf(bytes);
+    int inBlock = 0; // station and frequency lines of the open block, 0 between blocks
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        std::string at = name + " line " + std::to_string(i + 1) + " '" + shown(line) + "'";
+        if (line.size() > longestLine) fail(at + " is longer than the viewer reads");
+        if (line.find('\r') != std::string::npos) fail(at + " holds a CR");
+        if (line.empty() || line[0] == ':') continue;
+        if (line[0] == '~') {
+            if (inBlock == 0) fail(at + " ends no block");
+            inBlock = 0;
+        } else if (inBlock == 0) {
+            if (codeOf(line) <= 64 && i + 1 < lines.size()) fail(at + " is no station line");
+            inBlock = 1;
+        } else {
+            if (codeOf(line) >= 58) fail(at + " is no frequency line");
+            if (++inBlock > 198) fail(at + " makes a block longer than the viewer holds");
         }
     }
-    if (inBlock) fail(name + ": the last block has no block end line");
+    if (!lines.empty() && lines.back()[0] == '~') fail(name + " ends with its last block's end");
+    for (char letter : letters)
+        for (int halfHour = 0; halfHour < 48; ++halfHour) {
+            int count = fuzzing::expectedCount(lines, halfHour, letter);
+            if (count > maxShownStations)
+                fail(name + ": " + std::to_string(count) + " stations of " + letter +
+                     " at half hour " + std::to_string(halfHour));
+        }
 }
 
-void checkConfiguration(const std::string& text) {
-    std::vector<std::string> lines = linesOf(text, "CONFIG.TRV");
-    int settings = 0;
-    for (std::size_t k = 0; k + 1 < lines.size(); ++k)
-        if (!lines[k].empty() && lines[k][0] != ':') ++settings;
-    if (settings != 42) fail("CONFIG.TRV has " + std::to_string(settings) + " settings");
+// The configuration as the viewer reads it: counting lines up to the first
+// blank of their first pair of blanks, the last line of the file unused.
+std::vector<std::string> configurationValues(const std::string& bytes) {
+    std::vector<std::string> lines = fuzzing::linesOf(bytes);
+    if (!lines.empty()) lines.pop_back();
+    std::vector<std::string> values(1);
+    for (const std::string& line : lines) {
+        if (line.empty() || line[0] == ':') continue;
+        std::size_t pair = line.find("  ");
+        values.push_back(pair == std::string::npos ? "" : line.substr(0, pair + 1));
+    }
+    return values;
+}
+
+void checkRun(const std::map<std::string, std::string>& files) {
+    auto config = files.find("CONFIG.TRV");
+    if (config == files.end()) fail("no CONFIG.TRV");
+    std::vector<std::string> values = configurationValues(config->second);
+    if (values.size() < 43) fail("CONFIG.TRV has " + std::to_string(values.size() - 1) + " values");
+    if (values[4].size() != 2 || values[4][0] < 'A' || values[4][0] > 'Z')
+        fail("the starting language is '" + shown(values[4]) + "'");
+    std::string letters;
+    for (int k = 0; k < 26; ++k)
+        if (values[17 + k].size() > 3) letters += static_cast<char>('A' + k);
+    for (int key = 1; key <= 10; ++key) {
+        const std::string& value = values[4 + key];
+        if (value == "HELP ") continue;
+        std::string name = value.empty() ? "" : value.substr(0, value.size() - 1);
+        auto file = files.find(name);
+        if (file == files.end()) fail("F" + std::to_string(key) + " names '" + shown(value) + "'");
+        checkSchedule(name, file->second, letters);
+    }
 }
 
 } // namespace
@@ -95,43 +115,41 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
+    fuzzing::emptyScratchFolder();
     std::uint8_t choices = data[0];
-    std::string bytes(fuzzing::asText(data + 1, size - 1));
-    bool withHeader = (choices & 1) != 0;
-    importer::ImporterState s;
-    s.options.listPath = "LIST.CSV";
-    s.options.grouping = static_cast<importer::Grouping>((choices >> 1) % 3);
-    s.options.utility = (choices & 8) != 0;
-    s.languageTable = importer::builtInLanguageNames();
-    fuzzing::writeBytes("LIST.CSV", withHeader ? header + bytes : bytes);
+    FuzzedDataProvider provider(data + 1, size - 1);
+    std::int64_t room = choices & 1 ? provider.ConsumeIntegralInRange(0, 60000) : -1;
+    fuzzing::writeBytes("LIST.CSV", provider.ConsumeRemainingBytesAsString());
+    if (choices & 16) {
+        std::filesystem::create_directory(folder);
+        fuzzing::writeBytes(std::string(folder) + "/CONFIG.TRV", "earlier\r\n");
+        fuzzing::writeBytes(std::string(folder) + "/49M.LOG", "earlier\r\n");
+    }
+    std::map<std::string, std::string> before = folderFiles();
 
+    std::vector<std::string> arguments = {"--force", "--by"};
+    const char* groupings[] = {"band", "target", "station", "band"};
+    arguments.push_back(groupings[(choices >> 1) & 3]);
+    if (choices & 8) arguments.push_back("--utility");
+    arguments.push_back("LIST.CSV");
+    arguments.push_back(folder);
+    importer::ImporterState s;
     std::string message;
-    bool read = importer::readList(s, message);
-    if (withHeader && !read) fail("a list with its header was refused: " + message);
-    if (!read) return 0;
-    importer::chooseLanguages(s, {});
-    int accounted = static_cast<int>(s.broadcasts.size());
-    for (int n : s.leftOut)
-        accounted += n;
-    if (accounted != s.rowsRead) fail("rows neither kept nor left out");
-    for (const importer::Broadcast& b : s.broadcasts) {
-        if (b.frequencyField.empty() || b.frequencyField.size() >= common::frequencyFieldWidth)
-            fail("a frequency that fills its field: " + shown(b.frequencyField));
-        if (b.stationName.size() > common::stationFieldWidth ||
-            common::lineKind(b.stationName) != common::LineKind::station)
-            fail("a name that is no station line: " + shown(b.stationName));
-        if (b.letters.empty()) fail("a kept broadcast without a letter");
+    bool help = false, version = false;
+    if (!importer::parseOptions(arguments, s.options, message, help, version))
+        fail("options refused: " + message);
+    s.madeAt = "2024-03-15 10:00 UTC";
+    importer::ZoneAndEditor here{"UTC", "0", true, "+0000", "vi"};
+    std::ostringstream out, err;
+    common::limitWrittenBytesForTesting(room);
+    int status = importer::runImporter(s, here, out, err);
+    common::limitWrittenBytesForTesting(-1);
+
+    std::map<std::string, std::string> after = folderFiles();
+    if (status == 0) {
+        checkRun(after);
+    } else if (after != before) {
+        fail("a failed run changed the folder: " + shown(err.str()));
     }
-    if (!importer::planFiles(s, message)) return 0;
-    for (const importer::ScheduleFile& f : s.files) {
-        if (importer::mostOnAir(f.blocks) > importer::maxPagedStations)
-            fail(f.name + ": more stations at a time than the viewer pages");
-        checkSchedule(importer::scheduleText(f, "LIST.CSV", "now"), f.name);
-    }
-    importer::ZoneAndEditor here;
-    here.zoneLabel = "UTC";
-    here.offset = "0";
-    here.editor = "vi";
-    checkConfiguration(importer::configurationText(s, here, "LIST.CSV"));
     return 0;
 }

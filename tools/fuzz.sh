@@ -28,6 +28,12 @@ for target in "${targets[@]}"; do
     options=(-max_total_time="$seconds" -timeout=10 -print_final_stats=1
              -artifact_prefix="$findings/")
     [ -f "fuzz/$target.dict" ] && options+=(-dict="$source/fuzz/$target.dict")
+    # Inputs no longer than their faults need: a schedule is loaded some
+    # hundred times per input, and key sequences are short.
+    case $target in
+    schedule) options+=(-max_len=2048) ;;
+    keys) options+=(-max_len=512) ;;
+    esac
     "$program" "${options[@]}" "$corpus" "$source/fuzz/corpus/$target" >"$log" 2>&1
     status=$?
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
