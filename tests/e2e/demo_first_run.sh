@@ -178,24 +178,29 @@ status=$(row 24)
 [[ $status =~ ^\ \ 19:3[0-9]:[0-9][0-9]\ UTC\ +F1\ -\ ${f1% }\ +1930\ hours\ UTC$ ]] ||
     fail "row 24 is not the status line of F1: \"$status\""
 row 23 | grep -qF "╡ Wednesday ╞" || fail "row 23 does not name the day of the faked date"
-# Imported from the bundled broadcast list, the first screen's stations are real ones:
-# the list has them on the air now, on those frequencies, in that language.
+# The demo is imported from the bundled broadcast list, so the first screen's stations
+# are real ones: the list has them on the air now, on those frequencies, in English.
 made_from=$(sed -n 's/^: Made by torv-import from \([^ ]*\) .*/\1/p' "$config" | head -1)
-if [ -n "$made_from" ]; then
-    list_csv=$(cd "$clone" && git ls-files | grep -F "$made_from" | head -1)
-    [ -n "$list_csv" ] || fail "the list $made_from that the demo imported is not in the project"
-    language=$(setting "$config" $((16 + $(printf '%d' "'$letter") - 64)) | cut -c3- | sed 's/ $//')
-    [ "$language" = English ] || fail "the demo starts in $language; the test knows English (E) only"
-    real=0
-    while IFS= read -r line; do
-        station=${line:0:21}
-        for frequency in ${line:24}; do
-            in_list "$clone/$list_csv" "$frequency" $((19 * 60 + 30)) E "$station" && real=$((real + 1))
-        done
-    done < <(on_air "$f1_file" "$half_hour" "$letter" | head -20)
-    [ "$real" -gt 0 ] || fail "no station of the first screen is on the air at 19:30 UTC by $made_from"
-    echo "first screen: $real frequencies of real stations on the air by $made_from"
-fi
+[ -n "$made_from" ] || fail "the demo's CONFIG.TRV was not made by torv-import from a list"
+list_csv=$(cd "$clone" && git ls-files | grep -F "$made_from" | head -1)
+[ -n "$list_csv" ] || fail "the list $made_from that the demo imported is not in the project"
+language=$(setting "$config" $((16 + $(printf '%d' "'$letter") - 64)) | cut -c3- | sed 's/ $//')
+[ "$language" = English ] || fail "the demo starts in $language; the test knows English (E) only"
+real=0
+unknown=()
+while IFS= read -r line; do
+    station=${line:0:21}
+    for frequency in ${line:24}; do
+        if in_list "$clone/$list_csv" "$frequency" $((19 * 60 + 30)) E "$station"; then
+            real=$((real + 1))
+        else
+            unknown+=("$station $frequency")
+        fi
+    done
+done < <(on_air "$f1_file" "$half_hour" "$letter" | head -20 | iconv -f CP437 -t UTF-8)
+[ "$real" -gt 0 ] && [ ${#unknown[@]} -eq 0 ] ||
+    fail "not on the air at 19:30 UTC in English by $made_from: ${unknown[*]:-every station}"
+echo "first screen: all $real frequencies are real stations on the air by $made_from"
 
 # --- F2: the second schedule, at the same half hour.
 tmx send-keys -t main F2
