@@ -24,6 +24,10 @@ namespace {
 
 constexpr const char* exitFunction = "() { exit \"$@\"; }";
 constexpr const char* bashExitVariable = "BASH_FUNC_EXIT%%";
+// Bash's start-up files (Debian's /etc/bash.bashrc, a user's ~/.bashrc) set
+// PS1 after the environment has given it; bash runs PROMPT_COMMAND before
+// every prompt, after them, so it sets the viewer's prompt again there.
+constexpr const char* bashPromptCommandVariable = "PROMPT_COMMAND";
 
 bool isLiteralForShell(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
@@ -43,7 +47,7 @@ struct ShellStartupFile {
         if (fd < 0) return;
         std::string text;
         if (const char* own = std::getenv("ENV"); own && *own)
-            text += std::string("[ -r ") + own + " ] && . " + own + "\n";
+            text += "[ -r " + quotedForShell(own) + " ] && . " + quotedForShell(own) + "\n";
         text += std::string("EXIT") + exitFunction + "\n";
         bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
         ::close(fd);
@@ -144,6 +148,8 @@ void runShell(ViewerState& v) {
     }
     ShellStartupFile startup;
     shell.environment.push_back(std::string(bashExitVariable) + "=" + exitFunction);
+    shell.environment.push_back(std::string(bashPromptCommandVariable) + "=PS1=" +
+                                quotedForShell(promptForPosixShells(promptText)));
     if (!startup.path.empty()) shell.environment.push_back("ENV=" + startup.path);
     int failure = runOnTerminal(v, shell);
     if (failure != 0) {
