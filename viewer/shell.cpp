@@ -148,8 +148,8 @@ void runShell(ViewerState& v) {
     }
     ShellStartupFile startup;
     shell.environment.push_back(std::string(bashExitVariable) + "=" + exitFunction);
-    shell.environment.push_back(std::string(bashPromptCommandVariable) + "=PS1=" +
-                                quotedForShell(promptForPosixShells(promptText)));
+    shell.environment.push_back(std::string(bashPromptCommandVariable) +
+                                "=PS1=" + quotedForShell(promptForPosixShells(promptText)));
     if (!startup.path.empty()) shell.environment.push_back("ENV=" + startup.path);
     int failure = runOnTerminal(v, shell);
     if (failure != 0) {
