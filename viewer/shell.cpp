@@ -24,10 +24,6 @@ namespace {
 
 constexpr const char* exitFunction = "() { exit \"$@\"; }";
 constexpr const char* bashExitVariable = "BASH_FUNC_EXIT%%";
-// Bash's start-up files (Debian's /etc/bash.bashrc, a user's ~/.bashrc) set
-// PS1 after the environment has given it; bash runs PROMPT_COMMAND before
-// every prompt, after them, so it sets the viewer's prompt again there.
-constexpr const char* bashPromptCommandVariable = "PROMPT_COMMAND";
 
 bool isLiteralForShell(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
@@ -101,6 +97,15 @@ std::string promptForPosixShells(const std::string& prompt) {
     return shown;
 }
 
+std::string bashPromptCommand(const char* ownCommand) {
+    // Interactive bash reads a system-wide startup file (/etc/bash.bashrc on
+    // Debian) that sets a PS1 of its own; the prompt is set again before each
+    // one is shown. A command of the user's own still runs after it.
+    std::string command = "PROMPT_COMMAND=PS1=" + quotedForShell(promptForPosixShells(promptText));
+    if (ownCommand && *ownCommand) command += std::string("; ") + ownCommand;
+    return command;
+}
+
 std::string quotedForShell(const std::string& name) {
     std::string word = !name.empty() && name[0] == '-' ? "./" + name : name;
     bool literal = !word.empty();
@@ -148,8 +153,7 @@ void runShell(ViewerState& v) {
     }
     ShellStartupFile startup;
     shell.environment.push_back(std::string(bashExitVariable) + "=" + exitFunction);
-    shell.environment.push_back(std::string(bashPromptCommandVariable) +
-                                "=PS1=" + quotedForShell(promptForPosixShells(promptText)));
+    shell.environment.push_back(bashPromptCommand(std::getenv("PROMPT_COMMAND")));
     if (!startup.path.empty()) shell.environment.push_back("ENV=" + startup.path);
     int failure = runOnTerminal(v, shell);
     if (failure != 0) {

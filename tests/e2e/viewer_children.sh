@@ -78,7 +78,8 @@ for shell in /bin/sh /bin/bash; do
     before=$(inside)
     keys M-F1
     wait_for_prompt
-    # Bash too, although its start-up files set a prompt of their own.
+    # Also in bash, whose system-wide startup file (/etc/bash.bashrc on
+    # Debian) sets a PS1 of its own.
     screen | grep -qxF "Type EXIT to return to TORV" || fail "the prompt's first line in $shell"
     screen | grep -qxF "     ▀▀▀▀" || fail "the prompt's second line in $shell"
     screen | grep -qxF "$work>" || fail "the prompt's third line in $shell"
