@@ -147,18 +147,22 @@ git clone -q "$top" "$work/clone" || { echo "FAIL: git clone failed"; exit 1; }
 clone=$work/clone
 if [ "${DEMO_FRESH_BUILD:-}" = 1 ]; then
     make_args=()
+    start_seconds=1200
 else
     make_args=(BUILD="$build")
+    start_seconds=60
 fi
 tmx start-server \; set -g remain-on-exit on \; \
     new-session -d -x 80 -y 25 -s main \
     "cd '$clone' && TZ=UTC faketime '$fake_date' make demo ${make_args[*]@Q}; echo \$? >'$work/status'"
 # The viewer draws over what make printed; a demo that fails leaves its output standing.
-for _ in $(seq 600); do
-    row 1 | grep -qF "TORV ver. 1.8" && break
+started=0
+for _ in $(seq $((start_seconds * 10))); do
+    row 1 | grep -qF "TORV ver. 1.8" && { started=1; break; }
     [ -s "$work/status" ] && fail "make demo ended before the viewer showed"
     sleep 0.1
 done
+[ "$started" = 1 ] || fail "the viewer did not show within $start_seconds s of make demo"
 demo=$clone/demo-run
 [ -f "$demo/CONFIG.TRV" ] || fail "make demo made no demo folder with a CONFIG.TRV"
 config=$demo/CONFIG.TRV
@@ -172,10 +176,12 @@ f2_file=$demo/${f2% }
 
 # --- The first screen: the stations of F1 on the air now, under the real clock line.
 wait_for_row 24 "F1 - $f1" 60
-wait_for_row 24 "1930 hours UTC"
 expect_page "$f1_file" "first screen"
+# The clock, the zone, the key and file, and the search time: the UTC hour with the
+# clock's minute.
 status=$(row 24)
-[[ $status =~ ^\ \ 19:3[0-9]:[0-9][0-9]\ UTC\ +F1\ -\ ${f1% }\ +1930\ hours\ UTC$ ]] ||
+[[ $status =~ ^\ \ 19:(3[0-9]):[0-9][0-9]\ UTC\ +F1\ -\ ${f1% }\ +19(3[0-9])\ hours\ UTC$ ]] &&
+    [ "${BASH_REMATCH[1]}" = "${BASH_REMATCH[2]}" ] ||
     fail "row 24 is not the status line of F1: \"$status\""
 row 23 | grep -qF "╡ Wednesday ╞" || fail "row 23 does not name the day of the faked date"
 # The demo is imported from the bundled broadcast list, so the first screen's stations
