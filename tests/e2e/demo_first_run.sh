@@ -11,7 +11,7 @@
 set -u
 top=${1:?usage: demo_first_run.sh REPO_TOP BUILD_DIR}
 build=$(cd "${2:?usage: demo_first_run.sh REPO_TOP BUILD_DIR}" && pwd)
-for tool in tmux faketime git iconv; do
+for tool in git iconv; do
     command -v "$tool" >/dev/null 2>&1 || { echo "$tool is not installed"; exit 77; }
 done
 git -C "$top" rev-parse --is-inside-work-tree >/dev/null 2>&1 ||
@@ -21,29 +21,9 @@ git -C "$top" rev-parse --is-inside-work-tree >/dev/null 2>&1 ||
 fake_date='2024-11-20 19:30:05'
 half_hour=19.5
 
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
-socket="torv-demo-first-run-$$"
-work=$(mktemp -d)
-tmx() { tmux -u -L "$socket" -f /dev/null "$@"; }
-trap 'tmx kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT
-
-screen() { tmx capture-pane -p -t main; }
-row() { screen | sed -n "${1}p"; }
-fail() {
-    echo "FAIL: $*"
-    echo "--- screen:"
-    screen
-    exit 1
-}
-# Waits up to $3 seconds (default 10) until row $1 holds the text $2.
-wait_for_row() {
-    local tries=$((${3:-10} * 10))
-    for _ in $(seq "$tries"); do
-        row "$1" | grep -qF -- "$2" && return 0
-        sleep 0.1
-    done
-    fail "row $1 never showed \"$2\""
-}
+name=demo-first-run
+# shellcheck source=viewer_lib.sh
+source "$(dirname "$0")/viewer_lib.sh"
 
 # The n-th setting of a CONFIG.TRV: the line up to its first two blanks, with one blank.
 setting() {
@@ -175,7 +155,7 @@ f1_file=$demo/${f1% }
 f2_file=$demo/${f2% }
 
 # --- The first screen: the stations of F1 on the air now, under the real clock line.
-wait_for_row 24 "F1 - $f1" 60
+wait_for_row 24 "F1 - $f1"
 expect_page "$f1_file" "first screen"
 # The clock, the zone, the key and file, and the search time: the UTC hour with the
 # clock's minute.
