@@ -25,7 +25,7 @@ test: build
 # The whole test suite built with clang's AddressSanitizer and
 # UndefinedBehaviorSanitizer; any report fails it.
 $(SANITIZE_BUILD)/CMakeCache.txt:
-	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DTORV_SANITIZE=ON \
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DTORV_SANITIZE=ON -DTORV_WARNINGS_AS_ERRORS=ON \
 	    -DTORV_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 sanitize: deps $(SANITIZE_BUILD)/CMakeCache.txt
@@ -34,7 +34,7 @@ sanitize: deps $(SANITIZE_BUILD)/CMakeCache.txt
 
 # Every fuzz target for FUZZ_SECONDS each; stops at the first finding.
 $(FUZZ_BUILD)/CMakeCache.txt:
-	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DTORV_FUZZ=ON \
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DTORV_FUZZ=ON -DTORV_WARNINGS_AS_ERRORS=ON \
 	    -DTORV_TESTS=OFF -DTORV_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 fuzz: deps $(FUZZ_BUILD)/CMakeCache.txt

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/text.h"
+#include "fuzz/schedule_reference.h"
 #include "fuzz/support.h"
 #include "fuzz/viewer_support.h"
 #include "viewer/errors.h"
@@ -24,84 +25,8 @@ using fuzzing::shown;
 constexpr int firstResultRow = 3, lastResultRow = 22;
 constexpr std::size_t resultColumn = 4; // columns 4 to 78 hold a result
 
-// The result slots a plain reading of the file gives at a half hour for a
-// letter: blocks of stored lines (comment and empty lines are not stored)
-// closed by a "~" line; a block that does not begin with a station line
-// gives nothing; a station's frequencies are the lines below 58 that follow
-// it up to the next line above 64; the last line of the file is never used;
-// a block of 199 stored lines without its end ends the reading.
-struct Expected {
-    std::array<std::string, viewer::resultCapacity + 1> slots;
-    int count = 0;
-    bool onAir = false;
-};
-
-std::vector<std::string> linesOf(std::string_view bytes) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t newline = bytes.find('\n', start);
-        std::size_t end = newline == std::string_view::npos ? bytes.size() : newline;
-        if (newline != std::string_view::npos && end > start && bytes[end - 1] == '\r') --end;
-        lines.emplace_back(bytes.substr(start, end - start));
-        start = newline == std::string_view::npos ? bytes.size() : newline + 1;
-    }
-    return lines;
-}
-
-int codeOf(const std::string& line) {
-    return line.empty() ? 0 : static_cast<unsigned char>(line[0]);
-}
-
-bool onAirAt(const std::string& line, int halfHour, char letter) {
-    std::size_t column = 8 + 3 * static_cast<std::size_t>(halfHour / 2) + halfHour % 2;
-    if (column > line.size()) return false;
-    char mark = line[column - 1];
-    return mark == 'X' || mark == letter;
-}
-
-void selectBlock(const std::vector<std::string>& block, int halfHour, char letter, Expected& e,
-                 int& next) {
-    std::size_t at = 0;
-    while (at < block.size() && codeOf(block[at]) > 64) {
-        std::string name = common::fixedField(block[at], viewer::stationNameWidth);
-        std::string frequencies;
-        for (++at; at < block.size() && codeOf(block[at]) <= 64; ++at)
-            if (codeOf(block[at]) < 58 && onAirAt(block[at], halfHour, letter))
-                frequencies += block[at].substr(0, viewer::frequencyWidth);
-        ++at; // past the line that ended the station's frequencies
-        if (!frequencies.empty()) e.onAir = true;
-        if (next > viewer::resultCapacity) continue;
-        e.slots[next] = frequencies.empty() ? "" : name + viewer::stationSeparator + frequencies;
-        if (!frequencies.empty()) ++next;
-    }
-}
-
-Expected expectedResults(const std::vector<std::string>& lines, int halfHour, char letter,
-                         const std::string& nothingFound) {
-    Expected e;
-    e.slots.fill(" ");
-    int next = 1;
-    std::vector<std::string> block;
-    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
-        const std::string& line = lines[i];
-        if (line.empty() || line[0] == ':') continue;
-        if (block.size() + 1 >= viewer::logCapacity) break;
-        block.push_back(line);
-        if (line[0] == '~') {
-            selectBlock(block, halfHour, letter, e, next);
-            block.clear();
-        }
-    }
-    e.count = next - 1;
-    if (!e.onAir) e.slots[1] = nothingFound;
-    for (int i = 1; i <= viewer::pageLines; ++i)
-        e.slots[i].resize(viewer::resultWidth, ' '); // as the first page shows them
-    return e;
-}
-
-void checkResults(const viewer::ViewerState& v, const Expected& expected, const std::string& frame,
-                  const std::string& at) {
+void checkResults(const viewer::ViewerState& v, const fuzzing::ExpectedResults& expected,
+                  const std::string& frame, const std::string& at) {
     if (v.resultCount < 0 || v.resultCount > viewer::resultCapacity)
         fail(at + ": " + std::to_string(v.resultCount) + " results");
     if ((v.resultCount > 0) != (v.anyOnAir == 1))
@@ -172,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (size > 0) fail("the first load of a file with lines ends the program");
         return 0;
     }
-    std::vector<std::string> lines = linesOf(fuzzing::asText(data, size));
+    std::vector<std::string> lines = fuzzing::linesOf(fuzzing::asText(data, size));
     for (char letter : lettersToSelect(fuzzing::asText(data, size))) {
         v.languageLetter = std::string(1, letter);
         v.languageName = v.languageNames[letter - 'A' + 1];
@@ -183,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int halfHour = 0; halfHour < 48; ++halfHour) {
             console::setClock(run.backend, 2024, 3, 15, halfHour / 2, halfHour % 2 * 30 + 1, 0);
             viewer::loadLogFile(v);
-            checkResults(v, expectedResults(lines, halfHour, letter, nothingFound), frame,
+            checkResults(v, fuzzing::expectedResults(lines, halfHour, letter, nothingFound), frame,
                          v.languageLetter + " at " + std::to_string(halfHour / 2) + ":" +
                              (halfHour % 2 ? "30" : "00"));
         }

@@ -12,7 +12,7 @@ build=$(cd "${1:?usage: fuzz.sh BUILD SECONDS [TARGET...]}" && pwd)
 seconds=${2:?usage: fuzz.sh BUILD SECONDS [TARGET...]}
 shift 2
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(number linereader configuration schedule keys builder viewer)
+[ ${#targets[@]} -eq 0 ] && targets=(number linereader configuration schedule keys builder viewer importer)
 
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1"
@@ -28,6 +28,12 @@ for target in "${targets[@]}"; do
     options=(-max_total_time="$seconds" -timeout=10 -print_final_stats=1
              -artifact_prefix="$findings/")
     [ -f "fuzz/$target.dict" ] && options+=(-dict="$source/fuzz/$target.dict")
+    # Inputs no longer than their faults need: a schedule is loaded some
+    # hundred times per input, and key sequences are short.
+    case $target in
+    schedule) options+=(-max_len=2048) ;;
+    keys) options+=(-max_len=512) ;;
+    esac
     "$program" "${options[@]}" "$corpus" "$source/fuzz/corpus/$target" >"$log" 2>&1
     status=$?
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)

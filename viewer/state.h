@@ -112,7 +112,7 @@ struct ViewerState {
     int resultCount = 0;
     int pageTop = 0;
     int lastLine = 0;
-    int pageDirection = 0;
+    int pageDirection = 0; // of the next Enter: 1 forward, 0 back
     std::string pageMarker;
     int helpLineCount = builtInHelpLines;
 

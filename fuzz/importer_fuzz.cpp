@@ -1,0 +1,155 @@
+// A whole torv-import run on any list, grouped by band, target or station,
+// into a folder that may hold files of an earlier run, on a disk that may
+// fill up after any number of bytes. A run that succeeds leaves schedule
+// files the viewer reads as blocks (a station line, frequency lines, a
+// block end) of at most 198 lines, with at most 100 stations on the air at
+// any half hour for any letter, and a CONFIG.TRV whose function keys name
+// those files or HELP; a run that fails leaves the folder as it was.
+//
+// Input: a byte of choices (bit 0 a disk that fills, bits 1-2 the grouping,
+// bit 3 utility transmissions kept, bit 4 an earlier run's files), then the
+// list; the disk's room comes from the end of the input.
+#include <filesystem>
+#include <fuzzer/FuzzedDataProvider.h>
+#include <map>
+#include <sstream>
+
+#include "common/files.h"
+#include "fuzz/schedule_reference.h"
+#include "fuzz/support.h"
+#include "importer/importer.h"
+
+namespace {
+
+using fuzzing::fail;
+using fuzzing::shown;
+
+constexpr const char* folder = "OUT";
+constexpr int maxShownStations = 100;   // five pages of 20
+constexpr std::size_t longestLine = 79; // the viewer reads no column after 79
+
+std::map<std::string, std::string> folderFiles() {
+    std::map<std::string, std::string> files;
+    if (!std::filesystem::exists(folder)) return files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files[entry.path().filename().string()] = fuzzing::readBytes(entry.path().string());
+    return files;
+}
+
+int codeOf(const std::string& line) {
+    return line.empty() ? 0 : static_cast<unsigned char>(line[0]);
+}
+
+void checkSchedule(const std::string& name, const std::string& bytes, const std::string& letters) {
+    if (bytes.size() < 2 || bytes.compare(bytes.size() - 2, 2, "\r\n") != 0)
+        fail(name + " does not end with CR LF");
+    std::vector<std::string> lines = fuzzing::linesOf(bytes);
+    int inBlock = 0; // station and frequency lines of the open block, 0 between blocks
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        std::string at = name + " line " + std::to_string(i + 1) + " '" + shown(line) + "'";
+        if (line.size() > longestLine) fail(at + " is longer than the viewer reads");
+        if (line.find('\r') != std::string::npos) fail(at + " holds a CR");
+        if (line.empty() || line[0] == ':') continue;
+        if (line[0] == '~') {
+            if (inBlock == 0) fail(at + " ends no block");
+            inBlock = 0;
+        } else if (inBlock == 0) {
+            if (codeOf(line) <= 64 && i + 1 < lines.size()) fail(at + " is no station line");
+            inBlock = 1;
+        } else {
+            if (codeOf(line) >= 58) fail(at + " is no frequency line");
+            if (++inBlock > 198) fail(at + " makes a block longer than the viewer holds");
+        }
+    }
+    if (!lines.empty() && lines.back()[0] == '~') fail(name + " ends with its last block's end");
+    for (char letter : letters)
+        for (int halfHour = 0; halfHour < 48; ++halfHour) {
+            int count = fuzzing::expectedCount(lines, halfHour, letter);
+            if (count > maxShownStations)
+                fail(name + ": " + std::to_string(count) + " stations of " + letter +
+                     " at half hour " + std::to_string(halfHour));
+        }
+}
+
+// The configuration as the viewer reads it: counting lines up to the first
+// blank of their first pair of blanks, the last line of the file unused.
+std::vector<std::string> configurationValues(const std::string& bytes) {
+    std::vector<std::string> lines = fuzzing::linesOf(bytes);
+    if (!lines.empty()) lines.pop_back();
+    std::vector<std::string> values(1);
+    for (const std::string& line : lines) {
+        if (line.empty() || line[0] == ':') continue;
+        std::size_t pair = line.find("  ");
+        values.push_back(pair == std::string::npos ? "" : line.substr(0, pair + 1));
+    }
+    return values;
+}
+
+void checkRun(const std::map<std::string, std::string>& files) {
+    auto config = files.find("CONFIG.TRV");
+    if (config == files.end()) fail("no CONFIG.TRV");
+    std::vector<std::string> values = configurationValues(config->second);
+    if (values.size() < 43) fail("CONFIG.TRV has " + std::to_string(values.size() - 1) + " values");
+    if (values[4].size() != 2 || values[4][0] < 'A' || values[4][0] > 'Z')
+        fail("the starting language is '" + shown(values[4]) + "'");
+    std::string letters;
+    for (int k = 0; k < 26; ++k)
+        if (values[17 + k].size() > 3) letters += static_cast<char>('A' + k);
+    for (int key = 1; key <= 10; ++key) {
+        const std::string& value = values[4 + key];
+        if (value == "HELP ") continue;
+        std::string name = value.empty() ? "" : value.substr(0, value.size() - 1);
+        auto file = files.find(name);
+        if (file == files.end()) fail("F" + std::to_string(key) + " names '" + shown(value) + "'");
+        checkSchedule(name, file->second, letters);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzing::enterScratchFolder();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    fuzzing::emptyScratchFolder();
+    std::uint8_t choices = data[0];
+    FuzzedDataProvider provider(data + 1, size - 1);
+    std::int64_t room = choices & 1 ? provider.ConsumeIntegralInRange(0, 60000) : -1;
+    fuzzing::writeBytes("LIST.CSV", provider.ConsumeRemainingBytesAsString());
+    if (choices & 16) {
+        std::filesystem::create_directory(folder);
+        fuzzing::writeBytes(std::string(folder) + "/CONFIG.TRV", "earlier\r\n");
+        fuzzing::writeBytes(std::string(folder) + "/49M.LOG", "earlier\r\n");
+    }
+    std::map<std::string, std::string> before = folderFiles();
+
+    std::vector<std::string> arguments = {"--force", "--by"};
+    const char* groupings[] = {"band", "target", "station", "band"};
+    arguments.push_back(groupings[(choices >> 1) & 3]);
+    if (choices & 8) arguments.push_back("--utility");
+    arguments.push_back("LIST.CSV");
+    arguments.push_back(folder);
+    importer::ImporterState s;
+    std::string message;
+    bool help = false, version = false;
+    if (!importer::parseOptions(arguments, s.options, message, help, version))
+        fail("options refused: " + message);
+    s.madeAt = "2024-03-15 10:00 UTC";
+    importer::ZoneAndEditor here{"UTC", "0", true, "+0000", "vi"};
+    std::ostringstream out, err;
+    common::limitWrittenBytesForTesting(room);
+    int status = importer::runImporter(s, here, out, err);
+    common::limitWrittenBytesForTesting(-1);
+
+    std::map<std::string, std::string> after = folderFiles();
+    if (status == 0) {
+        checkRun(after);
+    } else if (after != before) {
+        fail("a failed run changed the folder: " + shown(err.str()));
+    }
+    return 0;
+}
