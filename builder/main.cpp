@@ -11,6 +11,6 @@ int main(int argc, char** argv) {
             "KORVELIN 1.8\n"))
         return common::exitNormal;
     builder::BuilderState b;
-    b.screen = console::standardStream();
+    console::startStandardStream(b.screen);
     return builder::runBuilder(b, common::commandTail(argc, argv));
 }

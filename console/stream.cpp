@@ -209,9 +209,11 @@ void readOnce(int fd, std::size_t most) {
 
 } // namespace
 
-Stream standardStream() {
-    Stream s;
+void startStandardStream(Stream& s) {
     s.file = stdout;
+    s.sink = nullptr;
+    s.column = 1;
+    s.pendingSize = 0;
     s.terminal = ::isatty(STDOUT_FILENO) == 1;
     s.keyWait = s.terminal;
     const char* noColour = std::getenv("NO_COLOR");
@@ -219,7 +221,6 @@ Stream standardStream() {
     common::catchEndingSignals(restoreTerminalOnSignal,
                                {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGABRT});
     common::ignoreSignal(SIGPIPE);
-    return s;
 }
 
 void clearScreen(Stream& s) {
