@@ -1,4 +1,6 @@
 // KORVELIN, the frequency list builder.
+#include <cstdlib>
+
 #include "builder/builder.h"
 #include "common/process.h"
 
@@ -12,5 +14,8 @@ int main(int argc, char** argv) {
         return common::exitNormal;
     builder::BuilderState b;
     console::startStandardStream(b.screen);
-    return builder::runBuilder(b, common::commandTail(argc, argv));
+    int status = builder::runBuilder(b, common::commandTail(argc, argv));
+    // Every file is closed and the screen flushed: the tables go with the
+    // process, rather than thousands of texts being given back one by one.
+    std::exit(status);
 }
