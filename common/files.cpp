@@ -22,12 +22,34 @@ std::int64_t writeAllowance = -1;
 // Files are written in large pieces: a whole frequency list in a few writes.
 constexpr std::size_t writeBufferSize = 1 << 16;
 
-// The writer's buffer (the C library would otherwise choose one of a disk
-// block), made for each file and given back when it closes, so that the
-// memory serves whatever the program makes next.
+// The writer's buffer, made for each file and given back when it closes, so
+// that the memory serves whatever the program makes next.
 void giveBuffer(LineWriter& writer) {
     if (writer.buffer.size() != writeBufferSize) writer.buffer.resize(writeBufferSize);
-    std::setvbuf(writer.file, writer.buffer.data(), _IOFBF, writer.buffer.size());
+    writer.used = 0;
+}
+
+// Hands size bytes to the file in as many writes as it takes; 0 or a
+// failure code.
+int writeOut(int fd, const char* bytes, std::size_t size) {
+    while (size > 0) {
+        ssize_t sent = ::write(fd, bytes, size);
+        if (sent < 0 && errno == EINTR) continue;
+        if (sent < 0) return failureOfErrno(errno);
+        if (sent == 0) return failDeviceIo;
+        bytes += sent;
+        size -= static_cast<std::size_t>(sent);
+    }
+    return 0;
+}
+
+// Hands what the buffer holds to the file; the first failure stays with
+// the writer.
+int flushWriter(LineWriter& writer) {
+    if (writer.failure || writer.used == 0) return writer.failure;
+    int failure = writeOut(writer.fd, writer.buffer.data(), writer.used);
+    writer.used = 0;
+    return writer.failure = failure;
 }
 
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
@@ -266,12 +288,7 @@ int createForWriting(LineWriter& writer, std::string_view name) {
     int fd = ::open(path.c_str(), flags, 0666);
     if (fd < 0) return failureOfOpen(path, errno);
     if (flags & O_NONBLOCK) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    writer.file = ::fdopen(fd, "wb");
-    if (!writer.file) {
-        int error = errno;
-        ::close(fd);
-        return failureOfErrno(error);
-    }
+    writer.fd = fd;
     giveBuffer(writer);
     writer.path = path;
     writer.targetPath.clear();
@@ -323,14 +340,7 @@ int openReplacement(LineWriter& writer, std::string_view name) {
         ::umask(mask);
         ::fchmod(fd, 0666 & ~mask);
     }
-    writer.file = ::fdopen(fd, "wb");
-    if (!writer.file) {
-        int error = errno;
-        ::close(fd);
-        ::unlink(buffer.data());
-        removeOnEnd(nullptr);
-        return failureOfErrno(error);
-    }
+    writer.fd = fd;
     giveBuffer(writer);
     writer.path = buffer.data();
     writer.targetPath = target;
@@ -339,7 +349,7 @@ int openReplacement(LineWriter& writer, std::string_view name) {
 }
 
 int writeText(LineWriter& writer, std::string_view text) {
-    if (!writer.file) return failBadName;
+    if (writer.fd < 0) return failBadName;
     if (writer.failure) return writer.failure;
     if (writeAllowance >= 0) {
         if (static_cast<std::int64_t>(text.size()) > writeAllowance) {
@@ -348,9 +358,14 @@ int writeText(LineWriter& writer, std::string_view text) {
         }
         writeAllowance -= static_cast<std::int64_t>(text.size());
     }
-    // Only this program writes the file: no locking per call.
-    if (::fwrite_unlocked(text.data(), 1, text.size(), writer.file) != text.size())
-        return writer.failure = failureOfErrno(errno);
+    // Into the buffer; a text larger than the buffer goes out straight.
+    if (writer.used + text.size() > writer.buffer.size()) {
+        if (int failure = flushWriter(writer)) return failure;
+        if (text.size() >= writer.buffer.size())
+            return writer.failure = writeOut(writer.fd, text.data(), text.size());
+    }
+    std::memcpy(writer.buffer.data() + writer.used, text.data(), text.size());
+    writer.used += text.size();
     return 0;
 }
 
@@ -367,25 +382,23 @@ int writeLine(LineWriter& writer, std::string_view text) {
 }
 
 int closeWriter(LineWriter& writer) {
-    if (!writer.file) return 0;
-    int failure = writer.failure;
-    if (std::fflush(writer.file) != 0 && !failure) failure = failureOfErrno(errno);
-    if (std::fclose(writer.file) != 0 && !failure) failure = failureOfErrno(errno);
-    writer.file = nullptr;
+    if (writer.fd < 0) return 0;
+    int failure = flushWriter(writer);
+    if (::close(writer.fd) != 0 && !failure) failure = failureOfErrno(errno);
+    writer.fd = -1;
     std::vector<char>().swap(writer.buffer);
     writer.failure = 0;
     return failure;
 }
 
 int commitReplacement(LineWriter& writer) {
-    std::FILE* file = writer.file;
-    int failure = writer.failure;
-    if (file && !failure && std::fflush(file) != 0) failure = failureOfErrno(errno);
+    bool open = writer.fd >= 0;
+    int failure = open ? flushWriter(writer) : writer.failure;
     // The new file is on the disk before it takes the old one's name: a power
     // loss just after the run finds the old list or the new one, never an
     // empty file. Only a file that was written, synced and closed without a
     // failure is put in place.
-    if (file && !failure && ::fsync(::fileno(file)) != 0) failure = failureOfErrno(errno);
+    if (open && !failure && ::fsync(writer.fd) != 0) failure = failureOfErrno(errno);
     int closeFailure = closeWriter(writer);
     if (!failure) failure = closeFailure;
     if (!failure && ::rename(writer.path.c_str(), writer.targetPath.c_str()) != 0)

@@ -79,11 +79,12 @@ void closeReader(LineReader& reader);
 // commitReplacement, so a failed run leaves the old file as it was.
 // A writer that goes without being committed abandons its replacement.
 struct LineWriter {
-    std::FILE* file = nullptr;
+    int fd = -1;
     std::string path;         // the file being written
     std::string targetPath;   // for a replacement: the file it will replace
     int failure = 0;          // first failure of a write, kept until close
-    std::vector<char> buffer; // what is written goes out through it
+    std::vector<char> buffer; // what is written goes out through it, in large writes
+    std::size_t used = 0;     // bytes of buffer not yet handed to the file
 
     LineWriter() = default;
     ~LineWriter();
