@@ -1,6 +1,7 @@
 #include "console/stream.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -9,6 +10,9 @@
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "common/cp437.h"
 #include "common/signals.h"
@@ -159,27 +163,44 @@ void sendColour(Stream& s) {
 }
 
 // How many characters at the start of text are plain ASCII (codes 32 to
-// 126), which leave as they are. Eight at a time: a word holds none other
-// when no byte has its top bit, none is below 32 and none is 127.
+// 126), which leave as they are. Sixteen at a time where the processor has
+// vector compares (a byte above 31 as a signed number, and not 127), else
+// eight at a time: a word holds none other when no byte has its top bit,
+// none is below 32 and none is 127. The last bytes of a text are checked as
+// one block that overlaps those already seen.
 [[gnu::always_inline]] inline std::size_t plainPrefix(std::string_view text) {
+    const char* data = text.data();
+    std::size_t size = text.size();
+    std::size_t plain = 0;
+#if defined(__SSE2__)
+    // Bit k of the mask: byte at + k is plain.
+    auto plainMask = [&](std::size_t at) {
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+        __m128i shown = _mm_andnot_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(127)),
+                                         _mm_cmpgt_epi8(x, _mm_set1_epi8(31)));
+        return static_cast<unsigned>(_mm_movemask_epi8(shown));
+    };
+    for (; plain + 16 <= size; plain += 16)
+        if (unsigned mask = plainMask(plain); mask != 0xFFFF)
+            return plain + static_cast<std::size_t>(std::countr_one(mask));
+    if (plain < size && size >= 16) {
+        unsigned rest = plainMask(size - 16) >> (16 - (size - plain));
+        return plain + static_cast<std::size_t>(std::countr_one(rest));
+    }
+#endif
     constexpr std::uint64_t ones = 0x0101010101010101, tops = 0x8080808080808080;
     auto plainWord = [&](std::size_t at) {
         std::uint64_t x;
-        std::memcpy(&x, text.data() + at, 8);
+        std::memcpy(&x, data + at, 8);
         std::uint64_t below32 = (x - 32 * ones) & ~x;
         std::uint64_t del = x ^ (127 * ones);
         std::uint64_t is127 = (del - ones) & ~del;
         return ((x | below32 | is127) & tops) == 0;
     };
-    std::size_t plain = 0;
-    for (; plain + 8 <= text.size(); plain += 8)
+    for (; plain + 8 <= size; plain += 8)
         if (!plainWord(plain)) break;
-    // The last bytes of a text of eight or more as one word, overlapping
-    // those already seen.
-    if (plain < text.size() && plain + 8 > text.size() && text.size() >= 8 &&
-        plainWord(text.size() - 8))
-        return text.size();
-    while (plain < text.size() && text[plain] >= 32 && text[plain] < 127)
+    if (plain < size && plain + 8 > size && size >= 8 && plainWord(size - 8)) return size;
+    while (plain < size && data[plain] >= 32 && data[plain] < 127)
         ++plain;
     return plain;
 }

@@ -104,6 +104,49 @@ TEST(Stream, NamesAreShownAsTheTerminalsOwnText) {
     }
 }
 
+// Texts are scanned for plain characters in blocks: one byte of another
+// kind at any place of a text of any length shows as it does alone, and a
+// stream into a file sends the same bytes as one into a string.
+TEST(Stream, ACharacterShowsTheSameAtAnyPlaceOfAText) {
+    const char others[] = {'\x7f', '\x1f', '\0', '\x80', '\xb3', '\xff'};
+    for (std::size_t length = 1; length <= 40; ++length) {
+        for (std::size_t at = 0; at <= length; ++at) { // at == length: all plain
+            for (char other : others) {
+                std::string text(length, 'a');
+                for (std::size_t i = 0; i < length; ++i)
+                    text[i] = static_cast<char>('!' + (i * 7) % 94);
+                if (at < length) text[at] = other;
+                StringStream whole, oneByOne;
+                console::writeText(whole.s, text);
+                for (char c : text)
+                    console::writeText(oneByOne.s, std::string(1, c));
+                std::string name = "length " + std::to_string(length) + ", byte " +
+                                   std::to_string(static_cast<unsigned char>(other)) + " at " +
+                                   std::to_string(at);
+                ASSERT_EQ(whole.out, oneByOne.out) << name;
+                ASSERT_EQ(whole.s.column, oneByOne.s.column) << name;
+
+                std::FILE* file = std::tmpfile();
+                ASSERT_NE(file, nullptr);
+                console::Stream toFile;
+                toFile.file = file;
+                console::writeText(toFile, text);
+                console::writeText(toFile, text); // a second piece after the first
+                console::endStream(toFile);
+                std::string sent(4 * whole.out.size() + 8, '\0');
+                std::rewind(file);
+                sent.resize(std::fread(sent.data(), 1, sent.size(), file));
+                std::fclose(file);
+                StringStream twice;
+                console::writeText(twice.s, text);
+                console::writeText(twice.s, text);
+                console::endStream(twice.s);
+                ASSERT_EQ(sent, twice.out) << name;
+            }
+        }
+    }
+}
+
 TEST(Stream, AScreenThatGoesAwayEndsTheOutputOnly) {
     std::signal(SIGPIPE, SIG_IGN); // as the builder's stream does
     int pipeEnds[2];
