@@ -347,7 +347,8 @@ int writeText(LineWriter& writer, std::string_view text) {
         }
         writeAllowance -= static_cast<std::int64_t>(text.size());
     }
-    if (std::fwrite(text.data(), 1, text.size(), writer.file) != text.size())
+    // Only this program writes the file: no locking per call.
+    if (::fwrite_unlocked(text.data(), 1, text.size(), writer.file) != text.size())
         return writer.failure = failureOfErrno(errno);
     return 0;
 }
