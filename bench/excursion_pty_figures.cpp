@@ -91,7 +91,7 @@ void prepareFolder(const std::string& folder) {
     ::chmod((folder + "/child.sh").c_str(), 0755);
 }
 
-constexpr std::int64_t burstGapNs = 5000000; // a pause this long ends a burst of output
+constexpr std::int64_t burstGapNs = 50000000; // a pause this long ends a burst of output
 
 struct Chunk {
     std::int64_t atNs;
@@ -131,6 +131,12 @@ struct Viewer {
             chunks.push_back(Chunk{realtimeNs(), output.size()});
         }
     }
+    // Reads until done() holds (at most 10 s), then until the output rests.
+    template <typename Done> void readUntil(Done done) {
+        for (int i = 0; i < 10000 / quietMs && !done(); ++i)
+            readUntilQuiet();
+        readUntilQuiet();
+    }
     void type(const std::string& keys) {
         ssize_t ignored = ::write(master, keys.data(), keys.size());
         (void)ignored;
@@ -155,8 +161,11 @@ std::vector<double> searchFigures(Viewer& viewer, const std::string& typed, int 
         viewer.readUntilQuiet();
         std::int64_t enter = realtimeNs();
         viewer.type("\r");
-        viewer.readUntilQuiet();
         std::string box;
+        viewer.readUntil([&] {
+            viewer.burstEndAfter(enter, &box);
+            return box.find(boxCorner) != std::string::npos;
+        });
         std::int64_t shown = viewer.burstEndAfter(enter, &box);
         if (box.find(boxCorner) == std::string::npos) {
             std::printf("no box came for %s\n", typed.c_str());
@@ -176,14 +185,18 @@ std::vector<double> backFigures(Viewer& viewer, const std::string& folder, const
     for (int i = 0; i < runs; ++i) {
         std::filesystem::remove(folder + "/ended");
         viewer.type(key);
-        viewer.readUntilQuiet();
-        std::ifstream ended(folder + "/ended");
         std::int64_t endNs = 0;
-        if (!(ended >> endNs)) {
+        std::string redrawn;
+        viewer.readUntil([&] {
+            std::ifstream ended(folder + "/ended");
+            if (!(ended >> endNs)) return false;
+            viewer.burstEndAfter(endNs, &redrawn);
+            return redrawn.find(boxCorner) != std::string::npos;
+        });
+        if (endNs == 0) {
             std::printf("the child did not run\n");
             return figures;
         }
-        std::string redrawn;
         std::int64_t whole = viewer.burstEndAfter(endNs, &redrawn);
         if (redrawn.find(boxCorner) == std::string::npos) {
             std::printf("the screen was not drawn again\n");

@@ -1,7 +1,8 @@
 // The second phase of a run: the temporary file read back into the tables,
-// the stable sort by value (the order of the insertion sort by neighbour
-// exchanges, reached in time linear in the entries), the frequency list written without near
-// repeats, and the end of the run with its elapsed time.
+// the stable sort by value (the order of an insertion sort by neighbour
+// exchanges, reached in time linear in the entries), the frequency list
+// written without near repeats, and the end of the run with its elapsed
+// time.
 #include <array>
 #include <bit>
 #include <cstdint>

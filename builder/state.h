@@ -84,12 +84,12 @@ struct BuilderState {
 
     common::LineReader input; // the log file or temporary file being read
     common::LineWriter tempFile;
-    common::LineWriter listFile; // a replacement, put in place when complete
-    std::string line;            // the line just read, before it is kept
-    std::string entry;           // the entry line being made
+    common::LineWriter listFile;                 // a replacement, put in place when complete
+    std::string line;                            // the line just read, before it is kept
+    std::string entry;                           // the entry line being made
     std::string heading = std::string(128, ' '); // the heading being shown (room made once)
-    std::string logFileName;     // the name extractEntries is reading, as given
-    bool failed = false;         // a general error ends this run
+    std::string logFileName;                     // the name extractEntries is reading, as given
+    bool failed = false;                         // a general error ends this run
 };
 
 } // namespace builder

@@ -15,12 +15,8 @@ string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
        "TORV18 shows, in a terminal of 80 x 25, which stations of a shortwave\n"
        "broadcast schedule are on the air now in the language chosen, with help\n"
        "screens, printing and a frequency search. KORVELIN builds the sorted\n"
-       "frequency list that the search reads.")
-if(TARGET torv-import)
-  string(APPEND CPACK_DEBIAN_PACKAGE_DESCRIPTION
-         "\ntorv-import turns a public EiBi schedule list into the viewer's\n"
-         "schedule files and settings.")
-endif()
+       "frequency list that the search reads. torv-import turns a public EiBi\n"
+       "schedule list into the viewer's schedule files and settings.")
 # Printing goes to the spooler unless TORV_PRINTER says otherwise.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups-client")
 

@@ -22,6 +22,13 @@ std::int64_t writeAllowance = -1;
 // Files are written in large pieces: a whole frequency list in a few writes.
 constexpr std::size_t writeBufferSize = 1 << 16;
 
+// The writer's buffer, made once and kept for its later files (the C
+// library would otherwise choose one of a disk block).
+void giveBuffer(LineWriter& writer) {
+    if (writer.buffer.size() != writeBufferSize) writer.buffer.resize(writeBufferSize);
+    std::setvbuf(writer.file, writer.buffer.data(), _IOFBF, writer.buffer.size());
+}
+
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && toCapitals(a) == toCapitals(b);
 }
@@ -241,17 +248,18 @@ int createForWriting(LineWriter& writer, std::string_view name) {
     std::string path = resolveFileName(name);
     if (path.empty()) return failBadName;
     struct stat info;
+    bool found = ::lstat(path.c_str(), &info) == 0;
     int flags = O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY;
-    if (::lstat(path.c_str(), &info) == 0 && !S_ISLNK(info.st_mode) && !S_ISREG(info.st_mode)) {
+    if (found && !S_ISLNK(info.st_mode) && !S_ISREG(info.st_mode)) {
         // A device is written where it stands (a FIFO only when read).
         if (S_ISDIR(info.st_mode)) return failPermission;
         flags |= O_NONBLOCK;
     } else {
         // A file or a link of that name is removed and the file made anew,
         // so no write ever goes through a link or into a second name.
-        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && isReadOnly(path))
-            return failPermission;
-        if (::unlink(path.c_str()) != 0 && errno != ENOENT) return failureOfOpen(path, errno);
+        if (found && S_ISREG(info.st_mode) && isReadOnly(path)) return failPermission;
+        if (found && ::unlink(path.c_str()) != 0 && errno != ENOENT)
+            return failureOfOpen(path, errno);
         flags |= O_CREAT | O_EXCL;
     }
     int fd = ::open(path.c_str(), flags, 0666);
@@ -263,7 +271,7 @@ int createForWriting(LineWriter& writer, std::string_view name) {
         ::close(fd);
         return failureOfErrno(error);
     }
-    std::setvbuf(writer.file, nullptr, _IOFBF, writeBufferSize);
+    giveBuffer(writer);
     writer.path = path;
     writer.targetPath.clear();
     writer.failure = 0;
@@ -322,7 +330,7 @@ int openReplacement(LineWriter& writer, std::string_view name) {
         removeOnEnd(nullptr);
         return failureOfErrno(error);
     }
-    std::setvbuf(writer.file, nullptr, _IOFBF, writeBufferSize);
+    giveBuffer(writer);
     writer.path = buffer.data();
     writer.targetPath = target;
     writer.failure = 0;
@@ -339,7 +347,8 @@ int writeText(LineWriter& writer, std::string_view text) {
         }
         writeAllowance -= static_cast<std::int64_t>(text.size());
     }
-    if (std::fwrite(text.data(), 1, text.size(), writer.file) != text.size())
+    // Only this program writes the file: no locking per call.
+    if (::fwrite_unlocked(text.data(), 1, text.size(), writer.file) != text.size())
         return writer.failure = failureOfErrno(errno);
     return 0;
 }
@@ -366,17 +375,37 @@ int closeWriter(LineWriter& writer) {
     return failure;
 }
 
+namespace {
+
+// Gives the new file the target's name. Where the target is a file, the two
+// names are exchanged in one step and the old file, now under the new
+// file's name, is removed: the name never stands empty, and the file system
+// is not made to write the new file out at once, as some do when a rename
+// replaces a file. Anything else (no target, a folder of that name, a file
+// system that cannot exchange) takes a plain rename and its failures.
+int putInPlace(const std::string& path, const std::string& target) {
+    struct stat info;
+    if (::lstat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+        ::unlink(path.c_str());
+        return 0;
+    }
+    if (::rename(path.c_str(), target.c_str()) != 0) return failureOfErrno(errno);
+    return 0;
+}
+
+} // namespace
+
 int commitReplacement(LineWriter& writer) {
     std::FILE* file = writer.file;
     int failure = writer.failure;
     if (file && !failure && std::fflush(file) != 0) failure = failureOfErrno(errno);
     // No fsync: it would cost more than the builder's whole run, and the list
-    // is made again from the schedules at any time. The rename puts only a
-    // file that was written and closed without a failure in place.
+    // is made again from the schedules at any time. Only a file that was
+    // written and closed without a failure is put in place.
     int closeFailure = closeWriter(writer);
     if (!failure) failure = closeFailure;
-    if (!failure && ::rename(writer.path.c_str(), writer.targetPath.c_str()) != 0)
-        failure = failureOfErrno(errno);
+    if (!failure) failure = putInPlace(writer.path, writer.targetPath);
     if (failure) ::unlink(writer.path.c_str());
     removeOnEnd(nullptr);
     writer.path.clear();

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace common {
 
@@ -79,9 +80,10 @@ void closeReader(LineReader& reader);
 // A writer that goes without being committed abandons its replacement.
 struct LineWriter {
     std::FILE* file = nullptr;
-    std::string path;       // the file being written
-    std::string targetPath; // for a replacement: the file it will replace
-    int failure = 0;        // first failure of a write, kept until close
+    std::string path;         // the file being written
+    std::string targetPath;   // for a replacement: the file it will replace
+    int failure = 0;          // first failure of a write, kept until close
+    std::vector<char> buffer; // what is written goes out through it
 
     LineWriter() = default;
     ~LineWriter();

@@ -38,10 +38,24 @@ void restoreTerminalOnSignal(int signal) {
 // output.
 void flushPending(Stream& s) {
     if (s.pendingSize == 0) return;
-    if (!s.gone && s.file &&
-        (std::fwrite(s.pending.data(), 1, s.pendingSize, s.file) != s.pendingSize ||
-         std::fflush(s.file) != 0))
-        s.gone = true;
+    if (!s.gone && s.file) {
+        // Straight to the descriptor, in one write, after anything the C
+        // library still holds for the same file.
+        int fd = ::fileno(s.file);
+        const char* next = s.pending.data();
+        std::size_t left = s.pendingSize;
+        if (std::fflush(s.file) != 0 || fd < 0) s.gone = true;
+        while (!s.gone && left > 0) {
+            ssize_t sent = ::write(fd, next, left);
+            if (sent < 0 && errno == EINTR) continue;
+            if (sent <= 0) {
+                s.gone = true;
+                break;
+            }
+            next += sent;
+            left -= static_cast<std::size_t>(sent);
+        }
+    }
     s.pendingSize = 0;
 }
 
@@ -53,13 +67,14 @@ void flushPending(Stream& s) {
         return;
     }
     if (!s.file) return;
-    if (s.pendingSize + size > s.pending.size()) flushPending(s);
-    if (size > s.pending.size()) {
-        if (std::fwrite(bytes, 1, size, s.file) != size) s.gone = true;
-        return;
+    while (size > 0 && !s.gone) {
+        if (s.pendingSize == s.pending.size()) flushPending(s);
+        std::size_t piece = std::min(size, s.pending.size() - s.pendingSize);
+        std::memcpy(s.pending.data() + s.pendingSize, bytes, piece);
+        s.pendingSize += piece;
+        bytes += piece;
+        size -= piece;
     }
-    std::memcpy(s.pending.data() + s.pendingSize, bytes, size);
-    s.pendingSize += size;
 }
 
 void send(Stream& s, std::string_view text) {
@@ -105,7 +120,7 @@ void sendColour(Stream& s) {
 }
 
 // Starts a new row when the current one is full.
-void breakFullRow(Stream& s) {
+[[gnu::always_inline]] inline void breakFullRow(Stream& s) {
     if (s.column <= streamColumns) return;
     send(s, "\n", 1);
     s.column = 1;
@@ -132,7 +147,7 @@ void breakFullRow(Stream& s) {
 
 // Up to the rest of the row of CP437 text, sent as one run of UTF-8: plain
 // ASCII as it stands, the other codes by their UTF-8 forms.
-std::size_t putRowOfText(Stream& s, std::string_view text) {
+[[gnu::always_inline]] inline std::size_t putRowOfText(Stream& s, std::string_view text) {
     breakFullRow(s);
     std::size_t count = std::min<std::size_t>(text.size(), streamColumns + 1 - s.column);
     s.column += static_cast<int>(count);
@@ -152,6 +167,17 @@ std::size_t putRowOfText(Stream& s, std::string_view text) {
     }
     send(s, run, used);
     return count;
+}
+
+// Plain ASCII text, row by row.
+void putPlainText(Stream& s, std::string_view text) {
+    while (!text.empty()) {
+        breakFullRow(s);
+        std::size_t count = std::min<std::size_t>(text.size(), streamColumns + 1 - s.column);
+        send(s, text.data(), count);
+        s.column += static_cast<int>(count);
+        text.remove_prefix(count);
+    }
 }
 
 // The length of the UTF-8 character of a printable code point at the start
@@ -217,7 +243,8 @@ void writeName(Stream& s, std::string_view name) {
     while (!name.empty()) {
         // Plain ASCII leaves as it stands, in runs.
         if (std::size_t plain = plainPrefix(name)) {
-            name.remove_prefix(putRowOfText(s, name.substr(0, plain)));
+            putPlainText(s, name.substr(0, plain));
+            name.remove_prefix(plain);
             continue;
         }
         std::size_t length = utf8CharacterAt(name);

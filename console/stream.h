@@ -35,7 +35,7 @@ struct Stream {
     bool gone = false;    // a write failed: nothing more is sent
     // Bytes for file not yet handed on: they leave in large writes, when the
     // buffer is full, before a key is read and at the end.
-    std::array<char, 16384> pending{};
+    std::array<char, 65536> pending{};
     std::size_t pendingSize = 0;
 };
 

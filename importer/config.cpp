@@ -185,7 +185,7 @@ std::string configurationText(const ImporterState& s, const ZoneAndEditor& here,
             remark = "codes";
             for (const std::string& code : l.codes) {
                 remark += ' ';
-                remark += listTextToCp437(code);
+                remark += code;
             }
             remark += ", " + std::to_string(l.broadcasts) + " broadcasts";
         }

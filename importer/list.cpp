@@ -119,7 +119,8 @@ void takeRow(ImporterState& s, std::string_view row, int lineNumber) {
     }
     // Utility codes stand for no language a listener picks; with --utility
     // they are kept as one more language.
-    std::vector<std::string> codes = languageCodesOf(fields[fieldLanguage]);
+    // Codes in the PC character set too: they end up in language names.
+    std::vector<std::string> codes = languageCodesOf(listTextToCp437(fields[fieldLanguage]));
     bool anyCode = !codes.empty();
     bool anyUtility = false;
     std::vector<std::string> kept;

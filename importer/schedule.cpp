@@ -12,11 +12,24 @@ namespace {
 
 constexpr const char* lineEnd = "\r\n";
 
+// Frequency lines of a block on the air, by half hour and letter.
+using OnAirCounts = std::array<std::array<int, letterCount>, halfHours>;
+
 // The letters of a line on the air in each half hour, added to counts.
-void addOnAir(const FrequencyLine& line,
-              std::array<std::array<int, letterCount>, halfHours>& counts) {
+void addOnAir(const FrequencyLine& line, OnAirCounts& counts) {
     for (int s = 0; s < halfHours; ++s)
         if (line.cells[s] != offAir) ++counts[s][line.cells[s] - 'A'];
+}
+
+// Whether the lines of one frequency can join a block without more of its
+// frequencies on the air at once in one language than a result line shows.
+// The lines of one frequency never share a letter in a half hour.
+bool fitsOnAir(const std::vector<FrequencyLine>& lines, const OnAirCounts& onAir) {
+    for (const FrequencyLine& line : lines)
+        for (int s = 0; s < halfHours; ++s)
+            if (line.cells[s] != offAir && onAir[s][line.cells[s] - 'A'] >= maxOnAirInLine)
+                return false;
+    return true;
 }
 
 struct StationBroadcasts {
@@ -89,26 +102,17 @@ std::vector<StationBlock> buildBlocks(const std::vector<Broadcast>& broadcasts,
         std::string stationLine = stationLineOf(name, st.countries);
         StationBlock block;
         block.stationLine = stationLine;
-        std::array<std::array<int, letterCount>, halfHours> onAir{};
+        OnAirCounts onAir{};
         for (const std::vector<FrequencyLine>& lines : frequencies) {
-            std::array<std::array<int, letterCount>, halfHours> with = onAir;
-            for (const FrequencyLine& line : lines)
-                addOnAir(line, with);
-            bool tooMany = false;
-            for (const auto& slot : with)
-                for (int count : slot)
-                    if (count > maxOnAirInLine) tooMany = true;
             bool tooLong = 1 + block.lines.size() + lines.size() > maxBlockLines;
-            if (!block.lines.empty() && (tooMany || tooLong)) {
+            if (!block.lines.empty() && (tooLong || !fitsOnAir(lines, onAir))) {
                 blocks.push_back(std::move(block));
                 block = StationBlock{};
                 block.stationLine = stationLine;
                 onAir = {};
-                with = {};
-                for (const FrequencyLine& line : lines)
-                    addOnAir(line, with);
             }
-            onAir = with;
+            for (const FrequencyLine& line : lines)
+                addOnAir(line, onAir);
             for (const FrequencyLine& line : lines) {
                 if (1 + block.lines.size() >= maxBlockLines) {
                     // One frequency with more lines than a block holds.

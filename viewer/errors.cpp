@@ -16,16 +16,9 @@ bool isPrinterStep(int step) {
     return step == stepOpenPrinter || step == stepPrintLine || step == stepClosePrinter;
 }
 
-} // namespace
+enum class Continuation { goOn, waitAndRestart, end };
 
-std::string fileNotFoundMessage(const std::string& name) {
-    return fileMessageStart + name + fileMessageEnd;
-}
-
-std::string generalMessage(int code, int step) {
-    return "Error Number" + common::numberText(code) + " in line" + common::numberText(step);
-}
-
+// The message for a failure; a printer failure sets printerFailed.
 std::string failureMessage(ViewerState& v, int code, int step) {
     // Paper out, or anything that goes wrong with the printer, is reported as
     // a printer that is not ready; the printout is then abandoned.
@@ -44,6 +37,7 @@ std::string failureMessage(ViewerState& v, int code, int step) {
     return generalMessage(code, step);
 }
 
+// What follows the message.
 Continuation continuationAfter(const ViewerState& v, int code, int step) {
     if (v.printerFailed) return Continuation::waitAndRestart;
     // Before the first page is shown, every failure ends the program.
@@ -60,6 +54,16 @@ Continuation continuationAfter(const ViewerState& v, int code, int step) {
     return Continuation::end;
 }
 
+} // namespace
+
+std::string fileNotFoundMessage(const std::string& name) {
+    return fileMessageStart + name + fileMessageEnd;
+}
+
+std::string generalMessage(int code, int step) {
+    return "Error Number" + common::numberText(code) + " in line" + common::numberText(step);
+}
+
 void handleError(ViewerState& v, int code, int step) {
     console::soundBell(v.console);
     v.statusMessage = failureMessage(v, code, step);
@@ -68,13 +72,10 @@ void handleError(ViewerState& v, int code, int step) {
     case Continuation::goOn:
         return;
     case Continuation::waitAndRestart:
-        if (v.printerFailed) {
-            console::readKeyWaiting(v.console);
-            v.printerFailed = false;
-        } else {
-            if (step == stepTestOpenLog) v.logFileName = v.previousLogName;
-            console::readKeyWaiting(v.console);
-        }
+        // A schedule file that cannot be opened gives way to the one shown before.
+        if (!v.printerFailed && step == stepTestOpenLog) v.logFileName = v.previousLogName;
+        console::readKeyWaiting(v.console);
+        v.printerFailed = false; // the printout is abandoned
         restartKeyLoop();
     case Continuation::end:
         endProgram(v, common::exitFailure);

@@ -45,20 +45,11 @@ struct Unwind {
     int exitStatus = 0;
 };
 
-// What follows a failure's message.
-enum class Continuation { goOn, waitAndRestart, end };
-
 // Reports the failure of a step on row 24 after the bell and goes on, starts
 // the key loop again after a key press, or ends the program, by the failing
 // step, the code and whether the first page has been shown. Returns only
 // when the step after the failed one is to follow.
 void handleError(ViewerState& v, int code, int step);
-
-// The message for a failure (sets printerFailed for a printer failure).
-std::string failureMessage(ViewerState& v, int code, int step);
-
-// What follows the message of a failure.
-Continuation continuationAfter(const ViewerState& v, int code, int step);
 
 // The general message: "Error Number" + code + " in line" + step.
 std::string generalMessage(int code, int step);

@@ -79,8 +79,9 @@ void openShell(ViewerState& v) {
     runShell(v);
 }
 
-// Tested in this order after the screen has been made visible.
-constexpr KeyRow ordinaryKeys[] = {
+// One row a key, in the order the rows are tested.
+// clang-format off
+constexpr KeyRow ordinaryKeys[] = { // after the screen has been made visible
     {keyEnter, keyEnter, cycleAndShow},
     {'1', '9', startFrequencySearch}, // "0" has no command
     {keyEsc, keyEsc, escape},
@@ -93,14 +94,22 @@ constexpr KeyRow ordinaryKeys[] = {
 };
 
 constexpr KeyRow extendedKeys[] = {
-    {scanF1, scanF10, chooseFunctionKeyFile},      {scanShiftF10, scanShiftF10, printSchedule},
-    {scanAltF10, scanAltF10, runEditor},           {scanAltF1, scanAltF1, openShell},
-    {scanPageUp, scanPageUp, pageUpAndShow},       {scanUp, scanUp, pageUpAndShow},
-    {scanPageDown, scanPageDown, pageDownAndShow}, {scanDown, scanDown, pageDownAndShow},
-    {scanInsert, scanInsert, toggleHelp},          {scanDelete, scanDelete, toggleHelp},
-    {scanHome, scanHome, backToCurrentTime},       {scanEnd, scanEnd, backToCurrentTime},
-    {scanRight, scanRight, stepForward},           {scanLeft, scanLeft, stepBack},
+    {scanF1, scanF10, chooseFunctionKeyFile},
+    {scanShiftF10, scanShiftF10, printSchedule},
+    {scanAltF10, scanAltF10, runEditor},
+    {scanAltF1, scanAltF1, openShell},
+    {scanPageUp, scanPageUp, pageUpAndShow},
+    {scanUp, scanUp, pageUpAndShow},
+    {scanPageDown, scanPageDown, pageDownAndShow},
+    {scanDown, scanDown, pageDownAndShow},
+    {scanInsert, scanInsert, toggleHelp},
+    {scanDelete, scanDelete, toggleHelp},
+    {scanHome, scanHome, backToCurrentTime},
+    {scanEnd, scanEnd, backToCurrentTime},
+    {scanRight, scanRight, stepForward},
+    {scanLeft, scanLeft, stepBack},
 };
+// clang-format on
 
 const KeyRow* findRow(std::span<const KeyRow> table, int code) {
     for (const KeyRow& row : table)
@@ -155,8 +164,11 @@ bool waitForKey(ViewerState& v) {
     for (;;) {
         v.keyText = console::readKeyNoWait(v.console);
         drawStatusLine(v);
-        if (v.clockMinute == v.refreshMinute) {
-            // The half hour has come: a key read in this pass is dropped.
+        // The half hour has come, or it passed while the program was not
+        // waiting here (a message that waited for its key, the program
+        // stopped and resumed): a key read in this pass is dropped.
+        if (v.clockMinute == v.refreshMinute || clockHalfHour(v) != v.selectedHalfHour) {
+            v.selectedHalfHour = clockHalfHour(v); // in the help view nothing is loaded
             unblankScreen(v);
             v.shownShift = staleShift;
             refreshResults(v);

@@ -41,6 +41,11 @@ int halfHourOfMinute(int minute) {
     return minute > 29 ? 30 : 0;
 }
 
+int clockHalfHour(ViewerState& v) {
+    console::LocalTime now = console::localTime(v.console);
+    return now.hour * 2 + (now.minute > 29 ? 1 : 0);
+}
+
 void takeSnapshot(ViewerState& v) {
     console::LocalTime now = console::localTime(v.console);
     v.snapshotHour = now.hour;
@@ -88,6 +93,7 @@ void loadLogFile(ViewerState& v) {
     setLanguageTag(v);
     unblankScreen(v);
     computeSearchTime(v);
+    v.selectedHalfHour = clockHalfHour(v);
     v.shownShift = v.timeShift;
     v.resultShown = false;
     drawStatusLine(v);

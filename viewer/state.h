@@ -112,7 +112,7 @@ struct ViewerState {
     int resultCount = 0;
     int pageTop = 0;
     int lastLine = 0;
-    int pageDirection = 0;
+    int pageDirection = 0; // of the next Enter: 1 forward, 0 back
     std::string pageMarker;
     int helpLineCount = builtInHelpLines;
 
@@ -137,6 +137,7 @@ struct ViewerState {
     int idleMinutes = 0;
     int idleTickSecond = 0;
     int refreshMinute = 0;
+    int selectedHalfHour = 0; // the clock's half hour (0 to 47) when the results were last due
     int keyCode = 0;
     int letterIndex = 0;
     int savedPageTop = 0; // the schedule's pageTop while help is shown

@@ -433,3 +433,18 @@ TEST_F(FilesTest, AWriterThatGoesUncommittedTakesItsReplacementAlong) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FilesTest, AFolderOfTheListsNameFailsTheCommitAndStays) {
+    ASSERT_EQ(::mkdir("KORVELIN.DAT", 0755), 0);
+    write("KORVELIN.DAT/inside", "x");
+    common::LineWriter writer;
+    ASSERT_EQ(common::openReplacement(writer, "KORVELIN.DAT"), 0);
+    EXPECT_EQ(common::writeLine(writer, "new"), 0);
+    EXPECT_EQ(common::commitReplacement(writer), common::failPermission);
+    EXPECT_EQ(read("KORVELIN.DAT/inside"), "x");
+    EXPECT_EQ(std::system("test \"$(ls)\" = KORVELIN.DAT"), 0) << "no stray file is left";
+}
+
+} // namespace

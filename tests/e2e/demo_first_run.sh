@@ -11,7 +11,7 @@
 set -u
 top=${1:?usage: demo_first_run.sh REPO_TOP BUILD_DIR}
 build=$(cd "${2:?usage: demo_first_run.sh REPO_TOP BUILD_DIR}" && pwd)
-for tool in tmux faketime git iconv; do
+for tool in git iconv; do
     command -v "$tool" >/dev/null 2>&1 || { echo "$tool is not installed"; exit 77; }
 done
 git -C "$top" rev-parse --is-inside-work-tree >/dev/null 2>&1 ||
@@ -21,29 +21,9 @@ git -C "$top" rev-parse --is-inside-work-tree >/dev/null 2>&1 ||
 fake_date='2024-11-20 19:30:05'
 half_hour=19.5
 
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
-socket="torv-demo-first-run-$$"
-work=$(mktemp -d)
-tmx() { tmux -u -L "$socket" -f /dev/null "$@"; }
-trap 'tmx kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT
-
-screen() { tmx capture-pane -p -t main; }
-row() { screen | sed -n "${1}p"; }
-fail() {
-    echo "FAIL: $*"
-    echo "--- screen:"
-    screen
-    exit 1
-}
-# Waits up to $3 seconds (default 10) until row $1 holds the text $2.
-wait_for_row() {
-    local tries=$((${3:-10} * 10))
-    for _ in $(seq "$tries"); do
-        row "$1" | grep -qF -- "$2" && return 0
-        sleep 0.1
-    done
-    fail "row $1 never showed \"$2\""
-}
+name=demo-first-run
+# shellcheck source=viewer_lib.sh
+source "$(dirname "$0")/viewer_lib.sh"
 
 # The n-th setting of a CONFIG.TRV: the line up to its first two blanks, with one blank.
 setting() {
@@ -147,18 +127,22 @@ git clone -q "$top" "$work/clone" || { echo "FAIL: git clone failed"; exit 1; }
 clone=$work/clone
 if [ "${DEMO_FRESH_BUILD:-}" = 1 ]; then
     make_args=()
+    start_seconds=1200
 else
     make_args=(BUILD="$build")
+    start_seconds=60
 fi
 tmx start-server \; set -g remain-on-exit on \; \
     new-session -d -x 80 -y 25 -s main \
     "cd '$clone' && TZ=UTC faketime '$fake_date' make demo ${make_args[*]@Q}; echo \$? >'$work/status'"
 # The viewer draws over what make printed; a demo that fails leaves its output standing.
-for _ in $(seq 600); do
-    row 1 | grep -qF "TORV ver. 1.8" && break
+started=0
+for _ in $(seq $((start_seconds * 10))); do
+    row 1 | grep -qF "TORV ver. 1.8" && { started=1; break; }
     [ -s "$work/status" ] && fail "make demo ended before the viewer showed"
     sleep 0.1
 done
+[ "$started" = 1 ] || fail "the viewer did not show within $start_seconds s of make demo"
 demo=$clone/demo-run
 [ -f "$demo/CONFIG.TRV" ] || fail "make demo made no demo folder with a CONFIG.TRV"
 config=$demo/CONFIG.TRV
@@ -171,31 +155,38 @@ f1_file=$demo/${f1% }
 f2_file=$demo/${f2% }
 
 # --- The first screen: the stations of F1 on the air now, under the real clock line.
-wait_for_row 24 "F1 - $f1" 60
-wait_for_row 24 "1930 hours UTC"
+wait_for_row 24 "F1 - $f1"
 expect_page "$f1_file" "first screen"
+# The clock, the zone, the key and file, and the search time: the UTC hour with the
+# clock's minute.
 status=$(row 24)
-[[ $status =~ ^\ \ 19:3[0-9]:[0-9][0-9]\ UTC\ +F1\ -\ ${f1% }\ +1930\ hours\ UTC$ ]] ||
+[[ $status =~ ^\ \ 19:(3[0-9]):[0-9][0-9]\ UTC\ +F1\ -\ ${f1% }\ +19(3[0-9])\ hours\ UTC$ ]] &&
+    [ "${BASH_REMATCH[1]}" = "${BASH_REMATCH[2]}" ] ||
     fail "row 24 is not the status line of F1: \"$status\""
 row 23 | grep -qF "╡ Wednesday ╞" || fail "row 23 does not name the day of the faked date"
-# Imported from the bundled broadcast list, the first screen's stations are real ones:
-# the list has them on the air now, on those frequencies, in that language.
+# The demo is imported from the bundled broadcast list, so the first screen's stations
+# are real ones: the list has them on the air now, on those frequencies, in English.
 made_from=$(sed -n 's/^: Made by torv-import from \([^ ]*\) .*/\1/p' "$config" | head -1)
-if [ -n "$made_from" ]; then
-    list_csv=$(cd "$clone" && git ls-files | grep -F "$made_from" | head -1)
-    [ -n "$list_csv" ] || fail "the list $made_from that the demo imported is not in the project"
-    language=$(setting "$config" $((16 + $(printf '%d' "'$letter") - 64)) | cut -c3- | sed 's/ $//')
-    [ "$language" = English ] || fail "the demo starts in $language; the test knows English (E) only"
-    real=0
-    while IFS= read -r line; do
-        station=${line:0:21}
-        for frequency in ${line:24}; do
-            in_list "$clone/$list_csv" "$frequency" $((19 * 60 + 30)) E "$station" && real=$((real + 1))
-        done
-    done < <(on_air "$f1_file" "$half_hour" "$letter" | head -20)
-    [ "$real" -gt 0 ] || fail "no station of the first screen is on the air at 19:30 UTC by $made_from"
-    echo "first screen: $real frequencies of real stations on the air by $made_from"
-fi
+[ -n "$made_from" ] || fail "the demo's CONFIG.TRV was not made by torv-import from a list"
+list_csv=$(cd "$clone" && git ls-files | grep -F "$made_from" | head -1)
+[ -n "$list_csv" ] || fail "the list $made_from that the demo imported is not in the project"
+language=$(setting "$config" $((16 + $(printf '%d' "'$letter") - 64)) | cut -c3- | sed 's/ $//')
+[ "$language" = English ] || fail "the demo starts in $language; the test knows English (E) only"
+real=0
+unknown=()
+while IFS= read -r line; do
+    station=${line:0:21}
+    for frequency in ${line:24}; do
+        if in_list "$clone/$list_csv" "$frequency" $((19 * 60 + 30)) E "$station"; then
+            real=$((real + 1))
+        else
+            unknown+=("$station $frequency")
+        fi
+    done
+done < <(on_air "$f1_file" "$half_hour" "$letter" | head -20 | iconv -f CP437 -t UTF-8)
+[ "$real" -gt 0 ] && [ ${#unknown[@]} -eq 0 ] ||
+    fail "not on the air at 19:30 UTC in English by $made_from: ${unknown[*]:-every station}"
+echo "first screen: all $real frequencies are real stations on the air by $made_from"
 
 # --- F2: the second schedule, at the same half hour.
 tmx send-keys -t main F2

@@ -58,9 +58,10 @@ for setting in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
     fi
 done
 
-# A 80 x 25 session with an interactive bash (prompt "$ ") in the work folder.
+# A session of 80 x 25 (or $1 rows) with an interactive bash (prompt "$ ")
+# in the work folder.
 start_shell() {
-    tmx start-server \; new-session -d -x 80 -y 25 -s main \
+    tmx start-server \; new-session -d -x 80 -y "${1:-25}" -s main \
         "cd '$work' && env -i PATH='$PATH' HOME='$work' TERM=tmux-256color LANG=C.UTF-8 PS1='\$ '$sanitizerSettings bash --norc --noprofile -i"
     wait_for_row 1 '$'
 }

@@ -5,54 +5,13 @@
 #   viewer_startup.sh PATH_TO_TORV18
 set -u
 viewer=${1:?usage: viewer_startup.sh PATH_TO_TORV18}
-for tool in tmux faketime; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "$tool is not installed"; exit 77; }
-done
+name=viewer-startup
+. "$(dirname "$0")/viewer_lib.sh"
 
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
-socket="torv-viewer-startup-$$"
-work=$(mktemp -d)
-tmx() { tmux -u -L "$socket" -f /dev/null "$@"; }
-trap 'tmx kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT
-
-screen() { tmx capture-pane -p -t main; }
-row() { screen | sed -n "${1}p"; }
-fail() {
-    echo "FAIL: $*"
-    echo "--- screen:"
-    screen
-    exit 1
-}
-# Waits up to 10 s until row $1 holds the text $2.
-wait_for_row() {
-    for _ in $(seq 100); do
-        row "$1" | grep -qF -- "$2" && return 0
-        sleep 0.1
-    done
-    fail "row $1 never showed \"$2\""
-}
-
-# Files with CR LF line ends, as the PC wrote them.
-crlf() { sed 's/$/\r/' >"$1"; }
-{
-    printf '%s\n' "UTC  zone" "0  offset" "10  blank delay" "E  language" "ASIA.LOG  F1"
-    for k in 2 3 4 5 6 7 8 9 10; do echo "F$k.LOG  F$k"; done
-    printf '%s\n' "vi  editor" "+1  arguments"
-    for l in A B C D E F G H I J K L M N O P Q R S T U V W X Y Z; do
-        if [ $l = E ]; then echo "E-English  "; elif [ $l = F ]; then echo "F-French  "; else echo "$l-Lang$l  "; fi
-    done
-    echo ": end"
-} | crlf "$work/CONFIG.TRV"
+write_config
 
 # 30 stations on the air at 13:30 UTC in English (column 48), the first of
 # them the worked example's two frequencies.
-grid() { # frequency, then columns to mark with E
-    local line
-    line=$(printf '%-79s' "$1")
-    shift
-    for c in "$@"; do line="${line:0:c-1}E${line:c}"; done
-    printf '%s\n' "$line"
-}
 {
     echo ": test schedule"
     echo "Radio Example"

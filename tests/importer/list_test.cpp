@@ -129,6 +129,7 @@ TEST(LanguageCodes, SplitAtCommas) {
     EXPECT_EQ(importer::languageCodesOf(" A , F "), (V{"A", "F"}));
     EXPECT_EQ(importer::languageCodesOf(""), V{});
     EXPECT_EQ(importer::languageCodesOf(","), V{});
+    EXPECT_EQ(importer::languageCodesOf("E,\tde\r"), (V{"E", "\tde\r"})) << "as given";
 }
 
 // Reading whole lists: every row kept or left out with its reason.
@@ -252,6 +253,12 @@ TEST_F(ReadTest, FiltersLeaveRowsOutByReason) {
     EXPECT_EQ(s.leftOut, expected);
     // The utility code of a mixed row is dropped, its language kept.
     EXPECT_EQ(s.broadcasts.back().languageCodes, std::vector<std::string>{"E"});
+}
+
+TEST_F(ReadTest, LanguageCodesHoldNoControlCharacters) {
+    ASSERT_TRUE(read({importertest::row("6000", "1200-1300", "", "G", "Radio", "E,d\re,\x01")}));
+    ASSERT_EQ(s.broadcasts.size(), 1u);
+    EXPECT_EQ(s.broadcasts[0].languageCodes, (std::vector<std::string>{"E", "d e"}));
 }
 
 TEST_F(ReadTest, UtilityKeepsTimeSignals) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 
 #include "common/text.h"
@@ -317,13 +319,36 @@ TEST_F(SearchTest, AKeyClosesTheBoxAndTheSamePageComesBack) {
     EXPECT_EQ(v.frequencyReader.fd, -1) << "the list is closed";
 }
 
-TEST_F(SearchTest, AMissingListEndsTheViewer) {
-    std::remove("KORVELIN.DAT");
-    typeKeys({"9", enter});
-    EXPECT_EQ(run(), 1);
-    EXPECT_EQ(row(24).substr(0, 79),
-              viewer::normalisedMessage(" File KORVELIN.DAT Not found....."));
-    EXPECT_EQ(viewer.backend.bells, 1);
+TEST_F(SearchTest, AListThatCannotBeReadEndsTheViewer) {
+    struct Case {
+        const char* name;
+        void (*make)();
+        std::string message;
+    } cases[] = {
+        {"missing", [] { std::remove("KORVELIN.DAT"); }, " File KORVELIN.DAT Not found....."},
+        {"a folder of that name",
+         [] {
+             std::remove("KORVELIN.DAT");
+             ::mkdir("KORVELIN.DAT", 0755);
+         },
+         " File KORVELIN.DAT Not found....."},
+        {"empty: its first read fails", [] { writeLines("KORVELIN.DAT", {}); },
+         "Error Number 62 in line 820"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        SetUp();
+        c.make();
+        ScriptedViewer fresh;
+        console::setClock(fresh.backend, 2024, 3, 15, 13, 30, 5);
+        typeKeys(fresh, {"9", enter});
+        EXPECT_EQ(run(fresh), 1);
+        EXPECT_EQ(console::rowText(fresh.state->console.pages[0], 24).substr(0, 79),
+                  viewer::normalisedMessage(c.message));
+        EXPECT_EQ(fresh.backend.bells, 1);
+        EXPECT_EQ(fresh.state->frequencyReader.fd, -1) << "the list is closed at the end";
+    }
 }
 
 TEST_F(SearchTest, FromTheHelpViewBackToIt) {

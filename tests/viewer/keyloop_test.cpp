@@ -227,8 +227,6 @@ TEST_F(KeyLoopTest, EachKeyFromABlankedSchedule) {
         {"comma", ",", "E", -0.5, false},
         {"minus", "-", "E", -0.5, false},
         {"left arrow", left, "E", -0.5, false},
-        {"Tab: no printing yet, the screen comes back", "\t", "E", 0, false},
-        {"a digit: no search yet, the screen comes back", "5", "E", 0, false},
         {"PgUp on the first page", pageUp, "E", 0, false},
     };
     for (const Case& c : cases) {
@@ -327,6 +325,40 @@ TEST_F(KeyLoopTest, TheHalfHourRefreshFollowsTheMinuteOfEntry) {
         console::typeKey(fresh.backend, pageDown, 1);
         console::endAfterSeconds(fresh.backend, c.seconds);
         writeLines("CONFIG.TRV", configurationLines({{3, "99  minutes"}}));
+        fresh.run();
+        EXPECT_EQ(fresh.row(3).substr(3, 75), c.row3);
+    }
+}
+
+// A half hour of the clock that passed while the viewer was not waiting in
+// its loop (a message waiting for its key, the program stopped and resumed)
+// is not skipped: the first waiting pass selects for the new half hour.
+TEST_F(KeyLoopTest, AHalfHourPassedOutsideTheLoopIsNotSkipped) {
+    // On the air from 10:00 (column 38), and from 10:30 and 11:00 (39, 41).
+    writeLines("ASIA.LOG", twoSchedules("Ten", 3, {{38, 'E'}}, "Half", 3, {{39, 'E'}, {41, 'E'}}));
+    struct Case {
+        const char* name;
+        int minute, second; // the start
+        double keyAt;       // the key that ends the message, in seconds after the start
+        std::string row3;   // a few seconds after that key
+    } cases[] = {
+        {"the message ends at 10:40, before the refresh minute 0", 25, 0, 900,
+         result("Half 1", 6001)},
+        {"the message ends at 10:29:30, in the same half hour", 25, 0, 270, result("Ten 1", 6001)},
+        {"the message ends at 11:10, after the refresh minute 30 was missed", 25, 0, 2700,
+         result("Half 1", 6001)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedViewer fresh;
+        console::setClock(fresh.backend, 2024, 3, 15, 10, c.minute, c.second);
+        std::int64_t t0 = fresh.backend.nowMs;
+        writeLines("CONFIG.TRV", configurationLines({{3, "99  minutes"}}));
+        // F4 names a missing file: its message waits for a key.
+        fresh.backend.keys.push_back(console::ScriptedKey{t0 + 1000, F4});
+        fresh.backend.keys.push_back(
+            console::ScriptedKey{t0 + static_cast<std::int64_t>(c.keyAt * 1000), " "});
+        fresh.backend.endMs = t0 + static_cast<std::int64_t>((c.keyAt + 3) * 1000);
         fresh.run();
         EXPECT_EQ(fresh.row(3).substr(3, 75), c.row3);
     }
@@ -586,6 +618,50 @@ TEST_F(KeyLoopTest, AHundredThousandKeysRunInConstantMemory) {
     EXPECT_LE(large.heapGrowth, small.heapGrowth + 16 * 1024)
         << "heap: " << small.heapGrowth << " bytes more after 1,100 keys, " << large.heapGrowth
         << " after 100,000";
+}
+
+} // namespace
+
+namespace {
+
+using namespace viewertest;
+
+// F5 after PgDn on the schedule of F1: the configured value decides.
+TEST_F(KeyLoopTest, TheFileDecisionComparesTheConfiguredNameExactly) {
+    writeLines("ASIA.LOG", stations("Asia", 25, {{47, 'E'}}));
+    const std::string help = std::string(27, ' ') + "FUNCTION";
+    struct Case {
+        const char* name;
+        const char* line;  // configuration line 9, whose value is the file of F5
+        const char* row24; // the message after F5, or "" when none
+        std::string row3;  // the start of row 3 from column 2 a key later
+        const char* file;  // logFileName at the end
+    } cases[] = {
+        {"the file shown: help", "ASIA.LOG  F5", "", help, "ASIA.LOG "},
+        {"another letter case: loaded again", "asia.log  F5", "", "  Asia 1 ", "asia.log "},
+        {"an empty value: not found, the page stays", "none", " File  Not found.....", "  Asia 21 ",
+         "ASIA.LOG "},
+        {"the help keyword: help", "HELP  F5", "", help, "ASIA.LOG "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeLines("CONFIG.TRV", configurationLines({{9, c.line}}));
+        ScriptedViewer fresh;
+        console::setClock(fresh.backend, 2024, 3, 15, 13, 0, 0);
+        fresh.backend.recording = true;
+        std::int64_t t0 = fresh.backend.nowMs;
+        console::typeKey(fresh.backend, pageDown, 1);
+        console::typeKey(fresh.backend, extendedKey(63), 3); // F5
+        console::typeKey(fresh.backend, "0", 5);             // taken by the message's wait, if any
+        console::endAfterSeconds(fresh.backend, 7);
+        fresh.run();
+        if (*c.row24) {
+            EXPECT_EQ(console::rowText(fresh.backend.shownAt(t0 + 4000), 24).substr(0, 79),
+                      viewer::normalisedMessage(c.row24));
+        }
+        EXPECT_EQ(fresh.row(3).substr(1, c.row3.size()), c.row3);
+        EXPECT_EQ(fresh.state->logFileName, c.file);
+    }
 }
 
 } // namespace

@@ -30,6 +30,23 @@ TEST(ShellTexts, ThePromptForPosixShells) {
         EXPECT_EQ(viewer::promptForPosixShells(c.prompt), c.expected) << c.prompt;
 }
 
+TEST(ShellTexts, BashSetsThePromptAgainBeforeEachPrompt) {
+    const std::string setPrompt = "PROMPT_COMMAND=PS1='Type EXIT to return to TORV\n"
+                                  "     \xE2\x96\x80\xE2\x96\x80\xE2\x96\x80\xE2\x96\x80\n"
+                                  "${PWD}>'";
+    struct Case {
+        const char* name;
+        const char* ownCommand;
+        std::string expected;
+    } cases[] = {
+        {"no command of the user's", nullptr, setPrompt},
+        {"an empty one", "", setPrompt},
+        {"the user's command runs after it", "history -a", setPrompt + "; history -a"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(viewer::bashPromptCommand(c.ownCommand), c.expected) << c.name;
+}
+
 TEST(ShellTexts, FileNamesQuotedForTheShell) {
     struct Case {
         const char* name;
@@ -156,8 +173,12 @@ TEST_F(ChildTest, TheShellGetsThePromptAndComesBackToTheSamePage) {
         std::string(recordArguments) +
         "; printf '%s' \"$PROMPT\" >prompt; printf '%s' \"$PS1\" >ps1;"
         " cat \"$ENV\" >startup; tr '\\0' '\\n' </proc/$$/environ | grep '^BASH_FUNC' >bash");
+    EnvironmentValue ownStartup("ENV", "/home/user/.shrc");
     EXPECT_EQ(run({altF1}), -1);
     EXPECT_EQ(contentsOf("args"), "0\n") << "the interactive shell has no arguments";
+    EXPECT_EQ(contentsOf("startup").rfind("[ -r /home/user/.shrc ] && . /home/user/.shrc\n", 0), 0u)
+        << "the user's own startup file is read first";
+    EXPECT_STREQ(std::getenv("ENV"), "/home/user/.shrc") << "the viewer's own ENV is unchanged";
     EXPECT_EQ(contentsOf("prompt"), common::cp437ToUtf8(viewer::promptText));
     EXPECT_EQ(contentsOf("ps1"), viewer::promptForPosixShells(viewer::promptText));
     EXPECT_NE(contentsOf("startup").find("EXIT() { exit \"$@\"; }"), std::string::npos);
