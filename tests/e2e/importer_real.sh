@@ -41,7 +41,7 @@ rm -f bad.csv bad.out help.out
 # that likely).
 mkdir closed
 "$importer" "$list" closed >&- 2>/dev/null || fail "torv-import with standard output closed"
-withoutMadeLine() { grep -v '^: Made by torv-import ' "$1"; }
+withoutMadeLine() { grep -av '^: Made by torv-import ' "$1"; }
 for f in *; do
     [ "$f" = IMPORT.OUT ] || [ "$f" = closed ] ||
         cmp -s <(withoutMadeLine "$f") <(withoutMadeLine "closed/$f") ||
