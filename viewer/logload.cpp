@@ -41,9 +41,13 @@ int halfHourOfMinute(int minute) {
     return minute > 29 ? 30 : 0;
 }
 
+int halfHourIndex(int hour, int minute) {
+    return hour * 2 + (minute > 29 ? 1 : 0);
+}
+
 int clockHalfHour(ViewerState& v) {
     console::LocalTime now = console::localTime(v.console);
-    return now.hour * 2 + (now.minute > 29 ? 1 : 0);
+    return halfHourIndex(now.hour, now.minute);
 }
 
 void takeSnapshot(ViewerState& v) {
@@ -93,7 +97,6 @@ void loadLogFile(ViewerState& v) {
     setLanguageTag(v);
     unblankScreen(v);
     computeSearchTime(v);
-    v.selectedHalfHour = clockHalfHour(v);
     v.shownShift = v.timeShift;
     v.resultShown = false;
     drawStatusLine(v);
