@@ -221,6 +221,13 @@ wait_for_row 18 "╚════════════════════
 # then that line and the next ones, each cut to 29 columns.
 list=$demo/KORVELIN.DAT
 [ -f "$list" ] || fail "make demo built no KORVELIN.DAT"
+# The list holds every frequency of the demo's schedules: none was cut off at the
+# builder's limit of 3000 entries.
+for log in "$demo"/*.LOG; do
+    while read -r khz; do
+        grep -q "^$khz " "$list" || fail "KORVELIN.DAT lacks $khz of $(basename "$log")"
+    done < <(grep -a -E '^[0-9]' "$log" | cut -c1-6 | tr -d ' ' | sort -u)
+done
 first=$(awk -v f="$frequency" '{ sub(/\r$/, "") } $0 + 0 == f + 0 { print NR; exit }' "$list")
 [ -n "$first" ] || fail "KORVELIN.DAT does not hold $frequency"
 start=$((first > 4 ? first - 4 : 1))
