@@ -159,18 +159,21 @@ void showHeading(BuilderState& b, std::string_view label, std::string_view name)
 
 ReadResult readInto(BuilderState& b, int slot, int step) {
     bool reachedEnd = false;
-    // A line longer than the free text memory is not read in whole: its read
-    // fails as one that finds no room.
+    // A line longer than the free text memory (the slot's old text still
+    // held) is not read in whole: its read fails as one that finds no room.
     b.input.lineLimit = freeTextMemory(b);
     b.input.cutLongLines = false;
-    int failure = common::readLine(b.input, b.line, reachedEnd);
+    // A kept line is read straight into its slot, which drops the old text.
+    std::string& into = slot > 0 ? b.entryLines[slot] : b.line;
+    std::size_t dropped = slot > 0 ? into.size() : 0;
+    int failure = common::readLine(b.input, into, reachedEnd);
+    b.textHeld = b.textHeld - dropped + (slot > 0 ? into.size() : 0);
     if (failure) {
         // The file ends here: a closed reader fails every later read too.
         common::closeReader(b.input);
         handleBuilderError(b, failure, step);
         return ReadResult::failed;
     }
-    if (slot > 0) setSlotText(b, slot, b.line);
     return reachedEnd ? ReadResult::last : ReadResult::line;
 }
 

@@ -347,7 +347,8 @@ int writeText(LineWriter& writer, std::string_view text) {
         }
         writeAllowance -= static_cast<std::int64_t>(text.size());
     }
-    if (std::fwrite(text.data(), 1, text.size(), writer.file) != text.size())
+    // Only this program writes the file: no locking per call.
+    if (::fwrite_unlocked(text.data(), 1, text.size(), writer.file) != text.size())
         return writer.failure = failureOfErrno(errno);
     return 0;
 }
@@ -374,37 +375,19 @@ int closeWriter(LineWriter& writer) {
     return failure;
 }
 
-namespace {
-
-// Gives the new file the target's name. Where the target is a file, the two
-// names are exchanged in one step and the old file, now under the new
-// file's name, is removed: the name never stands empty, and the file system
-// is not made to write the new file out at once, as some do when a rename
-// replaces a file. Anything else (no target, a folder of that name, a file
-// system that cannot exchange) takes a plain rename and its failures.
-int putInPlace(const std::string& path, const std::string& target) {
-    struct stat info;
-    if (::lstat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-        ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
-        ::unlink(path.c_str());
-        return 0;
-    }
-    if (::rename(path.c_str(), target.c_str()) != 0) return failureOfErrno(errno);
-    return 0;
-}
-
-} // namespace
-
 int commitReplacement(LineWriter& writer) {
     std::FILE* file = writer.file;
     int failure = writer.failure;
     if (file && !failure && std::fflush(file) != 0) failure = failureOfErrno(errno);
-    // No fsync: it would cost more than the builder's whole run, and the list
-    // is made again from the schedules at any time. Only a file that was
-    // written and closed without a failure is put in place.
+    // The new file is on the disk before it takes the old one's name: a power
+    // loss just after the run finds the old list or the new one, never an
+    // empty file. Only a file that was written, synced and closed without a
+    // failure is put in place.
+    if (file && !failure && ::fsync(::fileno(file)) != 0) failure = failureOfErrno(errno);
     int closeFailure = closeWriter(writer);
     if (!failure) failure = closeFailure;
-    if (!failure) failure = putInPlace(writer.path, writer.targetPath);
+    if (!failure && ::rename(writer.path.c_str(), writer.targetPath.c_str()) != 0)
+        failure = failureOfErrno(errno);
     if (failure) ::unlink(writer.path.c_str());
     removeOnEnd(nullptr);
     writer.path.clear();

@@ -115,8 +115,9 @@ int writeLine(LineWriter& writer, std::string_view text);
 // Flushes and closes; 0 or the failure code of any write or of the close.
 int closeWriter(LineWriter& writer);
 
-// Closes a replacement and renames it over its target; 0 or a failure code.
-// On failure the new file is removed and the target is untouched.
+// Flushes a replacement, syncs it to the disk, closes it and renames it over
+// its target; 0 or a failure code. On failure the new file is removed and
+// the target is untouched.
 int commitReplacement(LineWriter& writer);
 
 // Closes and removes a replacement that will not be committed.

@@ -105,24 +105,25 @@ std::string numberText(double value) {
     double size = std::fabs(value);
     char buffer[64];
     if (size == std::floor(size) && size < 1e15) {
+        // A whole number: the sign's place, then its digits.
+        buffer[0] = sign[0];
         auto whole = static_cast<long long>(size);
-        *std::to_chars(buffer, buffer + sizeof buffer - 1, whole).ptr = '\0';
-    } else {
-        // Seven significant digits, as a single-precision number shows.
-        std::snprintf(buffer, sizeof buffer, "%.7G", size);
-        std::string text = buffer;
-        std::size_t exponentAt = text.find('E');
-        std::string exponentPart = exponentAt == std::string::npos ? "" : text.substr(exponentAt);
-        std::string digits = text.substr(0, exponentAt);
-        if (digits.find('.') != std::string::npos) {
-            while (!digits.empty() && digits.back() == '0')
-                digits.pop_back();
-            if (!digits.empty() && digits.back() == '.') digits.pop_back();
-        }
-        if (digits.rfind("0.", 0) == 0) digits.erase(0, 1);
-        return sign + digits + exponentPart;
+        char* end = std::to_chars(buffer + 1, buffer + sizeof buffer, whole).ptr;
+        return std::string(buffer, end);
     }
-    return sign + buffer;
+    // Seven significant digits, as a single-precision number shows.
+    std::snprintf(buffer, sizeof buffer, "%.7G", size);
+    std::string text = buffer;
+    std::size_t exponentAt = text.find('E');
+    std::string exponentPart = exponentAt == std::string::npos ? "" : text.substr(exponentAt);
+    std::string digits = text.substr(0, exponentAt);
+    if (digits.find('.') != std::string::npos) {
+        while (!digits.empty() && digits.back() == '0')
+            digits.pop_back();
+        if (!digits.empty() && digits.back() == '.') digits.pop_back();
+    }
+    if (digits.rfind("0.", 0) == 0) digits.erase(0, 1);
+    return sign + digits + exponentPart;
 }
 
 std::string fixedField(std::string_view text, std::size_t n) {

@@ -120,7 +120,7 @@ void sendColour(Stream& s) {
 }
 
 // Starts a new row when the current one is full.
-void breakFullRow(Stream& s) {
+[[gnu::always_inline]] inline void breakFullRow(Stream& s) {
     if (s.column <= streamColumns) return;
     send(s, "\n", 1);
     s.column = 1;
@@ -147,7 +147,7 @@ void breakFullRow(Stream& s) {
 
 // Up to the rest of the row of CP437 text, sent as one run of UTF-8: plain
 // ASCII as it stands, the other codes by their UTF-8 forms.
-std::size_t putRowOfText(Stream& s, std::string_view text) {
+[[gnu::always_inline]] inline std::size_t putRowOfText(Stream& s, std::string_view text) {
     breakFullRow(s);
     std::size_t count = std::min<std::size_t>(text.size(), streamColumns + 1 - s.column);
     s.column += static_cast<int>(count);
@@ -167,6 +167,17 @@ std::size_t putRowOfText(Stream& s, std::string_view text) {
     }
     send(s, run, used);
     return count;
+}
+
+// Plain ASCII text, row by row.
+void putPlainText(Stream& s, std::string_view text) {
+    while (!text.empty()) {
+        breakFullRow(s);
+        std::size_t count = std::min<std::size_t>(text.size(), streamColumns + 1 - s.column);
+        send(s, text.data(), count);
+        s.column += static_cast<int>(count);
+        text.remove_prefix(count);
+    }
 }
 
 // The length of the UTF-8 character of a printable code point at the start
@@ -232,7 +243,8 @@ void writeName(Stream& s, std::string_view name) {
     while (!name.empty()) {
         // Plain ASCII leaves as it stands, in runs.
         if (std::size_t plain = plainPrefix(name)) {
-            name.remove_prefix(putRowOfText(s, name.substr(0, plain)));
+            putPlainText(s, name.substr(0, plain));
+            name.remove_prefix(plain);
             continue;
         }
         std::size_t length = utf8CharacterAt(name);

@@ -43,7 +43,7 @@ struct ShellStartupFile {
         if (fd < 0) return;
         std::string text;
         if (const char* own = std::getenv("ENV"); own && *own)
-            text += std::string("[ -r ") + own + " ] && . " + own + "\n";
+            text += "[ -r " + quotedForShell(own) + " ] && . " + quotedForShell(own) + "\n";
         text += std::string("EXIT") + exitFunction + "\n";
         bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
         ::close(fd);
@@ -97,6 +97,15 @@ std::string promptForPosixShells(const std::string& prompt) {
     return shown;
 }
 
+std::string bashPromptCommand(const char* ownCommand) {
+    // Interactive bash reads a system-wide startup file (/etc/bash.bashrc on
+    // Debian) that sets a PS1 of its own; the prompt is set again before each
+    // one is shown. A command of the user's own still runs after it.
+    std::string command = "PROMPT_COMMAND=PS1=" + quotedForShell(promptForPosixShells(promptText));
+    if (ownCommand && *ownCommand) command += std::string("; ") + ownCommand;
+    return command;
+}
+
 std::string quotedForShell(const std::string& name) {
     std::string word = !name.empty() && name[0] == '-' ? "./" + name : name;
     bool literal = !word.empty();
@@ -144,6 +153,7 @@ void runShell(ViewerState& v) {
     }
     ShellStartupFile startup;
     shell.environment.push_back(std::string(bashExitVariable) + "=" + exitFunction);
+    shell.environment.push_back(bashPromptCommand(std::getenv("PROMPT_COMMAND")));
     if (!startup.path.empty()) shell.environment.push_back("ENV=" + startup.path);
     int failure = runOnTerminal(v, shell);
     if (failure != 0) {

@@ -19,6 +19,11 @@ inline const std::string editingMessage = "Editing ";
 // codes become a line end, "${PWD}" and ">".
 std::string promptForPosixShells(const std::string& prompt);
 
+// The PROMPT_COMMAND entry of the interactive shell's environment: it sets
+// PS1 to that prompt before each prompt of bash, whose own startup files may
+// have set another; ownCommand (the viewer's PROMPT_COMMAND, or null) runs after.
+std::string bashPromptCommand(const char* ownCommand);
+
 // A file name as one word for a POSIX shell: as it stands when it holds only
 // characters that the shell takes literally, else in single quotes; a name
 // that begins with "-" gets "./" before it, so that no program takes it for

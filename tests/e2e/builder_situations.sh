@@ -147,6 +147,26 @@ row "a list that is a link: its target is replaced, the link stays" \
     0 "A.LOG KORVELIN.DAT lists screen" lists/real.dat "$radioList" \
     '[ -L KORVELIN.DAT ] && [ "$(ls -A lists)" = real.dat ]'
 
+# The new list is synced to the disk after its last write and before it is
+# renamed over the old one by a plain rename, so that a power loss just
+# after the run finds one list or the other, whole.
+syncedBeforeRename() { # strace output
+    awk '
+        /openat\(.*"KORVELIN\.DAT\.[^"]*"/ { fd = $NF; synced = 0; wrote = 0 }
+        fd != "" && $0 ~ "^write\\(" fd "," { wrote = 1; synced = 0 }
+        fd != "" && $0 ~ "^fsync\\(" fd "\\)" && wrote { synced = 1 }
+        /RENAME_EXCHANGE/ { exchanged = 1 }
+        /^rename\("KORVELIN\.DAT\.[^"]*", "KORVELIN\.DAT"\) = 0/ { renamed = synced }
+        END { exit !(renamed && !exchanged) }' "$1"
+}
+export -f syncedBeforeRename
+
+row "the new list is on the disk before it takes the old one's name" \
+    'printf "$radio" >A.LOG' \
+    'strace -o trace -e trace=openat,write,fsync,fdatasync,rename,renameat,renameat2 "$K" a.log >screen' \
+    0 "A.LOG KORVELIN.DAT screen trace" KORVELIN.DAT "$radioList" \
+    'syncedBeforeRename trace'
+
 row "SIGTERM while the list is written leaves no half-written list" \
     'bigLog BIG.LOG' \
     'signalWhileWriting TERM' \

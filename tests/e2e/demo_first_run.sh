@@ -11,7 +11,7 @@
 set -u
 top=${1:?usage: demo_first_run.sh REPO_TOP BUILD_DIR}
 build=$(cd "${2:?usage: demo_first_run.sh REPO_TOP BUILD_DIR}" && pwd)
-for tool in tmux faketime git iconv; do
+for tool in git iconv; do
     command -v "$tool" >/dev/null 2>&1 || { echo "$tool is not installed"; exit 77; }
 done
 git -C "$top" rev-parse --is-inside-work-tree >/dev/null 2>&1 ||
@@ -21,29 +21,9 @@ git -C "$top" rev-parse --is-inside-work-tree >/dev/null 2>&1 ||
 fake_date='2024-11-20 19:30:05'
 half_hour=19.5
 
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
-socket="torv-demo-first-run-$$"
-work=$(mktemp -d)
-tmx() { tmux -u -L "$socket" -f /dev/null "$@"; }
-trap 'tmx kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT
-
-screen() { tmx capture-pane -p -t main; }
-row() { screen | sed -n "${1}p"; }
-fail() {
-    echo "FAIL: $*"
-    echo "--- screen:"
-    screen
-    exit 1
-}
-# Waits up to $3 seconds (default 10) until row $1 holds the text $2.
-wait_for_row() {
-    local tries=$((${3:-10} * 10))
-    for _ in $(seq "$tries"); do
-        row "$1" | grep -qF -- "$2" && return 0
-        sleep 0.1
-    done
-    fail "row $1 never showed \"$2\""
-}
+name=demo-first-run
+# shellcheck source=viewer_lib.sh
+source "$(dirname "$0")/viewer_lib.sh"
 
 # The n-th setting of a CONFIG.TRV: the line up to its first two blanks, with one blank.
 setting() {
@@ -147,18 +127,22 @@ git clone -q "$top" "$work/clone" || { echo "FAIL: git clone failed"; exit 1; }
 clone=$work/clone
 if [ "${DEMO_FRESH_BUILD:-}" = 1 ]; then
     make_args=()
+    start_seconds=1200
 else
     make_args=(BUILD="$build")
+    start_seconds=60
 fi
 tmx start-server \; set -g remain-on-exit on \; \
     new-session -d -x 80 -y 25 -s main \
     "cd '$clone' && TZ=UTC faketime '$fake_date' make demo ${make_args[*]@Q}; echo \$? >'$work/status'"
 # The viewer draws over what make printed; a demo that fails leaves its output standing.
-for _ in $(seq 600); do
-    row 1 | grep -qF "TORV ver. 1.8" && break
+started=0
+for _ in $(seq $((start_seconds * 10))); do
+    row 1 | grep -qF "TORV ver. 1.8" && { started=1; break; }
     [ -s "$work/status" ] && fail "make demo ended before the viewer showed"
     sleep 0.1
 done
+[ "$started" = 1 ] || fail "the viewer did not show within $start_seconds s of make demo"
 demo=$clone/demo-run
 [ -f "$demo/CONFIG.TRV" ] || fail "make demo made no demo folder with a CONFIG.TRV"
 config=$demo/CONFIG.TRV
@@ -171,11 +155,13 @@ f1_file=$demo/${f1% }
 f2_file=$demo/${f2% }
 
 # --- The first screen: the stations of F1 on the air now, under the real clock line.
-wait_for_row 24 "F1 - $f1" 60
-wait_for_row 24 "1930 hours UTC"
+wait_for_row 24 "F1 - $f1"
 expect_page "$f1_file" "first screen"
+# The clock, the zone, the key and file, and the search time: the UTC hour with the
+# clock's minute.
 status=$(row 24)
-[[ $status =~ ^\ \ 19:3[0-9]:[0-9][0-9]\ UTC\ +F1\ -\ ${f1% }\ +1930\ hours\ UTC$ ]] ||
+[[ $status =~ ^\ \ 19:(3[0-9]):[0-9][0-9]\ UTC\ +F1\ -\ ${f1% }\ +19(3[0-9])\ hours\ UTC$ ]] &&
+    [ "${BASH_REMATCH[1]}" = "${BASH_REMATCH[2]}" ] ||
     fail "row 24 is not the status line of F1: \"$status\""
 row 23 | grep -qF "╡ Wednesday ╞" || fail "row 23 does not name the day of the faked date"
 # The demo is imported from the bundled broadcast list, so the first screen's stations
@@ -235,6 +221,13 @@ wait_for_row 18 "╚════════════════════
 # then that line and the next ones, each cut to 29 columns.
 list=$demo/KORVELIN.DAT
 [ -f "$list" ] || fail "make demo built no KORVELIN.DAT"
+# The list holds every frequency of the demo's schedules: none was cut off at the
+# builder's limit of 3000 entries.
+for log in "$demo"/*.LOG; do
+    while read -r khz; do
+        grep -q "^$khz " "$list" || fail "KORVELIN.DAT lacks $khz of $(basename "$log")"
+    done < <(grep -a -E '^[0-9]' "$log" | cut -c1-6 | tr -d ' ' | sort -u)
+done
 first=$(awk -v f="$frequency" '{ sub(/\r$/, "") } $0 + 0 == f + 0 { print NR; exit }' "$list")
 [ -n "$first" ] || fail "KORVELIN.DAT does not hold $frequency"
 start=$((first > 4 ? first - 4 : 1))

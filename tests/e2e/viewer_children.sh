@@ -78,12 +78,11 @@ for shell in /bin/sh /bin/bash; do
     before=$(inside)
     keys M-F1
     wait_for_prompt
-    if [ "$shell" = /bin/sh ]; then
-        # (bash on Debian takes its prompt from /etc/bash.bashrc instead.)
-        screen | grep -qxF "Type EXIT to return to TORV" || fail "the prompt's first line"
-        screen | grep -qxF "     ▀▀▀▀" || fail "the prompt's second line"
-        screen | grep -qxF "$work>" || fail "the prompt's third line"
-    fi
+    # Also in bash, whose system-wide startup file (/etc/bash.bashrc on
+    # Debian) sets a PS1 of its own.
+    screen | grep -qxF "Type EXIT to return to TORV" || fail "the prompt's first line in $shell"
+    screen | grep -qxF "     ▀▀▀▀" || fail "the prompt's second line in $shell"
+    screen | grep -qxF "$work>" || fail "the prompt's third line in $shell"
     keys C-c
     sleep 0.3
     [ -z "$(cat "$work/status" 2>/dev/null)" ] || fail "Ctrl-C in $shell ended the viewer"

@@ -30,6 +30,23 @@ TEST(ShellTexts, ThePromptForPosixShells) {
         EXPECT_EQ(viewer::promptForPosixShells(c.prompt), c.expected) << c.prompt;
 }
 
+TEST(ShellTexts, BashSetsThePromptAgainBeforeEachPrompt) {
+    const std::string setPrompt = "PROMPT_COMMAND=PS1='Type EXIT to return to TORV\n"
+                                  "     \xE2\x96\x80\xE2\x96\x80\xE2\x96\x80\xE2\x96\x80\n"
+                                  "${PWD}>'";
+    struct Case {
+        const char* name;
+        const char* ownCommand;
+        std::string expected;
+    } cases[] = {
+        {"no command of the user's", nullptr, setPrompt},
+        {"an empty one", "", setPrompt},
+        {"the user's command runs after it", "history -a", setPrompt + "; history -a"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(viewer::bashPromptCommand(c.ownCommand), c.expected) << c.name;
+}
+
 TEST(ShellTexts, FileNamesQuotedForTheShell) {
     struct Case {
         const char* name;
