@@ -12,6 +12,7 @@ namespace {
 
 constexpr const char* tempName = "TEMP.$$$";
 constexpr int headingBlanks = 20;
+constexpr std::size_t slotRoom = 32;
 
 // Start of a run: the program's name, the start time, a clear screen and
 // empty tables.
@@ -21,8 +22,11 @@ void startRun(BuilderState& b) {
     b.startMinute = clockField(b.timeOfDay(), 3);
     b.startSecond = clockField(b.timeOfDay(), 6);
     console::clearScreen(b.screen);
+    // Each slot gets room for an entry line (and its line end as read)
+    // at once, so that reading into it does not grow it step by step.
     for (int i = 1; i <= maxEntries; ++i) {
         b.entryLines[i].clear();
+        b.entryLines[i].reserve(slotRoom);
         b.entryValues[i] = 0;
     }
     b.textHeld = 0;
@@ -129,6 +133,13 @@ void setSlotText(BuilderState& b, int slot, std::string_view text) {
     held.assign(text);
 }
 
+void fitSlotText(BuilderState& b, int slot, std::size_t width) {
+    needTextRoom(b, width); // as setSlotText: the field is made while the line is held
+    std::string& held = b.entryLines[slot];
+    b.textHeld = b.textHeld - held.size() + width;
+    held.resize(width, ' ');
+}
+
 void trimSlotText(BuilderState& b, int slot) {
     std::string& held = b.entryLines[slot];
     std::size_t last = held.find_last_not_of(' ');
@@ -138,7 +149,9 @@ void trimSlotText(BuilderState& b, int slot) {
 }
 
 std::string screenNumber(double value) {
-    return common::numberText(value) + " ";
+    std::string text = common::numberText(value);
+    text += ' ';
+    return text;
 }
 
 int clockField(const std::string& time, std::size_t pos) {

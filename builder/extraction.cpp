@@ -44,7 +44,7 @@ void extractEntries(BuilderState& b, std::string_view name) {
 }
 
 bool readStationBlock(BuilderState& b, int slot) {
-    setSlotText(b, slot, common::stationNameField(b.entryLines[slot]));
+    fitSlotText(b, slot, common::stationFieldWidth); // the station name field
     bool gaveEntry = false;
     while (readInto(b, 0, stepReadLogLine) == ReadResult::line) {
         const std::string& line = b.line;

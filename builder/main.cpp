@@ -1,4 +1,6 @@
 // KORVELIN, the frequency list builder.
+#include <cstdlib>
+
 #include "builder/builder.h"
 #include "common/process.h"
 
@@ -11,6 +13,9 @@ int main(int argc, char** argv) {
             "KORVELIN 1.8\n"))
         return common::exitNormal;
     builder::BuilderState b;
-    b.screen = console::standardStream();
-    return builder::runBuilder(b, common::commandTail(argc, argv));
+    console::startStandardStream(b.screen);
+    int status = builder::runBuilder(b, common::commandTail(argc, argv));
+    // Every file is closed and the screen flushed: the tables go with the
+    // process, rather than thousands of texts being given back one by one.
+    std::exit(status);
 }

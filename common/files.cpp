@@ -22,8 +22,9 @@ std::int64_t writeAllowance = -1;
 // Files are written in large pieces: a whole frequency list in a few writes.
 constexpr std::size_t writeBufferSize = 1 << 16;
 
-// The writer's buffer, made once and kept for its later files (the C
-// library would otherwise choose one of a disk block).
+// The writer's buffer (the C library would otherwise choose one of a disk
+// block), made for each file and given back when it closes, so that the
+// memory serves whatever the program makes next.
 void giveBuffer(LineWriter& writer) {
     if (writer.buffer.size() != writeBufferSize) writer.buffer.resize(writeBufferSize);
     std::setvbuf(writer.file, writer.buffer.data(), _IOFBF, writer.buffer.size());
@@ -371,6 +372,7 @@ int closeWriter(LineWriter& writer) {
     if (std::fflush(writer.file) != 0 && !failure) failure = failureOfErrno(errno);
     if (std::fclose(writer.file) != 0 && !failure) failure = failureOfErrno(errno);
     writer.file = nullptr;
+    std::vector<char>().swap(writer.buffer);
     writer.failure = 0;
     return failure;
 }

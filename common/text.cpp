@@ -101,12 +101,12 @@ double numericValue(std::string_view text) {
 }
 
 std::string numberText(double value) {
-    std::string sign = value < 0 ? "-" : " ";
+    char sign = value < 0 ? '-' : ' ';
     double size = std::fabs(value);
     char buffer[64];
     if (size == std::floor(size) && size < 1e15) {
         // A whole number: the sign's place, then its digits.
-        buffer[0] = sign[0];
+        buffer[0] = sign;
         auto whole = static_cast<long long>(size);
         char* end = std::to_chars(buffer + 1, buffer + sizeof buffer, whole).ptr;
         return std::string(buffer, end);

@@ -59,8 +59,30 @@ void flushPending(Stream& s) {
     s.pendingSize = 0;
 }
 
-// Sends bytes as they are.
-[[gnu::always_inline]] inline void send(Stream& s, const char* bytes, std::size_t size) {
+// Copies size bytes to to, for the short pieces the stream is mostly made
+// of, without a call: two copies of a fixed size that overlap in the middle.
+[[gnu::always_inline]] inline void copyShort(char* to, const char* from, std::size_t size) {
+    if (size >= 16) {
+        if (size > 32) {
+            std::memcpy(to, from, size);
+            return;
+        }
+        std::memcpy(to, from, 16);
+        std::memcpy(to + size - 16, from + size - 16, 16);
+    } else if (size >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + size - 8, from + size - 8, 8);
+    } else if (size >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + size - 4, from + size - 4, 4);
+    } else {
+        for (std::size_t i = 0; i < size; ++i)
+            to[i] = from[i];
+    }
+}
+
+// Sends bytes as they are, when they do not fit the buffer or go elsewhere.
+void sendOutOfLine(Stream& s, const char* bytes, std::size_t size) {
     if (s.gone || size == 0) return;
     if (s.sink) {
         s.sink->append(bytes, size);
@@ -75,6 +97,16 @@ void flushPending(Stream& s) {
         bytes += piece;
         size -= piece;
     }
+}
+
+// Sends bytes as they are: straight into the buffer when they fit there.
+[[gnu::always_inline]] inline void send(Stream& s, const char* bytes, std::size_t size) {
+    if (s.file && !s.sink && !s.gone && size <= s.pending.size() - s.pendingSize) {
+        copyShort(s.pending.data() + s.pendingSize, bytes, size);
+        s.pendingSize += size;
+        return;
+    }
+    sendOutOfLine(s, bytes, size);
 }
 
 void send(Stream& s, std::string_view text) {
@@ -131,15 +163,22 @@ void sendColour(Stream& s) {
 // when no byte has its top bit, none is below 32 and none is 127.
 [[gnu::always_inline]] inline std::size_t plainPrefix(std::string_view text) {
     constexpr std::uint64_t ones = 0x0101010101010101, tops = 0x8080808080808080;
-    std::size_t plain = 0;
-    for (; plain + 8 <= text.size(); plain += 8) {
+    auto plainWord = [&](std::size_t at) {
         std::uint64_t x;
-        std::memcpy(&x, text.data() + plain, 8);
+        std::memcpy(&x, text.data() + at, 8);
         std::uint64_t below32 = (x - 32 * ones) & ~x;
         std::uint64_t del = x ^ (127 * ones);
         std::uint64_t is127 = (del - ones) & ~del;
-        if ((x | below32 | is127) & tops) break;
-    }
+        return ((x | below32 | is127) & tops) == 0;
+    };
+    std::size_t plain = 0;
+    for (; plain + 8 <= text.size(); plain += 8)
+        if (!plainWord(plain)) break;
+    // The last bytes of a text of eight or more as one word, overlapping
+    // those already seen.
+    if (plain < text.size() && plain + 8 > text.size() && text.size() >= 8 &&
+        plainWord(text.size() - 8))
+        return text.size();
     while (plain < text.size() && text[plain] >= 32 && text[plain] < 127)
         ++plain;
     return plain;
@@ -209,9 +248,11 @@ void readOnce(int fd, std::size_t most) {
 
 } // namespace
 
-Stream standardStream() {
-    Stream s;
+void startStandardStream(Stream& s) {
     s.file = stdout;
+    s.sink = nullptr;
+    s.column = 1;
+    s.pendingSize = 0;
     s.terminal = ::isatty(STDOUT_FILENO) == 1;
     s.keyWait = s.terminal;
     const char* noColour = std::getenv("NO_COLOR");
@@ -219,7 +260,6 @@ Stream standardStream() {
     common::catchEndingSignals(restoreTerminalOnSignal,
                                {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGABRT});
     common::ignoreSignal(SIGPIPE);
-    return s;
 }
 
 void clearScreen(Stream& s) {

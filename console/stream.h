@@ -34,16 +34,18 @@ struct Stream {
     bool keyWait = false; // the screen is seen: a key may be waited for
     bool gone = false;    // a write failed: nothing more is sent
     // Bytes for file not yet handed on: they leave in large writes, when the
-    // buffer is full, before a key is read and at the end.
-    std::array<char, 65536> pending{};
+    // buffer is full, before a key is read and at the end. Left unfilled
+    // until used: only its first pendingSize bytes are ever read.
+    std::array<char, 65536> pending;
     std::size_t pendingSize = 0;
 };
 
-// The stream on standard output: a terminal gets the clearing, colours
-// unless NO_COLOR is set, and the key waits. Installs the handlers that put
-// the terminal back (colours, key mode) when a signal ends the program, and
-// makes a broken pipe a failed write rather than the end of the program.
-Stream standardStream();
+// Makes s the stream on standard output, in place (its buffer is large): a
+// terminal gets the clearing, colours unless NO_COLOR is set, and the key
+// waits. Installs the handlers that put the terminal back (colours, key
+// mode) when a signal ends the program, and makes a broken pipe a failed
+// write rather than the end of the program.
+void startStandardStream(Stream& s);
 
 // Blanks the screen (on a terminal) and puts the cursor in column 1.
 void clearScreen(Stream& s);
