@@ -272,6 +272,17 @@ constexpr NumberedKey numberedKeys[] = {
     {13, Base::f3},      {14, Base::f4},    {15, Base::f5},  {17, Base::f6},  {18, Base::f7},
     {19, Base::f8},      {20, Base::f9},    {21, Base::f10}, {23, Base::f11}, {24, Base::f12},
 };
+// The numeric keypad in application mode sends SS3 and a final character
+// for its digits, signs and Enter: they are the characters of those keys.
+struct KeypadKey {
+    char final;
+    char character;
+};
+constexpr KeypadKey keypadKeys[] = {
+    {'p', '0'}, {'q', '1'}, {'r', '2'}, {'s', '3'}, {'t', '4'}, {'u', '5'},
+    {'v', '6'}, {'w', '7'}, {'x', '8'}, {'y', '9'}, {'j', '*'}, {'k', '+'},
+    {'l', ','}, {'m', '-'}, {'n', '.'}, {'o', '/'}, {'X', '='}, {'M', '\r'},
+};
 constexpr char sequenceIntroducer = '[';
 constexpr char singleShiftIntroducer = 'O';
 // A parameter stops growing here, far above any key number or modifier
@@ -318,6 +329,15 @@ void appendSequenceKey(const std::string& sequence, int extraModifiers, std::str
     if (final == 'Z' && sequence[0] == sequenceIntroducer) {
         appendExtended(keys, shiftTabScanCode);
         return;
+    }
+    if (sequence[0] == singleShiftIntroducer) {
+        for (const KeypadKey& k : keypadKeys) {
+            if (k.final != final) continue;
+            if (!(extraModifiers & altBit) ||
+                !appendWithAlt(characterInput(static_cast<unsigned char>(k.character)), keys))
+                keys += k.character;
+            return;
+        }
     }
     if (final == '~') {
         for (const NumberedKey& k : numberedKeys)

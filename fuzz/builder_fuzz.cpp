@@ -23,6 +23,7 @@
 #include "common/files.h"
 #include "common/schedule.h"
 #include "common/text.h"
+#include "fuzz/plain_reading.h"
 #include "fuzz/support.h"
 
 namespace {
@@ -43,19 +44,6 @@ Choices choicesOf(std::uint8_t byte) {
                    1 + (byte >> 4) % 3};
 }
 
-std::vector<std::string> linesOf(const std::string& bytes) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t newline = bytes.find('\n', start);
-        std::size_t end = newline == std::string::npos ? bytes.size() : newline;
-        if (newline != std::string::npos && end > start && bytes[end - 1] == '\r') --end;
-        lines.push_back(bytes.substr(start, end - start));
-        start = newline == std::string::npos ? bytes.size() : newline + 1;
-    }
-    return lines;
-}
-
 // Every frequency field and station name field the files could give.
 struct Fields {
     std::set<std::string> frequencies, stations;
@@ -63,20 +51,12 @@ struct Fields {
 
 Fields fieldsOf(const std::vector<std::string>& files) {
     Fields f;
-    for (const std::string& bytes : files) {
-        std::size_t start = 0;
-        while (start <= bytes.size()) {
-            std::size_t newline = bytes.find('\n', start);
-            std::size_t end = newline == std::string::npos ? bytes.size() : newline;
-            if (newline != std::string::npos && end > start && bytes[end - 1] == '\r') --end;
-            std::string line = bytes.substr(start, end - start);
+    for (const std::string& bytes : files)
+        for (const std::string& line : fuzzing::linesOf(bytes)) {
             f.frequencies.insert(common::fixedField(line, common::frequencyFieldWidth));
             f.stations.insert(
                 common::withoutTrailingBlanks(common::fixedField(line, common::stationFieldWidth)));
-            if (newline == std::string::npos) break;
-            start = newline + 1;
         }
-    }
     return f;
 }
 
@@ -124,7 +104,7 @@ std::vector<std::string> entriesOf(const std::vector<std::string>& lines) {
 std::string expectedList(const std::vector<std::string>& files) {
     std::vector<std::string> entries;
     for (const std::string& bytes : files)
-        for (std::string& entry : entriesOf(linesOf(bytes)))
+        for (std::string& entry : entriesOf(fuzzing::linesOf(bytes)))
             entries.push_back(common::withoutTrailingBlanks(entry));
     if (entries.size() > static_cast<std::size_t>(builder::maxEntries))
         entries.resize(builder::maxEntries);

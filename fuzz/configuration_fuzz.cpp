@@ -6,6 +6,7 @@
 // has a name in this folder, the viewer shows it and takes a few keys.
 #include <vector>
 
+#include "fuzz/plain_reading.h"
 #include "fuzz/support.h"
 #include "fuzz/viewer_support.h"
 #include "viewer/errors.h"
@@ -17,29 +18,6 @@ namespace {
 
 using fuzzing::fail;
 using fuzzing::shown;
-
-// The values a plain reading of the bytes gives, slots 1 to 42.
-std::vector<std::string> referenceValues(const std::string& bytes) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t newline = bytes.find('\n', start);
-        std::size_t end = newline == std::string::npos ? bytes.size() : newline;
-        if (newline != std::string::npos && end > start && bytes[end - 1] == '\r') --end;
-        lines.push_back(bytes.substr(start, end - start));
-        start = newline == std::string::npos ? bytes.size() : newline + 1;
-    }
-    if (!lines.empty()) lines.pop_back(); // the last line is never used
-    std::vector<std::string> values(viewer::configCount + 1);
-    int n = 1;
-    for (const std::string& line : lines) {
-        if (n > viewer::configCount) break;
-        if (line.empty() || line[0] == ':') continue;
-        std::size_t pair = line.find("  ");
-        values[n++] = pair == std::string::npos ? "" : line.substr(0, pair + 1);
-    }
-    return values;
-}
 
 // A name that opens a file of this folder (no path, no device).
 bool isLocalName(const std::string& name) {
@@ -68,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         started = false;
     }
     if (!bytes.empty()) {
-        std::vector<std::string> expected = referenceValues(bytes);
+        std::vector<std::string> expected = fuzzing::configurationValues(bytes);
+        expected.resize(viewer::configCount + 1); // lines after the 42nd are never read
         for (int n = 1; n <= viewer::configCount; ++n)
             if (v.configLines[n] != expected[n])
                 fail("value " + std::to_string(n) + " is '" + shown(v.configLines[n]) + "', not '" +

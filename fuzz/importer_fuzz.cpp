@@ -15,7 +15,7 @@
 #include <sstream>
 
 #include "common/files.h"
-#include "fuzz/schedule_reference.h"
+#include "fuzz/plain_reading.h"
 #include "fuzz/support.h"
 #include "importer/importer.h"
 
@@ -72,24 +72,10 @@ void checkSchedule(const std::string& name, const std::string& bytes, const std:
         }
 }
 
-// The configuration as the viewer reads it: counting lines up to the first
-// blank of their first pair of blanks, the last line of the file unused.
-std::vector<std::string> configurationValues(const std::string& bytes) {
-    std::vector<std::string> lines = fuzzing::linesOf(bytes);
-    if (!lines.empty()) lines.pop_back();
-    std::vector<std::string> values(1);
-    for (const std::string& line : lines) {
-        if (line.empty() || line[0] == ':') continue;
-        std::size_t pair = line.find("  ");
-        values.push_back(pair == std::string::npos ? "" : line.substr(0, pair + 1));
-    }
-    return values;
-}
-
 void checkRun(const std::map<std::string, std::string>& files) {
     auto config = files.find("CONFIG.TRV");
     if (config == files.end()) fail("no CONFIG.TRV");
-    std::vector<std::string> values = configurationValues(config->second);
+    std::vector<std::string> values = fuzzing::configurationValues(config->second);
     if (values.size() < 43) fail("CONFIG.TRV has " + std::to_string(values.size() - 1) + " values");
     if (values[4].size() != 2 || values[4][0] < 'A' || values[4][0] > 'Z')
         fail("the starting language is '" + shown(values[4]) + "'");

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/text.h"
-#include "fuzz/schedule_reference.h"
+#include "fuzz/plain_reading.h"
 #include "fuzz/support.h"
 #include "fuzz/viewer_support.h"
 #include "viewer/errors.h"

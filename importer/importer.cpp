@@ -43,7 +43,15 @@ bool prepareFolder(const std::string& folder, std::string& message) {
         message = folder + " is not a folder";
         return false;
     }
-    if (::mkdir(folder.c_str(), 0777) == 0) return true;
+    // The folders above it are made too where they are missing, as mkdir -p.
+    for (std::size_t slash = folder.find('/', 1); slash != std::string::npos;
+         slash = folder.find('/', slash + 1)) {
+        std::string above = folder.substr(0, slash);
+        if (::mkdir(above.c_str(), 0777) != 0 && errno != EEXIST) break;
+    }
+    if (::mkdir(folder.c_str(), 0777) == 0 ||
+        (errno == EEXIST && ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)))
+        return true;
     message = "cannot make the folder " + folder + ": " + std::strerror(errno);
     return false;
 }

@@ -32,7 +32,10 @@ mkdir -p "$run"
 cd "$run"
 
 # The schedules and the configuration; the importer's summary stays in IMPORT.OUT.
-if ! "$bin/torv-import" "$list" . >IMPORT.OUT 2>&1; then
+# Only today's broadcasts (by the UTC weekday): they are the ones on the air during
+# the demo, and on every weekday their frequencies fit into KORVELIN's list of
+# 3000, so that the frequency search finds every frequency the schedules show.
+if ! "$bin/torv-import" --day today "$list" . >IMPORT.OUT 2>&1; then
     cat IMPORT.OUT >&2
     echo "torv-import could not make the demo's schedules from $list." >&2
     exit 1
@@ -58,6 +61,8 @@ fi
 
 status=0
 "$bin/TORV18" || status=$?
-echo "Demo folder: $run (real schedules of $(basename "$list"), see IMPORT.OUT);" \
-    "start it again with: cd $run && $bin/TORV18"
+# One line under the last screen, short enough not to scroll more of it away.
+again="Demo folder: $run; start it again with: cd $run && $bin/TORV18"
+[ ${#again} -lt 80 ] || again="Demo: start it again with: cd $run && $bin/TORV18"
+echo "$again"
 exit "$status"

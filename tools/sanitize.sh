@@ -12,9 +12,13 @@ reports="$(cd "$build" && pwd)/sanitizer-reports"
 rm -rf "$reports"
 mkdir -p "$reports"
 
-# libfaketime's preload comes before the ASan runtime: the order check is off.
+# libfaketime's preload comes before the ASan runtime: the order check is
+# off. The allocator does not read the clock to pace its returns of memory:
+# while libfaketime starts up, that read enters it again and the program
+# hangs (seen with programs in some folders, depending on their first
+# allocations).
 report="log_path=$reports/report:log_exe_name=1"
-export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:verify_asan_link_order=0:$report"
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:verify_asan_link_order=0:allocator_release_to_os_interval_ms=-1:$report"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:$report"
 export LSAN_OPTIONS="suppressions=$(pwd)/tools/lsan.supp:print_suppressions=0:$report"
 

@@ -51,11 +51,10 @@ schedule SMALL.LOG 60 2
 schedule BIG.LOG 1000 18
 echo "BIG.LOG: $(wc -l <"$work/BIG.LOG") lines"
 
-counters() { # voluntary switches, processor ticks
+counters() { # voluntary switches, processor time in ns
     awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$1/status"
-    awk '{print $14 + $15}' "/proc/$1/stat"
+    awk '{print $1}' "/proc/$1/schedstat"
 }
-ticks=$(getconf CLK_TCK)
 
 tmx start-server \; new-session -d -x 80 -y 25 -s main -c "$work" \
     "exec bash --norc --noprofile" \; new-window -d -t main:1 -c "$work" "exec bash --norc --noprofile" \; \
@@ -77,85 +76,127 @@ watch_pid=$(tmx display -p -t main:1 '#{pane_pid}')
 
 tmx pipe-pane -t main:0 -o "cat > '$work/viewer.out'"
 tmx pipe-pane -t main:1 -o "cat > '$work/watch.out'"
-read -r v_switch0 v_ticks0 < <(counters "$viewer_pid" | paste -sd' ')
-read -r w_switch0 w_ticks0 < <(counters "$watch_pid" | paste -sd' ')
+read -r v_switch0 v_ns0 < <(counters "$viewer_pid" | paste -sd' ')
+read -r w_switch0 w_ns0 < <(counters "$watch_pid" | paste -sd' ')
 sleep "$idle"
-read -r v_switch1 v_ticks1 < <(counters "$viewer_pid" | paste -sd' ')
-read -r w_switch1 w_ticks1 < <(counters "$watch_pid" | paste -sd' ')
+read -r v_switch1 v_ns1 < <(counters "$viewer_pid" | paste -sd' ')
+read -r w_switch1 w_ns1 < <(counters "$watch_pid" | paste -sd' ')
 tmx pipe-pane -t main:0
 tmx pipe-pane -t main:1
 sleep 0.2
 
-report_idle() { # name, switches, ticks, bytes
-    awk -v n="$1" -v s="$2" -v t="$3" -v b="$4" -v d="$idle" -v hz="$ticks" 'BEGIN {
-        printf "%-16s %7.2f wake-ups/s   %6.3f %% of a core   %7.1f bytes/s\n", n, s / d, 100 * t / hz / d, b / d
+report_idle() { # name, switches, processor ns, bytes
+    awk -v n="$1" -v s="$2" -v t="$3" -v b="$4" -v d="$idle" 'BEGIN {
+        printf "%-16s %7.2f wake-ups/s   %7.4f %% of a core   %7.1f bytes/s\n", n, s / d, 100 * t / 1e9 / d, b / d
     }'
 }
 echo "Idle for $idle s (voluntary context switches, processor time, bytes to the terminal):"
-report_idle "TORV18" $((v_switch1 - v_switch0)) $((v_ticks1 - v_ticks0)) "$(wc -c <"$work/viewer.out")"
-report_idle "watch -n1 date" $((w_switch1 - w_switch0)) $((w_ticks1 - w_ticks0)) "$(wc -c <"$work/watch.out")"
+report_idle "TORV18" $((v_switch1 - v_switch0)) $((v_ns1 - v_ns0)) "$(wc -c <"$work/viewer.out")"
+report_idle "watch -n1 date" $((w_switch1 - w_switch0)) $((w_ns1 - w_ns0)) "$(wc -c <"$work/watch.out")"
 echo "(watch's figures are its own process only; each second it also starts a shell and date)"
 
-# Key latency.
-pane=main:0
-capture() { tmx capture-pane -p -t "$pane"; }
-now_us() { echo $((${EPOCHREALTIME/./})); }
-capture_cost_us() {
-    local t0 t1 i
-    t0=$(now_us)
-    for i in $(seq 20); do capture >/dev/null; done
-    t1=$(now_us)
-    echo $(((t1 - t0) / 20))
-}
-# The screen with the digits of row 24 masked: the clock and the minutes
-# of the search time move on their own.
-masked() { capture | sed '24s/[0-9]/9/g'; }
-# Sends key $1 and reports the microseconds until the screen is $2 (masked).
-latency() {
-    local t0 t1
-    t0=$(now_us)
-    tmx send-keys -t "$pane" "$1"
-    until [ "$(masked)" = "$2" ]; do
-        [ $(($(now_us) - t0)) -lt 5000000 ] || { echo "timeout"; return; }
+# Key latency, through one tmux client in control mode, so that neither a
+# key sent nor a screen captured starts a process of its own.
+coproc control { tmx -C attach -t main; }
+# Descriptors of its own, which command substitutions inherit too.
+exec 7>&"${control[1]}" 8<&"${control[0]}"
+# The first reply is the attach's own.
+while IFS= read -r line <&8; do [[ $line == %end* ]] && break; done
+# Runs a tmux command through the control client; its output lines go to
+# the array reply (no process is started for it).
+tmux_command() {
+    local line inside=0
+    reply=()
+    echo "$1" >&7
+    while IFS= read -r line <&8; do
+        line=${line%$'\r'}
+        case $line in
+        %begin*) inside=1 ;;
+        %end* | %error*) [ $inside = 1 ] && return 0 ;;
+        *) [ $inside = 1 ] && reply+=("$line") ;;
+        esac
     done
-    t1=$(now_us)
-    echo $((t1 - t0))
+}
+tmux_command "display -p -t main:0 '#{pane_width}x#{pane_height}'"
+[ "${reply[0]}" = 80x25 ] || { echo "the pane is not 80 x 25"; exit 1; }
+pane=main:0
+# The screen of the pane in $screen, the digits of row 24 masked: the clock
+# and the minutes of the search time move on their own.
+capture() {
+    tmux_command "capture-pane -p -t $pane"
+    reply[23]=${reply[23]//[0-9]/9}
+    local IFS=$'\n'
+    screen="${reply[*]}"
+}
+now_us() { now=$((${EPOCHREALTIME/./})); }
+capture_cost_us() {
+    local t0 i
+    now_us
+    t0=$now
+    for i in $(seq 50); do capture; done
+    now_us
+    cost=$(((now - t0) / 50))
+}
+# Sends key $1 and sets $took to the microseconds until the screen is $2.
+latency() {
+    local t0
+    now_us
+    t0=$now
+    tmux_command "send-keys -t $pane $1"
+    capture
+    until [ "$screen" = "$2" ]; do
+        now_us
+        [ $((now - t0)) -lt 5000000 ] || { took=timeout; return; }
+        capture
+    done
+    now_us
+    took=$((now - t0))
     sleep 0.3 # the loop's entry drops keys typed while a page is built
 }
-# The screen a key leaves once everything it does is drawn.
+# Sets $screen to the screen a key leaves once everything it does is drawn.
 settled_after() {
-    tmx send-keys -t "$pane" "$1"
+    tmux_command "send-keys -t $pane $1"
     sleep 1.5
-    masked
+    capture
 }
 median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
-cost=$(capture_cost_us)
-echo "Key latency, send-keys to the changed capture less one capture ($((cost / 1000)).$(((cost % 1000) / 100)) ms), median of $repeats:"
-# The median latency of key $1 in the current pane, with key $2 undoing it.
+echo "Key latency, send-keys to the changed capture less one capture of the pane, median of $repeats:"
+# Sets $result to the median latency of key $1 in the current pane, with key
+# $2 undoing it.
 median_latency() {
     local samples=() i done undone
-    done=$(settled_after "$1")
-    undone=$(settled_after "$2")
+    settled_after "$1"
+    done=$screen
+    settled_after "$2"
+    undone=$screen
     for i in $(seq "$repeats"); do
-        samples+=("$(latency "$1" "$done")")
-        latency "$2" "$undone" >/dev/null
+        latency "$1" "$done"
+        samples+=("$took")
+        latency "$2" "$undone"
     done
-    printf '%s\n' "${samples[@]}" | grep -v timeout | median
+    result=$(printf '%s\n' "${samples[@]}" | grep -v timeout | median)
 }
 # The viewer's figure for a key beside the terminal's echo of the same key
 # by cat (the floor of this way of measuring).
 measure() { # name, key, the key that undoes it in the viewer
-    local own peer
+    local own peer own_cost
     pane=main:0
-    own=$(median_latency "$2" "$3")
+    median_latency "$2" "$3"
+    own=$result
+    capture_cost_us
+    own_cost=$cost
     pane=main:2
-    peer=$(median_latency "$2" C-u)
-    awk -v n="$1" -v o="$own" -v p="$peer" -v c="$cost" 'BEGIN {
-        printf "  %-40s %6.1f ms   (cat: %5.1f ms)\n", n, (o - c) / 1000, (p - c) / 1000 }'
+    median_latency "$2" C-u
+    peer=$result
+    capture_cost_us
+    awk -v n="$1" -v o="$own" -v p="$peer" -v oc="$own_cost" -v pc="$cost" 'BEGIN {
+        printf "  %-40s %6.1f ms   (cat: %5.1f ms)\n", n, (o - oc) / 1000, (p - pc) / 1000 }'
 }
 measure "letter (F, then E back)" F E
 measure "time step (., then , back)" . ,
 measure "PgDn (then PgUp)" NPage PPage
 measure "F2 loading the 20,000-line schedule" F2 F1
 measure "Insert (then Delete)" IC DC
-tmx send-keys -t main:0 Escape
+tmux_command "send-keys -t main:0 Escape"
+exec 7>&- 8<&-
+kill "$control_PID" 2>/dev/null || true

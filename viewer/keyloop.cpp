@@ -164,8 +164,11 @@ bool waitForKey(ViewerState& v) {
     for (;;) {
         v.keyText = console::readKeyNoWait(v.console);
         drawStatusLine(v);
-        if (v.clockMinute == v.refreshMinute) {
-            // The half hour has come: a key read in this pass is dropped.
+        // The half hour has come, or it passed while the program was not
+        // waiting here (a message that waited for its key, the program
+        // stopped and resumed): a key read in this pass is dropped.
+        if (v.clockMinute == v.refreshMinute || clockHalfHour(v) != v.selectedHalfHour) {
+            v.selectedHalfHour = clockHalfHour(v); // in the help view nothing is loaded
             unblankScreen(v);
             v.shownShift = staleShift;
             refreshResults(v);

@@ -41,6 +41,15 @@ int halfHourOfMinute(int minute) {
     return minute > 29 ? 30 : 0;
 }
 
+int halfHourIndex(int hour, int minute) {
+    return hour * 2 + (minute > 29 ? 1 : 0);
+}
+
+int clockHalfHour(ViewerState& v) {
+    console::LocalTime now = console::localTime(v.console);
+    return halfHourIndex(now.hour, now.minute);
+}
+
 void takeSnapshot(ViewerState& v) {
     console::LocalTime now = console::localTime(v.console);
     v.snapshotHour = now.hour;

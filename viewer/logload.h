@@ -25,6 +25,12 @@ constexpr double staleShift = 30; // a shownShift that forces a new selection
 // 30 when the clock's minute lies in the second half of its hour, else 0.
 int halfHourOfMinute(int minute);
 
+// The half hour of a clock time, counted from midnight: 0 to 47.
+int halfHourIndex(int hour, int minute);
+
+// The half hour of the clock now.
+int clockHalfHour(ViewerState& v);
+
 // Records the clock hour and half hour and the language; shownShift = timeShift.
 void takeSnapshot(ViewerState& v);
 

@@ -70,6 +70,9 @@ int utcDayOf(int year, int month, int day, int hour, int minute, double utcOffse
 void computeSearchTime(ViewerState& v) {
     console::LocalTime now = console::localTime(v.console);
     v.searchHour = halfHourOf(now.hour, now.minute, v.utcOffset, v.timeShift);
+    // From the same reading of the clock, so that a half hour that begins
+    // during a load is not taken for the one the results were selected for.
+    v.selectedHalfHour = halfHourIndex(now.hour, now.minute);
     // The day of the moment the search time stands for: the local date and
     // clock moved to UTC and by the shift, whole days included.
     v.dayTag = dayTagOf(

@@ -137,6 +137,7 @@ struct ViewerState {
     int idleMinutes = 0;
     int idleTickSecond = 0;
     int refreshMinute = 0;
+    int selectedHalfHour = 0; // the clock's half hour (0 to 47) of the last selection or refresh
     int keyCode = 0;
     int letterIndex = 0;
     int savedPageTop = 0; // the schedule's pageTop while help is shown

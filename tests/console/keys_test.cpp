@@ -257,6 +257,20 @@ TEST(KeyDecoder, SequencesTheTerminalDescriptionLacks) {
         {"the highest modifier", "\x1b[1;16A", pc(152)},
         {"leading zeros are no overflow", "\x1b[0000000000005~", pc(73)},
         {"a long SS3 modifier", "\x1bO4294967298P", ""},
+        // The numeric keypad in application mode (which the terminal is put
+        // in for the cursor keys): its digits, signs and Enter.
+        {"keypad 0", "\x1bOp", "0"},
+        {"keypad 9", "\x1bOy", "9"},
+        {"keypad Enter", "\x1bOM", "\r"},
+        {"keypad +", "\x1bOk", "+"},
+        {"keypad -", "\x1bOm", "-"},
+        {"keypad .", "\x1bOn", "."},
+        {"keypad ,", "\x1bOl", ","},
+        {"keypad *", "\x1bOj", "*"},
+        {"keypad /", "\x1bOo", "/"},
+        {"keypad =", "\x1bOX", "="},
+        {"keypad digits in a row", "\x1bOu\x1bOp\x1bOM", "50\r"},
+        {"p by CSI is no key", "\x1b[p", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(shown(decodeAll(arriving(c.text), 1000)), shown(c.expected)) << c.name;

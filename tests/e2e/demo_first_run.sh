@@ -99,16 +99,30 @@ expect_page() { # schedule file, label
     }
 }
 
-# Whether the broadcast list $1 (EiBi, Latin-1) has a broadcast on the frequency $2 in
-# the half hour from minute $3 of the UTC day, in language code $4, by a station whose
-# name begins like $5. Names are compared by their ASCII letters and digits only, since
-# the schedule holds them cut to 21 columns and in another code page.
+# Whether the broadcast list $1 (EiBi, Latin-1) has a broadcast on a Wednesday, on the
+# frequency $2, in the half hour from minute $3 of the UTC day, in language code $4, by
+# a station whose name begins like $5. Names are compared by their ASCII letters and
+# digits only, since the schedule holds them cut to 21 columns and in another code page.
+# The day field is empty for every day, or names days: "Mo-Fr" (also across the week's
+# end, "Th-Tu"), "Tu,Fr", "SaSu", "135" (1 Monday); anything else ("irr", "1.Sa") is no
+# Wednesday that can be counted on.
 in_list() {
     LC_ALL=C awk -F';' -v khz="$2" -v from="$3" -v code="$4" -v name="$5" '
         function simple(text) { text = tolower(text); gsub(/[^a-z0-9]/, "", text); return text }
         function minutes(hhmm) { return substr(hhmm, 1, 2) * 60 + substr(hhmm, 3, 2) }
-        BEGIN { want = simple(name); to = from + 30 }
-        NR > 1 && $1 + 0 == khz + 0 {
+        function day(two) { return (index("MoTuWeThFrSaSu", two) + 1) / 2 }
+        function on_wednesday(days,    a, b) {
+            if (days == "") return 1
+            if (days ~ /^[1-7]+$/) return index(days, "3") > 0
+            if (days ~ "^" names "-" names "$") {
+                a = day(substr(days, 1, 2)); b = day(substr(days, 4, 2))
+                return a <= b ? (a <= 3 && 3 <= b) : (3 >= a || 3 <= b)
+            }
+            if (days ~ "^(" names ",?)+$") return index(days, "We") > 0
+            return 0
+        }
+        BEGIN { want = simple(name); to = from + 30; names = "(Mo|Tu|We|Th|Fr|Sa|Su)" }
+        NR > 1 && $1 + 0 == khz + 0 && on_wednesday($3) {
             split($2, range, "-"); start = minutes(range[1]); end = minutes(range[2])
             if (end > start) on = start < to && end > from
             else on = start < to || end > from
@@ -185,8 +199,8 @@ while IFS= read -r line; do
     done
 done < <(on_air "$f1_file" "$half_hour" "$letter" | head -20 | iconv -f CP437 -t UTF-8)
 [ "$real" -gt 0 ] && [ ${#unknown[@]} -eq 0 ] ||
-    fail "not on the air at 19:30 UTC in English by $made_from: ${unknown[*]:-every station}"
-echo "first screen: all $real frequencies are real stations on the air by $made_from"
+    fail "not on the air on Wednesday at 19:30 UTC in English by $made_from: ${unknown[*]:-every station}"
+echo "first screen: all $real frequencies are real stations on the air then by $made_from"
 
 # --- F2: the second schedule, at the same half hour.
 tmx send-keys -t main F2
@@ -221,6 +235,13 @@ wait_for_row 18 "╚════════════════════
 # then that line and the next ones, each cut to 29 columns.
 list=$demo/KORVELIN.DAT
 [ -f "$list" ] || fail "make demo built no KORVELIN.DAT"
+# The list holds every frequency of the demo's schedules: none was cut off at the
+# builder's limit of 3000 entries.
+for log in "$demo"/*.LOG; do
+    while read -r khz; do
+        grep -q "^$khz " "$list" || fail "KORVELIN.DAT lacks $khz of $(basename "$log")"
+    done < <(grep -a -E '^[0-9]' "$log" | cut -c1-6 | tr -d ' ' | sort -u)
+done
 first=$(awk -v f="$frequency" '{ sub(/\r$/, "") } $0 + 0 == f + 0 { print NR; exit }' "$list")
 [ -n "$first" ] || fail "KORVELIN.DAT does not hold $frequency"
 start=$((first > 4 ? first - 4 : 1))

@@ -71,7 +71,7 @@ for entry in "${cases[@]}"; do
     [ "$(cat "$run/KORVELIN.DAT" 2>/dev/null)" = "$files" ] ||
         fail "$zone: the builder was given '$(cat "$run/KORVELIN.DAT" 2>/dev/null)', not '$files'"
     grep -q "kept" "$run/IMPORT.OUT" || fail "$zone: no import summary in IMPORT.OUT"
-    [ "$(grep -c "Demo folder: $run .*start it again with: cd $run && $work/bin/TORV18" "$work/out")" = 1 ] ||
+    [ "$(grep -c "start it again with: cd $run && $work/bin/TORV18$" "$work/out")" = 1 ] ||
         fail "$zone: no line saying where the folder is and how to start it again: $(cat "$work/out")"
 done
 

@@ -36,10 +36,16 @@ echo "no list" >bad.csv
 rm -f bad.csv bad.out help.out
 "$importer" "$list" . >IMPORT.OUT 2>&1 || { cat IMPORT.OUT; echo "FAIL: torv-import failed"; exit 1; }
 # With standard output closed the same files are written, and nothing else.
+# Only the minute in the "Made by" comment may differ: the two runs can lie
+# on either side of a minute's end (slow builds such as the sanitizers' make
+# that likely).
 mkdir closed
 "$importer" "$list" closed >&- 2>/dev/null || fail "torv-import with standard output closed"
+withoutMadeLine() { grep -av '^: Made by torv-import ' "$1"; }
 for f in *; do
-    [ "$f" = IMPORT.OUT ] || [ "$f" = closed ] || cmp -s "$f" "closed/$f" || fail "$f differs with standard output closed"
+    [ "$f" = IMPORT.OUT ] || [ "$f" = closed ] ||
+        cmp -s <(withoutMadeLine "$f") <(withoutMadeLine "closed/$f") ||
+        fail "$f differs with standard output closed"
 done
 [ "$(ls closed | wc -l)" -eq "$(($(ls | wc -l) - 2))" ] || fail "other files with standard output closed: $(ls closed)"
 rm -rf closed

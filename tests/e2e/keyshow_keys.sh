@@ -29,6 +29,11 @@ press() {
 press 97 a
 press 55 7
 press 13 Enter
+# The numeric keypad, which tmux sends in application mode as SS3 sequences.
+press 53 KP5
+press 48 KP0
+press 13 KPEnter
+press 43 KP+
 press 8 BSpace
 press 9 Tab
 press 27 Escape
@@ -79,6 +84,6 @@ wait_for_file "$work/stty"
 [ "$(cat "$work/status")" = 0 ] || fail "exit status $(cat "$work/status"), not 0"
 check_restored
 # The last screen stays: the last entries are still there.
-screen | grep -qF "#29 65" || fail "the last screen did not stay visible"
+screen | grep -qF "#33 65" || fail "the last screen did not stay visible"
 screen | grep -qF "$(printf '#%02d 24' "$count")" || fail "the last screen did not stay visible"
 echo "PASS"

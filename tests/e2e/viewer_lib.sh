@@ -48,11 +48,21 @@ press() {
     sleep 0.1
 }
 
+# The sanitizers' settings of a sanitizer run (make sanitize) go through the
+# clean environment of the shell below, so that its programs report as the
+# run asks.
+sanitizerSettings=""
+for setting in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
+    if [ -n "${!setting:-}" ]; then
+        sanitizerSettings+=" $setting=$(printf '%q' "${!setting}")"
+    fi
+done
+
 # A session of 80 x 25 (or $1 rows) with an interactive bash (prompt "$ ")
 # in the work folder.
 start_shell() {
     tmx start-server \; new-session -d -x 80 -y "${1:-25}" -s main \
-        "cd '$work' && env -i PATH='$PATH' HOME='$work' TERM=tmux-256color LANG=C.UTF-8 PS1='\$ ' bash --norc --noprofile -i"
+        "cd '$work' && env -i PATH='$PATH' HOME='$work' TERM=tmux-256color LANG=C.UTF-8 PS1='\$ '$sanitizerSettings bash --norc --noprofile -i"
     wait_for_row 1 '$'
 }
 

@@ -285,13 +285,28 @@ TEST_F(RunTest, AFailedWriteLeavesTheFolderAsItWas) {
 
 TEST_F(RunTest, AMissingFolderIsMade) {
     writeTestList();
-    ASSERT_EQ(run.run({"LIST.CSV", "NEW"}), 0) << run.err.str();
-    EXPECT_TRUE(importertest::exists("NEW/CONFIG.TRV"));
-    EXPECT_TRUE(importertest::exists("NEW/49M.LOG"));
     importertest::writeFile("PLAIN", "");
-    importertest::Run into;
-    EXPECT_EQ(into.run({"LIST.CSV", "PLAIN"}), 1);
-    EXPECT_NE(into.err.str().find("not a folder"), std::string::npos);
+    struct Case {
+        const char* folder;
+        int status;
+        const char* said; // in the error output, when the run fails
+    } cases[] = {
+        {"NEW", 0, nullptr},
+        {"NEW2/SUB/DEEP", 0, nullptr}, // the folders above it too, as mkdir -p
+        {"NEW3/SUB/", 0, nullptr},
+        {"PLAIN", 1, "not a folder"},
+        {"PLAIN/SUB", 1, "cannot make the folder"},
+    };
+    for (const Case& c : cases) {
+        importertest::Run into;
+        ASSERT_EQ(into.run({"LIST.CSV", c.folder}), c.status) << c.folder << ": " << into.err.str();
+        if (c.status == 0) {
+            EXPECT_TRUE(importertest::exists(std::string(c.folder) + "/CONFIG.TRV")) << c.folder;
+            EXPECT_TRUE(importertest::exists(std::string(c.folder) + "/49M.LOG")) << c.folder;
+        } else {
+            EXPECT_NE(into.err.str().find(c.said), std::string::npos) << c.folder;
+        }
+    }
 }
 
 TEST(Options, TheHelpNamesEveryOption) {

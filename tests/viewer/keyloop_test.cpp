@@ -330,6 +330,40 @@ TEST_F(KeyLoopTest, TheHalfHourRefreshFollowsTheMinuteOfEntry) {
     }
 }
 
+// A half hour of the clock that passed while the viewer was not waiting in
+// its loop (a message waiting for its key, the program stopped and resumed)
+// is not skipped: the first waiting pass selects for the new half hour.
+TEST_F(KeyLoopTest, AHalfHourPassedOutsideTheLoopIsNotSkipped) {
+    // On the air from 10:00 (column 38), and from 10:30 and 11:00 (39, 41).
+    writeLines("ASIA.LOG", twoSchedules("Ten", 3, {{38, 'E'}}, "Half", 3, {{39, 'E'}, {41, 'E'}}));
+    struct Case {
+        const char* name;
+        int minute, second; // the start
+        double keyAt;       // the key that ends the message, in seconds after the start
+        std::string row3;   // a few seconds after that key
+    } cases[] = {
+        {"the message ends at 10:40, before the refresh minute 0", 25, 0, 900,
+         result("Half 1", 6001)},
+        {"the message ends at 10:29:30, in the same half hour", 25, 0, 270, result("Ten 1", 6001)},
+        {"the message ends at 11:10, after the refresh minute 30 was missed", 25, 0, 2700,
+         result("Half 1", 6001)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedViewer fresh;
+        console::setClock(fresh.backend, 2024, 3, 15, 10, c.minute, c.second);
+        std::int64_t t0 = fresh.backend.nowMs;
+        writeLines("CONFIG.TRV", configurationLines({{3, "99  minutes"}}));
+        // F4 names a missing file: its message waits for a key.
+        fresh.backend.keys.push_back(console::ScriptedKey{t0 + 1000, F4});
+        fresh.backend.keys.push_back(
+            console::ScriptedKey{t0 + static_cast<std::int64_t>(c.keyAt * 1000), " "});
+        fresh.backend.endMs = t0 + static_cast<std::int64_t>((c.keyAt + 3) * 1000);
+        fresh.run();
+        EXPECT_EQ(fresh.row(3).substr(3, 75), c.row3);
+    }
+}
+
 TEST_F(KeyLoopTest, TheHalfHourInHelpOnlyUnblanksAndLeavingHelpSelectsAnew) {
     writeLines("ASIA.LOG", twoSchedules("Ten", 3, {{38, 'E'}}, "Half", 3, {{39, 'E'}}));
     start(10, 29, 50);

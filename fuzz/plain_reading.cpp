@@ -1,4 +1,4 @@
-#include "fuzz/schedule_reference.h"
+#include "fuzz/plain_reading.h"
 
 #include "common/text.h"
 #include "viewer/logload.h"
@@ -72,6 +72,18 @@ std::vector<std::string> linesOf(std::string_view bytes) {
         start = newline == std::string_view::npos ? bytes.size() : newline + 1;
     }
     return lines;
+}
+
+std::vector<std::string> configurationValues(std::string_view bytes) {
+    std::vector<std::string> lines = linesOf(bytes);
+    if (!lines.empty()) lines.pop_back();
+    std::vector<std::string> values(1);
+    for (const std::string& line : lines) {
+        if (line.empty() || line[0] == ':') continue;
+        std::size_t pair = line.find("  ");
+        values.push_back(pair == std::string::npos ? "" : line.substr(0, pair + 1));
+    }
+    return values;
 }
 
 ExpectedResults expectedResults(const std::vector<std::string>& lines, int halfHour, char letter,

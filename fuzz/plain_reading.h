@@ -1,6 +1,6 @@
-// A plain reading of a schedule file as the viewer selects from it, for
-// the fuzz targets to compare with: the lines of the file, and the result
-// slots at a half hour for a language letter.
+// Plain readings of the programs' files, for the fuzz targets to compare
+// with: the lines of a file, the values of a configuration, and the result
+// slots of a schedule at a half hour for a language letter.
 #pragma once
 
 #include <array>
@@ -14,6 +14,12 @@ namespace fuzzing {
 
 // The lines of a file: each ends at LF, a CR before the LF is not part of it.
 std::vector<std::string> linesOf(std::string_view bytes);
+
+// The values of a configuration's counting lines, from slot 1 (slot 0 is
+// empty): comment and empty lines do not count, the last line of the file is
+// never used, a value runs up to the first blank of the line's first pair of
+// blanks (empty without a pair).
+std::vector<std::string> configurationValues(std::string_view bytes);
 
 // The result slots a plain reading of the file gives at a half hour (0 for
 // 00:00 to 47 for 23:30) for a letter: blocks of stored lines (comment and
