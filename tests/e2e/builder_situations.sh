@@ -149,7 +149,8 @@ row "a list that is a link: its target is replaced, the link stays" \
 
 # The new list is synced to the disk after its last write and before it is
 # renamed over the old one by a plain rename, so that a power loss just
-# after the run finds one list or the other, whole.
+# after the run finds one list or the other, whole. (A sanitizer build's
+# leak check cannot run under the tracer: it is left out there.)
 syncedBeforeRename() { # strace output
     awk '
         /openat\(.*"KORVELIN\.DAT\.[^"]*"/ { fd = $NF; synced = 0; wrote = 0 }
@@ -163,7 +164,8 @@ export -f syncedBeforeRename
 
 row "the new list is on the disk before it takes the old one's name" \
     'printf "$radio" >A.LOG' \
-    'strace -o trace -e trace=openat,write,fsync,fdatasync,rename,renameat,renameat2 "$K" a.log >screen' \
+    'ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+     strace -o trace -e trace=openat,write,fsync,fdatasync,rename,renameat,renameat2 "$K" a.log >screen' \
     0 "A.LOG KORVELIN.DAT screen trace" KORVELIN.DAT "$radioList" \
     'syncedBeforeRename trace'
 
