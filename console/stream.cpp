@@ -138,10 +138,8 @@ void putNumber(std::string& out, int n) {
     out += static_cast<char>('0' + n % 10);
 }
 
-// Sends the colour asked for, when colours are on and it is not in force.
-void sendColour(Stream& s) {
-    if (!s.colours || (s.foreground == s.sentForeground && s.background == s.sentBackground))
-        return;
+// Sends the colour asked for (colours are on and it is not in force).
+void sendNewColour(Stream& s) {
     int colour = s.foreground & 15;
     std::string codes = "\x1b[0;";
     if (s.foreground >= 16) codes += "5;";
@@ -153,6 +151,12 @@ void sendColour(Stream& s) {
     s.sentForeground = s.foreground;
     s.sentBackground = s.background;
     coloursSent = 1;
+}
+
+// Sends the colour asked for, when colours are on and it is not in force.
+[[gnu::always_inline]] inline void sendColour(Stream& s) {
+    if (s.colours && (s.foreground != s.sentForeground || s.background != s.sentBackground))
+        sendNewColour(s);
 }
 
 // Starts a new row when the current one is full.
