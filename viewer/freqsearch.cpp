@@ -30,17 +30,6 @@ constexpr int boxColour = 10, matchColour = 14, lineColour = 7;
 constexpr int black = 0, white = 7;
 constexpr int boxClearWidth = 25; // blanks that remove "Searching" from row 24
 
-void bell(ViewerState& v) {
-    console::soundBell(v.console);
-}
-
-std::string repeated(const char* piece, int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i)
-        text += piece;
-    return text;
-}
-
 // Once the place is found, every further line goes into the next slot.
 bool acceptLine(ViewerState& v) {
     v.matchSeen = true;
@@ -88,7 +77,7 @@ void startFrequencySearch(ViewerState& v) {
             return;
         }
         if (k < firstTypedCode || k > lastTypedCode) {
-            bell(v);
+            console::soundBell(v.console);
             continue;
         }
         showSearchPrompt(v);

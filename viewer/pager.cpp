@@ -13,10 +13,6 @@ constexpr int helpColumn = 3;
 constexpr int helpPageLines = 21; // line numbers one help page covers
 constexpr int markColumn = 30;
 
-void bell(ViewerState& v) {
-    console::soundBell(v.console);
-}
-
 } // namespace
 
 void showResultPage(ViewerState& v) {
@@ -62,7 +58,7 @@ void pageDown(ViewerState& v) {
     bool past = v.helpMode ? v.pageTop > lastHelpTop : v.pageTop >= v.lastLine;
     if (past) {
         v.pageTop -= pageLines;
-        bell(v);
+        console::soundBell(v.console);
     }
 }
 
@@ -70,7 +66,7 @@ void pageUp(ViewerState& v) {
     v.pageTop -= pageLines;
     if (v.pageTop < 0) {
         v.pageTop = 0;
-        bell(v);
+        console::soundBell(v.console);
     }
 }
 

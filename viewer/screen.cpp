@@ -19,18 +19,18 @@ constexpr int tooLongCut = 59; // the character deleted from an over-long status
 constexpr int languageTagColumn = 3;
 constexpr int lastTagColumn = 77; // the two border cells and the corner after it stay whole
 
+void reverseColour(ViewerState& v) {
+    console::setColour(v.console, black, normalColour);
+}
+
+} // namespace
+
 std::string repeated(const char* piece, int count) {
     std::string text;
     for (int i = 0; i < count; ++i)
         text += piece;
     return text;
 }
-
-void reverseColour(ViewerState& v) {
-    console::setColour(v.console, black, normalColour);
-}
-
-} // namespace
 
 int centredColumn(int length) {
     return static_cast<int>(std::nearbyint(40.0 - length / 2.0));

@@ -29,6 +29,9 @@ std::string normalisedMessage(std::string text);
 // Writes text at row, column in the current colour.
 void writeAt(ViewerState& v, int row, int column, std::string_view text);
 
+// count copies of piece, one after the other (box lines, tag rules).
+std::string repeated(const char* piece, int count);
+
 void drawFrame(ViewerState& v);
 void drawBottomBorder(ViewerState& v);
 void drawBottomTags(ViewerState& v);
