@@ -2,6 +2,7 @@
 # A whole builder run in a terminal: two schedule files (one named in small
 # letters), the screen stream with its colours, the frequency list, the
 # temporary file gone and exit status 0.
+fake_clock="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/fake_clock.sh"
 set -eu
 korvelin=$1
 . "$(dirname "$0")/builder_lib.sh"
@@ -12,7 +13,7 @@ printf ':A schedule\r\nRadio Example\r\n9535   EE                               
 printf 'Sample Service\r\n9535  \r\n~\r\nRadio Example\r\n9535\r\n~\r\n=End=\r\n' >B.LOG
 printf 'an old list\r\n' >KORVELIN.DAT
 
-start_window "cd '$dir' && faketime '2024-03-15 10:59:50' '$korvelin' a.log b.log; echo rc=\$?; sleep 60"
+start_window "cd '$dir' && '$fake_clock' '2024-03-15 10:59:50' '$korvelin' a.log b.log; echo rc=\$?; sleep 60"
 wait_for "rc="
 screen | grep -qF "rc=0" || fail "exit status"
 screen | grep -qF "READING -  A.LOG" || fail "first heading"

@@ -8,6 +8,7 @@
 # The clone reuses the programs of BUILD_DIR (make demo BUILD=...), so that the test
 # does not build the project a second time; with DEMO_FRESH_BUILD=1 it builds them in
 # the clone, as the README's steps do.
+fake_clock="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/fake_clock.sh"
 set -u
 top=${1:?usage: demo_first_run.sh REPO_TOP BUILD_DIR}
 build=$(cd "${2:?usage: demo_first_run.sh REPO_TOP BUILD_DIR}" && pwd)
@@ -148,7 +149,7 @@ else
 fi
 tmx start-server \; set -g remain-on-exit on \; \
     new-session -d -x 80 -y 25 -s main \
-    "cd '$clone' && TZ=UTC faketime '$fake_date' make demo ${make_args[*]@Q}; echo \$? >'$work/status'"
+    "cd '$clone' && TZ=UTC '$fake_clock' '$fake_date' make demo ${make_args[*]@Q}; echo \$? >'$work/status'"
 # The viewer draws over what make printed; a demo that fails leaves its output standing.
 started=0
 for _ in $(seq $((start_seconds * 10))); do

@@ -4,6 +4,7 @@
 # 13:30:05 UTC), a schedule of the worked example's station on the air then,
 # and the worked example's frequency list.
 # The caller sets $name (unique per test) and $viewer before sourcing this.
+fake_clock="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/fake_clock.sh"
 
 . "$(dirname "${BASH_SOURCE[0]}")/viewer_lib.sh"
 
@@ -72,7 +73,7 @@ start_viewer() {
     for a in "$@"; do assignments+=" $(printf '%q' "$a")"; done
     tmx start-server \; set -g remain-on-exit on \; \
         new-session -d -x 80 -y 25 -s "s$session" \
-        "cd '$work' && env $assignments TZ=UTC faketime '2024-03-15 13:30:05' '$viewer'; echo \$? >'$work/status'"
+        "cd '$work' && env $assignments TZ=UTC '$fake_clock' '2024-03-15 13:30:05' '$viewer'; echo \$? >'$work/status'"
     wait_for_row 3 "Radio Example         - 9535  11720"
     settle
 }

@@ -5,6 +5,7 @@
 # their frequencies) that the list itself says are on the air then in that band. The
 # expected stations are read from the CSV here with awk, not by the importer's code.
 #   importer_real.sh TORV_IMPORT KORVELIN TORV18 LIST.csv
+fake_clock="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/fake_clock.sh"
 set -u
 importer=${1:?usage: importer_real.sh TORV_IMPORT KORVELIN TORV18 LIST.csv}
 builder=${2:?}
@@ -157,7 +158,7 @@ for pair in "${pairs[@]}"; do
     tmx kill-server >/dev/null 2>&1
     socket="torv-import-real-$$-$slot"
     tmx start-server \; new-session -d -x 80 -y 25 -s main \
-        "cd '$work' && faketime '2024-11-04 $time:05' '$viewer' $file; sleep 600"
+        "cd '$work' && '$fake_clock' '2024-11-04 $time:05' '$viewer' $file; sleep 600"
     for _ in $(seq 100); do row 24 | grep -qF "$file" && break; sleep 0.1; done
     key_until "$letter" "╡ $name ╞" || { fail "$file: the letter $letter did not select $name"; continue; }
     row 24 | grep -qF "${time/:/}" || fail "$file: the search time is not $time: $(row 24)"

@@ -3,13 +3,14 @@
 # key encoding; the header shows the PC colours and the clock (set with
 # faketime); a blank page can be shown instead and page 0 again; Ctrl-X ends the program and
 # the terminal is restored with the last screen still visible.
+fake_clock="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/fake_clock.sh"
 set -u
 keyshow=$1
 name=keys-${KEYSHOW_TERM:-default}
 . "$(dirname "$0")/keyshow_lib.sh"
 
 clock=""
-command -v faketime >/dev/null 2>&1 && clock="faketime '2024-03-15 13:29:50'"
+command -v faketime >/dev/null 2>&1 && clock="'$fake_clock' '2024-03-15 13:29:50'"
 start_session "$clock $keyshow; echo \$? > $work/status; stty -a > $work/stty; sleep 60"
 wait_for "KEYSHOW"
 if [ -n "$clock" ]; then

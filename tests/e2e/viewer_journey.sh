@@ -4,6 +4,7 @@
 # PgDn pages help and schedule, Esc ends the program, and the last screen
 # stays whole above the shell's next prompt on row 25.
 #   viewer_journey.sh PATH_TO_TORV18
+fake_clock="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/fake_clock.sh"
 set -u
 viewer=${1:?usage: viewer_journey.sh PATH_TO_TORV18}
 name=viewer-journey
@@ -14,7 +15,7 @@ write_schedule ASIA.LOG Asia 5 47    # 13:00 UTC
 write_schedule EUROPE.LOG Europe 30 47
 
 start_shell
-type_line "TZ=UTC faketime '2024-03-15 13:10:00' '$viewer'; echo \$? >status"
+type_line "TZ=UTC '$fake_clock' '2024-03-15 13:10:00' '$viewer'; echo \$? >status"
 wait_for_row 3 "Asia 1                - 6001"
 sleep 0.1
 

@@ -3,6 +3,7 @@
 # frame, tags and live status line, paging with PgDn, and Esc ending the
 # program with the last screen left standing.
 #   viewer_startup.sh PATH_TO_TORV18
+fake_clock="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/fake_clock.sh"
 set -u
 viewer=${1:?usage: viewer_startup.sh PATH_TO_TORV18}
 name=viewer-startup
@@ -28,7 +29,7 @@ write_config
 
 tmx start-server \; set -g remain-on-exit on \; \
     new-session -d -x 80 -y 25 -s main \
-    "cd '$work' && TZ=UTC faketime '2024-03-15 13:30:05' '$viewer'; echo \$? >'$work/status'"
+    "cd '$work' && TZ=UTC '$fake_clock' '2024-03-15 13:30:05' '$viewer'; echo \$? >'$work/status'"
 
 wait_for_row 3 "Radio Example         - 9535  11720"
 [ "$(row 1)" = "╔══════════════════════════════╡ TORV ver. 1.8 ╞══════════════════════════════╗" ] ||
