@@ -166,52 +166,83 @@ void sendNewColour(Stream& s) {
     s.column = 1;
 }
 
-// How many characters at the start of text are plain ASCII (codes 32 to
-// 126), which leave as they are. Sixteen at a time where the processor has
-// vector compares (a byte above 31 as a signed number, and not 127), else
-// eight at a time: a word holds none other when no byte has its top bit,
-// none is below 32 and none is 127. The last bytes of a text are checked as
-// one block that overlaps those already seen.
+// Bit k of the mask: byte at + k of data is plain ASCII (codes 32 to 126):
+// a byte above 31 as a signed number, and not 127.
+#if defined(__SSE2__)
+[[gnu::always_inline]] inline unsigned plainMask(const char* data, std::size_t at) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+    __m128i shown = _mm_andnot_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(127)),
+                                     _mm_cmpgt_epi8(x, _mm_set1_epi8(31)));
+    return static_cast<unsigned>(_mm_movemask_epi8(shown));
+}
+#endif
+
+// Whether the eight bytes at data + at are all plain: a word holds none
+// other when no byte has its top bit, none is below 32 and none is 127.
+[[gnu::always_inline]] inline bool plainWord(const char* data, std::size_t at) {
+    constexpr std::uint64_t ones = 0x0101010101010101, tops = 0x8080808080808080;
+    std::uint64_t x;
+    std::memcpy(&x, data + at, 8);
+    std::uint64_t below32 = (x - 32 * ones) & ~x;
+    std::uint64_t del = x ^ (127 * ones);
+    std::uint64_t is127 = (del - ones) & ~del;
+    return ((x | below32 | is127) & tops) == 0;
+}
+
+// How many characters at the start of text are plain ASCII, which leave as
+// they are. Sixteen at a time where the processor has vector compares, else
+// eight at a time. The last bytes of a text are checked as one block that
+// overlaps those already seen.
 [[gnu::always_inline]] inline std::size_t plainPrefix(std::string_view text) {
     const char* data = text.data();
     std::size_t size = text.size();
     std::size_t plain = 0;
 #if defined(__SSE2__)
-    // Bit k of the mask: byte at + k is plain.
-    auto plainMask = [&](std::size_t at) {
-        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-        __m128i shown = _mm_andnot_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(127)),
-                                         _mm_cmpgt_epi8(x, _mm_set1_epi8(31)));
-        return static_cast<unsigned>(_mm_movemask_epi8(shown));
-    };
     for (; plain + 16 <= size; plain += 16)
-        if (unsigned mask = plainMask(plain); mask != 0xFFFF)
+        if (unsigned mask = plainMask(data, plain); mask != 0xFFFF)
             return plain + static_cast<std::size_t>(std::countr_one(mask));
     if (plain < size && size >= 16) {
-        unsigned rest = plainMask(size - 16) >> (16 - (size - plain));
+        unsigned rest = plainMask(data, size - 16) >> (16 - (size - plain));
         return plain + static_cast<std::size_t>(std::countr_one(rest));
     }
 #endif
-    constexpr std::uint64_t ones = 0x0101010101010101, tops = 0x8080808080808080;
-    auto plainWord = [&](std::size_t at) {
-        std::uint64_t x;
-        std::memcpy(&x, data + at, 8);
-        std::uint64_t below32 = (x - 32 * ones) & ~x;
-        std::uint64_t del = x ^ (127 * ones);
-        std::uint64_t is127 = (del - ones) & ~del;
-        return ((x | below32 | is127) & tops) == 0;
-    };
     for (; plain + 8 <= size; plain += 8)
-        if (!plainWord(plain)) break;
-    if (plain < size && plain + 8 > size && size >= 8 && plainWord(size - 8)) return size;
+        if (!plainWord(data, plain)) break;
+    if (plain < size && plain + 8 > size && size >= 8 && plainWord(data, size - 8)) return size;
     while (plain < size && data[plain] >= 32 && data[plain] < 127)
         ++plain;
     return plain;
 }
 
+// Whether the whole text is plain ASCII: the question of most texts, which
+// are short and plain, answered without finding where the plain part ends.
+// A text of 8 to 32 bytes takes two blocks that may overlap.
+[[gnu::always_inline]] inline bool allPlain(std::string_view text) {
+    const char* data = text.data();
+    std::size_t size = text.size();
+#if defined(__SSE2__)
+    if (size >= 16) {
+        unsigned all = plainMask(data, size - 16);
+        for (std::size_t at = 0; at + 16 < size; at += 16)
+            all &= plainMask(data, at);
+        return all == 0xFFFF;
+    }
+#endif
+    if (size >= 8) {
+        bool all = plainWord(data, size - 8);
+        for (std::size_t at = 0; at + 8 < size; at += 8)
+            all = all && plainWord(data, at);
+        return all;
+    }
+    bool all = true;
+    for (std::size_t i = 0; i < size; ++i)
+        all = all && data[i] >= 32 && data[i] < 127;
+    return all;
+}
+
 // Up to the rest of the row of CP437 text, sent as one run of UTF-8: plain
 // ASCII as it stands, the other codes by their UTF-8 forms.
-[[gnu::always_inline]] inline std::size_t putRowOfText(Stream& s, std::string_view text) {
+std::size_t putRowOfText(Stream& s, std::string_view text) {
     breakFullRow(s);
     std::size_t count = std::min<std::size_t>(text.size(), streamColumns + 1 - s.column);
     s.column += static_cast<int>(count);
@@ -233,15 +264,50 @@ void sendNewColour(Stream& s) {
     return count;
 }
 
-// Plain ASCII text, row by row.
-void putPlainText(Stream& s, std::string_view text) {
+// The columns left in the current row (0 when it is full).
+[[gnu::always_inline]] inline std::size_t roomInRow(const Stream& s) {
+    return static_cast<std::size_t>(std::max(streamColumns + 1 - s.column, 0));
+}
+
+// Plain ASCII text that runs past the end of the row, row by row.
+void putPlainRows(Stream& s, std::string_view text) {
     while (!text.empty()) {
         breakFullRow(s);
-        std::size_t count = std::min<std::size_t>(text.size(), streamColumns + 1 - s.column);
+        std::size_t count = std::min(text.size(), roomInRow(s));
         send(s, text.data(), count);
         s.column += static_cast<int>(count);
         text.remove_prefix(count);
     }
+}
+
+// Plain ASCII text: in one piece when it fits the rest of the row.
+[[gnu::always_inline]] inline void putPlainText(Stream& s, std::string_view text) {
+    if (text.size() > roomInRow(s)) {
+        putPlainRows(s, text);
+        return;
+    }
+    send(s, text.data(), text.size());
+    s.column += static_cast<int>(text.size());
+}
+
+constexpr char blankRow[streamColumns + 1] = "                                        "
+                                             "                                        ";
+
+// Blanks, row by row.
+[[gnu::always_inline]] inline void putBlanks(Stream& s, int count) {
+    while (count > 0) {
+        breakFullRow(s);
+        int run = std::min(count, streamColumns + 1 - s.column);
+        send(s, blankRow, static_cast<std::size_t>(run));
+        s.column += run;
+        count -= run;
+    }
+}
+
+// CP437 text with codes other than plain ASCII, row by row.
+void putCp437Text(Stream& s, std::string_view text) {
+    while (!text.empty())
+        text.remove_prefix(putRowOfText(s, text));
 }
 
 // The length of the UTF-8 character of a printable code point at the start
@@ -299,12 +365,19 @@ void setColour(Stream& s, int foreground, int background) {
 
 void writeText(Stream& s, std::string_view text) {
     sendColour(s);
-    while (!text.empty())
-        text.remove_prefix(putRowOfText(s, text));
+    if (allPlain(text)) {
+        putPlainText(s, text);
+        return;
+    }
+    putCp437Text(s, text);
 }
 
 void writeName(Stream& s, std::string_view name) {
     sendColour(s);
+    if (allPlain(name)) {
+        putPlainText(s, name);
+        return;
+    }
     while (!name.empty()) {
         // Plain ASCII leaves as it stands, in runs.
         if (std::size_t plain = plainPrefix(name)) {
@@ -326,29 +399,25 @@ void writeName(Stream& s, std::string_view name) {
 }
 
 void writeBlanks(Stream& s, int count) {
-    static constexpr char blankRow[streamColumns + 1] = "                                        "
-                                                        "                                        ";
     sendColour(s);
-    while (count > 0) {
-        breakFullRow(s);
-        int run = std::min(count, streamColumns + 1 - s.column);
-        send(s, blankRow, static_cast<std::size_t>(run));
-        s.column += run;
-        count -= run;
-    }
+    putBlanks(s, count);
 }
 
 void lineEnd(Stream& s) {
     send(s, "\n", 1);
     s.column = 1;
 }
+
 void nextPrintZone(Stream& s) {
     int next = ((s.column - 1) / printZoneWidth + 1) * printZoneWidth + 1;
     if (next > streamColumns) {
         lineEnd(s);
-    } else {
-        writeBlanks(s, next - s.column);
+        return;
     }
+    // The blanks end within the row.
+    sendColour(s);
+    send(s, blankRow, static_cast<std::size_t>(next - s.column));
+    s.column = next;
 }
 
 void readKey(Stream& s) {
