@@ -142,14 +142,16 @@ void fitSlotText(BuilderState& b, int slot, std::size_t width) {
 
 void trimSlotText(BuilderState& b, int slot) {
     std::string& held = b.entryLines[slot];
-    std::size_t last = held.find_last_not_of(' ');
-    std::size_t kept = last == std::string::npos ? 0 : last + 1;
+    std::size_t kept = held.size();
+    while (kept > 0 && held[kept - 1] == ' ')
+        --kept;
     b.textHeld -= held.size() - kept;
     held.resize(kept);
 }
 
 std::string screenNumber(double value) {
-    std::string text = common::numberText(value);
+    std::string text;
+    common::appendNumberText(text, value);
     text += ' ';
     return text;
 }

@@ -201,6 +201,20 @@ bool fillBuffer(LineReader& reader, int& failure) {
 
 } // namespace
 
+namespace {
+
+// After a line: whether a byte follows it, which may take reading the next
+// piece of the file.
+int endLine(LineReader& reader, bool& reachedEnd) {
+    int failure = 0;
+    if (reader.start >= reader.end && !fillBuffer(reader, failure)) reader.atEnd = true;
+    if (failure) return failure;
+    reachedEnd = reader.atEnd;
+    return 0;
+}
+
+} // namespace
+
 int readLine(LineReader& reader, std::string& line, bool& reachedEnd) {
     line.clear();
     reachedEnd = false;
@@ -210,13 +224,26 @@ int readLine(LineReader& reader, std::string& line, bool& reachedEnd) {
         reader.atEnd = reachedEnd = true;
         return failure ? failure : failPastEnd;
     }
-    // The line is gathered piece by piece from the buffer; beyond the limit
-    // (and the one byte a CR before the LF takes) nothing more is kept.
+    // Most lines stand whole in the buffer and within the limit: taken in
+    // one copy.
+    const char* begin = reader.buffer.data() + reader.start;
+    if (const void* found = std::memchr(begin, '\n', reader.end - reader.start)) {
+        auto piece = static_cast<std::size_t>(static_cast<const char*>(found) - begin);
+        std::size_t length = piece > 0 && begin[piece - 1] == '\r' ? piece - 1 : piece;
+        if (length <= reader.lineLimit) {
+            line.assign(begin, length);
+            reader.start += piece + 1;
+            return endLine(reader, reachedEnd);
+        }
+    }
+    // Otherwise the line is gathered piece by piece from the buffer; beyond
+    // the limit (and the one byte a CR before the LF takes) nothing more is
+    // kept.
     std::size_t room = reader.lineLimit + 1;
     bool cut = false;
     bool ended = false;
     for (;;) {
-        const char* begin = reader.buffer.data() + reader.start;
+        begin = reader.buffer.data() + reader.start;
         std::size_t size = reader.end - reader.start;
         const void* found = std::memchr(begin, '\n', size);
         std::size_t piece =
@@ -248,10 +275,7 @@ int readLine(LineReader& reader, std::string& line, bool& reachedEnd) {
         }
         line.resize(reader.lineLimit);
     }
-    if (reader.start >= reader.end && !fillBuffer(reader, failure)) reader.atEnd = true;
-    if (failure) return failure;
-    reachedEnd = reader.atEnd;
-    return 0;
+    return endLine(reader, reachedEnd);
 }
 
 void closeReader(LineReader& reader) {

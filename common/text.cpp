@@ -1,7 +1,9 @@
 #include "common/text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -71,17 +73,19 @@ namespace {
 // does not start that way (the general reading then decides).
 double wholeNumberAtStart(std::string_view text) {
     std::size_t i = 0;
-    double value = 0;
-    while (i < text.size() && i < 15 && isDigit(text[i]))
-        value = value * 10 + (text[i++] - '0');
+    std::size_t most = std::min<std::size_t>(text.size(), 15);
+    std::uint64_t value = 0;
+    while (i < most && isDigit(text[i]))
+        value = value * 10 + static_cast<unsigned>(text[i++] - '0');
     if (i == 0) return -1;
     std::size_t next = i;
     while (next < text.size() && isSkippedInNumber(text[next]))
         ++next;
-    if (next == text.size()) return value;
-    char c = text[next];
-    bool goesOn = isDigit(c) || c == '.' || c == 'E' || c == 'e' || c == 'D' || c == 'd';
-    return goesOn ? -1 : value;
+    if (next < text.size()) {
+        char c = text[next];
+        if (isDigit(c) || c == '.' || c == 'E' || c == 'e' || c == 'D' || c == 'd') return -1;
+    }
+    return static_cast<double>(value);
 }
 
 } // namespace
@@ -100,30 +104,42 @@ double numericValue(std::string_view text) {
     return value;
 }
 
-std::string numberText(double value) {
+void appendNumberText(std::string& text, double value) {
     char sign = value < 0 ? '-' : ' ';
     double size = std::fabs(value);
     char buffer[64];
-    if (size == std::floor(size) && size < 1e15) {
-        // A whole number: the sign's place, then its digits.
-        buffer[0] = sign;
+    // A whole number (below 1e15, where the conversion to an integer is
+    // exact): the sign's place, then its digits.
+    if (size < 1e15) {
         auto whole = static_cast<long long>(size);
-        char* end = std::to_chars(buffer + 1, buffer + sizeof buffer, whole).ptr;
-        return std::string(buffer, end);
+        if (static_cast<double>(whole) == size) {
+            buffer[0] = sign;
+            char* end = std::to_chars(buffer + 1, buffer + sizeof buffer, whole).ptr;
+            text.append(buffer, end);
+            return;
+        }
     }
     // Seven significant digits, as a single-precision number shows.
     std::snprintf(buffer, sizeof buffer, "%.7G", size);
-    std::string text = buffer;
-    std::size_t exponentAt = text.find('E');
-    std::string exponentPart = exponentAt == std::string::npos ? "" : text.substr(exponentAt);
-    std::string digits = text.substr(0, exponentAt);
+    std::string shown = buffer;
+    std::size_t exponentAt = shown.find('E');
+    std::string exponentPart = exponentAt == std::string::npos ? "" : shown.substr(exponentAt);
+    std::string digits = shown.substr(0, exponentAt);
     if (digits.find('.') != std::string::npos) {
         while (!digits.empty() && digits.back() == '0')
             digits.pop_back();
         if (!digits.empty() && digits.back() == '.') digits.pop_back();
     }
     if (digits.rfind("0.", 0) == 0) digits.erase(0, 1);
-    return sign + digits + exponentPart;
+    text += sign;
+    text += digits;
+    text += exponentPart;
+}
+
+std::string numberText(double value) {
+    std::string text;
+    appendNumberText(text, value);
+    return text;
 }
 
 std::string fixedField(std::string_view text, std::size_t n) {

@@ -358,11 +358,6 @@ void clearScreen(Stream& s) {
     s.column = 1;
 }
 
-void setColour(Stream& s, int foreground, int background) {
-    s.foreground = foreground;
-    s.background = background;
-}
-
 void writeText(Stream& s, std::string_view text) {
     sendColour(s);
     if (allPlain(text)) {

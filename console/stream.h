@@ -52,7 +52,10 @@ void clearScreen(Stream& s);
 
 // Foreground 0 to 15, or 16 to 31 for the colour of the number minus 16
 // blinking; background 0 to 7. Takes effect with the next text.
-void setColour(Stream& s, int foreground, int background);
+inline void setColour(Stream& s, int foreground, int background) {
+    s.foreground = foreground;
+    s.background = background;
+}
 
 // Writes text at the cursor; after column 80 it goes on in column 1 of the
 // next row.
