@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <locale.h>
 
 namespace common {
 
@@ -88,20 +89,24 @@ double wholeNumberAtStart(std::string_view text) {
     return static_cast<double>(value);
 }
 
+// strtod with "." for the decimal point in whatever locale the program has
+// taken (the viewer takes the user's for its terminal).
+double readDouble(const std::string& number) {
+    static const locale_t cNumbers = ::newlocale(LC_NUMERIC_MASK, "C", locale_t{});
+    if (!cNumbers) return std::strtod(number.c_str(), nullptr);
+    locale_t previous = ::uselocale(cNumbers);
+    double value = std::strtod(number.c_str(), nullptr);
+    ::uselocale(previous);
+    return value;
+}
+
 } // namespace
 
 double numericValue(std::string_view text) {
     if (double whole = wholeNumberAtStart(text); whole >= 0) return whole;
-    std::string digits = numberCharacters(text);
-    const char* first = digits.c_str();
-    if (*first == '+') ++first; // from_chars takes no plus sign
-    double value = 0;
-    auto [end, error] = std::from_chars(first, digits.c_str() + digits.size(), value);
-    (void)end;
-    // Out of range: strtod saturates to HUGE_VAL or underflows to 0, as
-    // the value of a number too large or too small.
-    if (error != std::errc()) return std::strtod(digits.c_str(), nullptr);
-    return value;
+    // Too large a number saturates to HUGE_VAL, too small a one underflows
+    // to 0.
+    return readDouble(numberCharacters(text));
 }
 
 void appendNumberText(std::string& text, double value) {

@@ -69,12 +69,34 @@ TEST(NumberText, BlankOrMinusNoLeadingZeroNoTrailingZeros) {
         double value;
         const char* expected;
     } cases[] = {
-        {0.5, " .5"},  {1.5, " 1.5"},  {-0.5, "-.5"},       {62, " 62"},    {0, " 0"},
-        {-10, "-10"},  {-1, "-1"},     {2.5, " 2.5"},       {-2.5, "-2.5"}, {30, " 30"},
-        {615, " 615"}, {0.25, " .25"}, {123456, " 123456"}, {-0.0, " 0"},
+        {0.5, " .5"},
+        {1.5, " 1.5"},
+        {-0.5, "-.5"},
+        {62, " 62"},
+        {0, " 0"},
+        {-10, "-10"},
+        {-1, "-1"},
+        {2.5, " 2.5"},
+        {-2.5, "-2.5"},
+        {30, " 30"},
+        {615, " 615"},
+        {0.25, " .25"},
+        {123456, " 123456"},
+        {-0.0, " 0"},
+        // Whole numbers are shown with all their digits up to 15 of them.
+        {999999999999999, " 999999999999999"},
+        {-123456789012345, "-123456789012345"},
+        {1e15, " 1E+15"},
+        {1234567.5, " 1234568"},
+        {0.1, " .1"},
+        {512000, " 512000"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(common::numberText(c.value), c.expected) << c.value;
+        std::string after = "free:";
+        common::appendNumberText(after, c.value);
+        EXPECT_EQ(after, std::string("free:") + c.expected) << c.value;
+    }
 }
 
 TEST(FixedField, CutsOrFillsWithBlanks) {
