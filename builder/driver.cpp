@@ -142,9 +142,7 @@ void fitSlotText(BuilderState& b, int slot, std::size_t width) {
 
 void trimSlotText(BuilderState& b, int slot) {
     std::string& held = b.entryLines[slot];
-    std::size_t kept = held.size();
-    while (kept > 0 && held[kept - 1] == ' ')
-        --kept;
+    std::size_t kept = common::lengthWithoutTrailingBlanks(held);
     b.textHeld -= held.size() - kept;
     held.resize(kept);
 }

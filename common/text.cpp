@@ -1,11 +1,13 @@
 #include "common/text.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <locale.h>
 
 namespace common {
@@ -153,9 +155,28 @@ std::string fixedField(std::string_view text, std::size_t n) {
     return field;
 }
 
+std::size_t lengthWithoutTrailingBlanks(std::string_view text) {
+    std::size_t end = text.size();
+    // Eight bytes at a time from the end: a word XOR eight blanks has a
+    // zero byte for each blank, and its first byte that is not zero, from
+    // the end, is the last character kept.
+    constexpr std::uint64_t blanks = 0x2020202020202020;
+    for (; end >= 8; end -= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + end - 8, 8);
+        if (std::uint64_t others = word ^ blanks) {
+            int atEnd = std::endian::native == std::endian::little ? std::countl_zero(others)
+                                                                   : std::countr_zero(others);
+            return end - static_cast<std::size_t>(atEnd / 8);
+        }
+    }
+    while (end > 0 && text[end - 1] == ' ')
+        --end;
+    return end;
+}
+
 std::string withoutTrailingBlanks(std::string_view text) {
-    std::size_t end = text.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
+    return std::string(text.substr(0, lengthWithoutTrailingBlanks(text)));
 }
 
 std::string toCapitals(std::string_view text) {

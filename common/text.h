@@ -29,6 +29,9 @@ std::string fixedField(std::string_view text, std::size_t n);
 // The text without the blanks at its end (other characters are kept).
 std::string withoutTrailingBlanks(std::string_view text);
 
+// The length of withoutTrailingBlanks(text), making no text.
+std::size_t lengthWithoutTrailingBlanks(std::string_view text);
+
 // The text with the letters a to z turned into capitals.
 std::string toCapitals(std::string_view text);
 

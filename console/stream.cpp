@@ -103,9 +103,15 @@ void sendOutOfLine(Stream& s, const char* bytes, std::size_t size) {
     }
 }
 
+// The room left in the buffer for what is sent, or 0 when it goes
+// elsewhere.
+[[gnu::always_inline]] inline std::size_t bufferRoom(const Stream& s) {
+    return s.file && !s.sink && !s.gone ? s.pending.size() - s.pendingSize : 0;
+}
+
 // Sends bytes as they are: straight into the buffer when they fit there.
 [[gnu::always_inline]] inline void send(Stream& s, const char* bytes, std::size_t size) {
-    if (s.file && !s.sink && !s.gone && size <= s.pending.size() - s.pendingSize) {
+    if (size <= bufferRoom(s)) {
         copyShort(s.pending.data() + s.pendingSize, bytes, size);
         s.pendingSize += size;
         return;
@@ -409,9 +415,17 @@ void nextPrintZone(Stream& s) {
         lineEnd(s);
         return;
     }
-    // The blanks end within the row.
+    // The blanks (1 to 14) end within the row. Into the buffer a zone's
+    // width of them is copied, the same every time, and only those needed
+    // are kept: the bytes past them are never read.
     sendColour(s);
-    send(s, blankRow, static_cast<std::size_t>(next - s.column));
+    auto count = static_cast<std::size_t>(next - s.column);
+    if (bufferRoom(s) >= printZoneWidth) {
+        std::memcpy(s.pending.data() + s.pendingSize, blankRow, printZoneWidth);
+        s.pendingSize += count;
+    } else {
+        send(s, blankRow, count);
+    }
     s.column = next;
 }
 

@@ -125,6 +125,27 @@ TEST(WithoutTrailingBlanks, RemovesOnlyBlanksAtTheEnd) {
     EXPECT_EQ(common::withoutTrailingBlanks(" a b"), " a b");
 }
 
+// The blanks are found eight at a time from the end: texts of every length
+// around the word size, with the last other character at every place.
+TEST(WithoutTrailingBlanks, FindsTheLastOtherCharacterAtAnyPlace) {
+    const char others[] = {'x', '\0', '\t', '\x1f', '\x21', '\xa0', '\xff'};
+    for (std::size_t length = 0; length <= 40; ++length) {
+        for (std::size_t kept = 0; kept <= length; ++kept) {
+            for (char other : others) {
+                std::string text(length, ' ');
+                for (std::size_t i = 0; i + 1 < kept; i += 3)
+                    text[i] = 'a';
+                if (kept > 0) text[kept - 1] = other;
+                std::string name = "length " + std::to_string(length) + ", kept " +
+                                   std::to_string(kept) + ", last byte " +
+                                   std::to_string(static_cast<unsigned char>(other));
+                ASSERT_EQ(common::lengthWithoutTrailingBlanks(text), kept) << name;
+                ASSERT_EQ(common::withoutTrailingBlanks(text), text.substr(0, kept)) << name;
+            }
+        }
+    }
+}
+
 TEST(ToCapitals, OnlyTheLettersAToZ) {
     EXPECT_EQ(common::toCapitals("asia.log \x82z{"), "ASIA.LOG \x82Z{");
 }
