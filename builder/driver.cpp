@@ -148,8 +148,7 @@ void trimSlotText(BuilderState& b, int slot) {
 }
 
 std::string screenNumber(double value) {
-    std::string text;
-    common::appendNumberText(text, value);
+    std::string text = common::numberText(value);
     text += ' ';
     return text;
 }

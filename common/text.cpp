@@ -111,42 +111,45 @@ double numericValue(std::string_view text) {
     return readDouble(numberCharacters(text));
 }
 
-void appendNumberText(std::string& text, double value) {
-    char sign = value < 0 ? '-' : ' ';
+namespace {
+
+// A whole number below 1e15 in size, where its conversion to an integer is
+// exact, into buffer (room for 17): the sign's place, then its digits. The
+// end of the text, or null for any other number.
+char* putWholeNumber(double value, char* buffer, char* bufferEnd) {
     double size = std::fabs(value);
+    if (!(size < 1e15)) return nullptr;
+    auto whole = static_cast<long long>(size);
+    if (static_cast<double>(whole) != size) return nullptr;
+    buffer[0] = value < 0 ? '-' : ' ';
+    return std::to_chars(buffer + 1, bufferEnd, whole).ptr;
+}
+
+// Any other number: seven significant digits, as a single-precision number
+// shows.
+std::string otherNumberText(double value) {
     char buffer[64];
-    // A whole number (below 1e15, where the conversion to an integer is
-    // exact): the sign's place, then its digits.
-    if (size < 1e15) {
-        auto whole = static_cast<long long>(size);
-        if (static_cast<double>(whole) == size) {
-            buffer[0] = sign;
-            char* end = std::to_chars(buffer + 1, buffer + sizeof buffer, whole).ptr;
-            text.append(buffer, end);
-            return;
-        }
-    }
-    // Seven significant digits, as a single-precision number shows.
-    std::snprintf(buffer, sizeof buffer, "%.7G", size);
-    std::string shown = buffer;
-    std::size_t exponentAt = shown.find('E');
-    std::string exponentPart = exponentAt == std::string::npos ? "" : shown.substr(exponentAt);
-    std::string digits = shown.substr(0, exponentAt);
+    std::snprintf(buffer, sizeof buffer, "%.7G", std::fabs(value));
+    std::string text = buffer;
+    std::size_t exponentAt = text.find('E');
+    std::string exponentPart = exponentAt == std::string::npos ? "" : text.substr(exponentAt);
+    std::string digits = text.substr(0, exponentAt);
     if (digits.find('.') != std::string::npos) {
         while (!digits.empty() && digits.back() == '0')
             digits.pop_back();
         if (!digits.empty() && digits.back() == '.') digits.pop_back();
     }
     if (digits.rfind("0.", 0) == 0) digits.erase(0, 1);
-    text += sign;
-    text += digits;
-    text += exponentPart;
+    return (value < 0 ? "-" : " ") + digits + exponentPart;
 }
 
+} // namespace
+
 std::string numberText(double value) {
-    std::string text;
-    appendNumberText(text, value);
-    return text;
+    char buffer[24];
+    if (char* end = putWholeNumber(value, buffer, buffer + sizeof buffer))
+        return std::string(buffer, end);
+    return otherNumberText(value);
 }
 
 std::string fixedField(std::string_view text, std::size_t n) {

@@ -19,10 +19,6 @@ double numericValue(std::string_view text);
 // (0.5 -> " .5", 62 -> " 62", -0.5 -> "-.5").
 std::string numberText(double value);
 
-// Appends numberText(value) to text, making no text of its own for a whole
-// number.
-void appendNumberText(std::string& text, double value);
-
 // The text cut to its first n characters, or filled with blanks to n.
 std::string fixedField(std::string_view text, std::size_t n);
 

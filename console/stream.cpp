@@ -111,7 +111,7 @@ void sendOutOfLine(Stream& s, const char* bytes, std::size_t size) {
 
 // Sends bytes as they are: straight into the buffer when they fit there.
 [[gnu::always_inline]] inline void send(Stream& s, const char* bytes, std::size_t size) {
-    if (size <= bufferRoom(s)) {
+    if (s.file && !s.sink && !s.gone && size <= s.pending.size() - s.pendingSize) {
         copyShort(s.pending.data() + s.pendingSize, bytes, size);
         s.pendingSize += size;
         return;

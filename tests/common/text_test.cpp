@@ -91,12 +91,8 @@ TEST(NumberText, BlankOrMinusNoLeadingZeroNoTrailingZeros) {
         {0.1, " .1"},
         {512000, " 512000"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
         EXPECT_EQ(common::numberText(c.value), c.expected) << c.value;
-        std::string after = "free:";
-        common::appendNumberText(after, c.value);
-        EXPECT_EQ(after, std::string("free:") + c.expected) << c.value;
-    }
 }
 
 TEST(FixedField, CutsOrFillsWithBlanks) {
