@@ -184,10 +184,10 @@ constexpr std::size_t readChunk = 1 << 16;
 bool fillBuffer(LineReader& reader, int& failure) {
     reader.start = reader.end = 0;
     if (reader.drained) return false;
-    if (reader.buffer.size() != readChunk) reader.buffer.resize(readChunk);
+    if (!reader.buffer) reader.buffer = std::make_unique_for_overwrite<char[]>(readChunk);
     ssize_t got;
     do {
-        got = ::read(reader.fd, reader.buffer.data(), readChunk);
+        got = ::read(reader.fd, reader.buffer.get(), readChunk);
     } while (got < 0 && errno == EINTR);
     if (got < 0) {
         failure = failureOfErrno(errno);
@@ -226,7 +226,7 @@ int readLine(LineReader& reader, std::string& line, bool& reachedEnd) {
     }
     // Most lines stand whole in the buffer and within the limit: taken in
     // one copy.
-    const char* begin = reader.buffer.data() + reader.start;
+    const char* begin = reader.buffer.get() + reader.start;
     if (const void* found = std::memchr(begin, '\n', reader.end - reader.start)) {
         auto piece = static_cast<std::size_t>(static_cast<const char*>(found) - begin);
         std::size_t length = piece > 0 && begin[piece - 1] == '\r' ? piece - 1 : piece;
@@ -243,7 +243,7 @@ int readLine(LineReader& reader, std::string& line, bool& reachedEnd) {
     bool cut = false;
     bool ended = false;
     for (;;) {
-        begin = reader.buffer.data() + reader.start;
+        begin = reader.buffer.get() + reader.start;
         std::size_t size = reader.end - reader.start;
         const void* found = std::memchr(begin, '\n', size);
         std::size_t piece =
@@ -284,6 +284,7 @@ void closeReader(LineReader& reader) {
     reader.start = reader.end = 0;
     reader.drained = false;
     reader.atEnd = false;
+    reader.buffer.reset();
 }
 
 LineWriter::~LineWriter() {

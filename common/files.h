@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,7 +47,10 @@ constexpr std::size_t longestKeptLine = 64 * 1024;
 // cutLongLines is false, its read fails with failTextSpace at once.
 struct LineReader {
     int fd = -1;
-    std::string buffer;    // the fixed read buffer
+    // The read buffer, of a fixed size: made at the first read (left
+    // unfilled: only the bytes read into it are ever looked at) and given
+    // back at the close, so that the memory serves whatever comes next.
+    std::unique_ptr<char[]> buffer;
     std::size_t start = 0; // first unconsumed byte of buffer
     std::size_t end = 0;   // end of the bytes read into buffer
     bool drained = false;  // the file has no bytes beyond buffer

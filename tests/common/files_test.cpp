@@ -2,6 +2,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -319,9 +320,15 @@ TEST_F(FilesTest, ALongLineIsCutOrRefusedWithoutBeingHeld) {
 
 TEST_F(FilesTest, AHugeLineIsReadPastInFixedPieces) {
     // A sparse file of 256 MiB of zeros with no line end, then a line: the
-    // reader keeps the first 64 KiB of the long line and the buffer stays
-    // its fixed size.
+    // reader keeps the first 64 KiB of the long line, and the memory of the
+    // process grows by no more than a few pieces of it.
     ASSERT_EQ(std::system("truncate -s 256M Z.LOG && printf '\\nlast\\n' >>Z.LOG"), 0);
+    auto peakKiB = [] {
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_maxrss;
+    };
+    long peakBefore = peakKiB();
     common::LineReader reader;
     ASSERT_EQ(common::openForReading(reader, "Z.LOG"), 0);
     std::string line;
@@ -329,7 +336,7 @@ TEST_F(FilesTest, AHugeLineIsReadPastInFixedPieces) {
     ASSERT_EQ(common::readLine(reader, line, end), 0);
     EXPECT_EQ(line, std::string(common::longestKeptLine, '\0'));
     EXPECT_LE(line.capacity(), 2 * common::longestKeptLine);
-    EXPECT_LE(reader.buffer.capacity(), 2 * common::longestKeptLine);
+    EXPECT_LT(peakKiB() - peakBefore, 16 * 1024) << "KiB more at the peak";
     ASSERT_EQ(common::readLine(reader, line, end), 0);
     EXPECT_EQ(line, "last");
     EXPECT_TRUE(end);
