@@ -2,11 +2,16 @@
 // as UTF-8, ANSI colours only when asked for, and the key read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
+#include "common/cp437.h"
 #include "console/stream.h"
 
 namespace {
@@ -143,6 +148,156 @@ TEST(Stream, ACharacterShowsTheSameAtAnyPlaceOfAText) {
                 console::endStream(twice.s);
                 ASSERT_EQ(sent, twice.out) << name;
             }
+        }
+    }
+}
+
+// What a text shows from a column, made the plain way: one character at a
+// time, a new row before a character when the row is full.
+std::string rowsOf(const std::vector<std::string>& characters, int& column) {
+    std::string out;
+    for (const std::string& character : characters) {
+        if (column > console::streamColumns) {
+            out += '\n';
+            column = 1;
+        }
+        out += character;
+        ++column;
+    }
+    return out;
+}
+
+// The bytes a stream into a file sends for write, its buffer first filled
+// to within room bytes of its end, and the cursor after it.
+std::pair<std::string, int> sentToFile(int column, std::size_t room,
+                                       const std::function<void(console::Stream&)>& write) {
+    std::FILE* file = std::tmpfile();
+    if (!file) return {"no temporary file", 0};
+    console::Stream s;
+    s.file = file;
+    s.column = column;
+    std::size_t before = s.pending.size() - room;
+    std::fill_n(s.pending.begin(), before, '.');
+    s.pendingSize = before;
+    write(s);
+    int after = s.column;
+    s.column = 1; // no row end added
+    console::endStream(s);
+    std::string sent(before + 4096, '\0');
+    std::rewind(file);
+    sent.resize(std::fread(sent.data(), 1, sent.size(), file));
+    std::fclose(file);
+    return {sent.size() >= before ? sent.substr(before) : "short", after};
+}
+
+// Texts take a short way when they fit the rest of the row and are plain
+// ASCII, and print-zone blanks another into the buffer: from every column,
+// for lengths around the row and block sizes, plain or not, into a string
+// or into a nearly full file buffer, the bytes are those of one character
+// at a time.
+TEST(Stream, TextsFromAnyColumnShowAsOneCharacterAtATime) {
+    struct Kind {
+        const char* name;
+        char first, last; // put at the ends of the text (0: left plain)
+    } kinds[] = {{"plain", 0, 0},
+                 {"box at the end", 0, '\xCD'},
+                 {"control first", '\x07', 0},
+                 {"DEL at the end", 0, '\x7F'}};
+    const int columns[] = {1, 2, 14, 15, 50, 52, 66, 67, 79, 80, 81};
+    const std::size_t lengths[] = {0,  1,  2,  7,  8,  9,  14, 15, 16, 17,
+                                   29, 31, 32, 33, 39, 40, 79, 80, 81, 161};
+    const std::size_t rooms[] = {0, 1, 13, 14, 15, 40, 80, 200};
+    for (const Kind& kind : kinds) {
+        for (int column : columns) {
+            for (std::size_t length : lengths) {
+                std::string text(length, ' ');
+                for (std::size_t i = 0; i < length; ++i)
+                    text[i] = static_cast<char>('!' + (i * 5 + column) % 94);
+                if (length > 0 && kind.first) text.front() = kind.first;
+                if (length > 0 && kind.last) text.back() = kind.last;
+                std::vector<std::string> characters;
+                for (char c : text)
+                    characters.push_back(common::cp437ToUtf8(std::string(1, c)));
+                int expectedColumn = column;
+                std::string expected = rowsOf(characters, expectedColumn);
+                std::string name = std::string(kind.name) + ", length " + std::to_string(length) +
+                                   " from column " + std::to_string(column);
+
+                StringStream t;
+                t.s.column = column;
+                console::writeText(t.s, text);
+                ASSERT_EQ(t.out, expected) << name;
+                ASSERT_EQ(t.s.column, expectedColumn) << name;
+                for (std::size_t room : rooms) {
+                    auto [sent, after] = sentToFile(
+                        column, room, [&](console::Stream& s) { console::writeText(s, text); });
+                    ASSERT_EQ(sent, expected) << name << ", room " << room;
+                    ASSERT_EQ(after, expectedColumn) << name << ", room " << room;
+                }
+                if (kind.first || kind.last) continue;
+
+                // A plain name and blanks show alike.
+                StringStream named;
+                named.s.column = column;
+                console::writeName(named.s, text);
+                ASSERT_EQ(named.out, expected) << "name: " << name;
+                int blankColumn = column;
+                std::string blanks = rowsOf(std::vector<std::string>(length, " "), blankColumn);
+                for (std::size_t room : rooms) {
+                    auto [sent, after] = sentToFile(column, room, [&](console::Stream& s) {
+                        console::writeBlanks(s, static_cast<int>(length));
+                    });
+                    ASSERT_EQ(sent, blanks) << "blanks: " << name << ", room " << room;
+                    ASSERT_EQ(after, blankColumn) << "blanks: " << name << ", room " << room;
+                }
+            }
+        }
+    }
+}
+
+TEST(Stream, PrintZonesIntoANearlyFullBufferSendTheSameBlanks) {
+    const std::size_t rooms[] = {0, 1, 5, 13, 14, 15, 100};
+    for (int column = 1; column <= 81; ++column) {
+        StringStream t;
+        t.s.column = column;
+        console::nextPrintZone(t.s);
+        for (std::size_t room : rooms) {
+            auto [sent, after] =
+                sentToFile(column, room, [](console::Stream& s) { console::nextPrintZone(s); });
+            EXPECT_EQ(sent, t.out) << "from column " << column << ", room " << room;
+            EXPECT_EQ(after, t.s.column) << "from column " << column << ", room " << room;
+        }
+    }
+}
+
+// A name of UTF-8 characters from any column: each character is one column,
+// a row ends between characters, never inside one.
+TEST(Stream, NamesFromAnyColumnBreakBetweenCharacters) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> characters;
+    } cases[] = {
+        {"two-byte", std::vector<std::string>(30, "\xC3\xA9")},
+        {"mixed", {"a", "\xC3\xA9", "b", "\xF0\x9F\x93\xBB", "c", "\xE2\x82\xAC", "d", "e", "f"}},
+        {"long plain then two-byte",
+         [] {
+             std::vector<std::string> c(78, "x");
+             c.insert(c.end(), 4, "\xC3\xA9");
+             return c;
+         }()},
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        for (const std::string& character : c.characters)
+            text += character;
+        for (int column = 1; column <= 81; ++column) {
+            int expectedColumn = column;
+            std::string expected = rowsOf(c.characters, expectedColumn);
+            StringStream t;
+            t.s.column = column;
+            console::writeName(t.s, text);
+            ASSERT_EQ(t.out, expected) << c.name << " from column " << column;
+            ASSERT_EQ(t.s.column, expectedColumn) << c.name << " from column " << column;
         }
     }
 }
