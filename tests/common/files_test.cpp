@@ -76,6 +76,7 @@ TEST_F(FilesTest, EveryReadTellsWhetherItReachedTheEnd) {
         {"a lone CR stays in the line", "a\rb\r\n", {{"a\rb", true}}},
         {"only the CR before LF goes", "a\r\r\n", {{"a\r", true}}},
         {"a NUL byte is kept", std::string("a\0b\n", 4), {{std::string("a\0b", 3), true}}},
+        {"a CR at the very end stays", "a\nb\r", {{"a", false}, {"b\r", true}}},
         {"empty file", "", {}},
     };
     for (const Case& c : cases) {
@@ -101,6 +102,31 @@ TEST_F(FilesTest, LinesAcrossTheReadBufferComeOutWhole) {
     int failure = 0;
     EXPECT_EQ(readAll("BIG.LOG", failure), expected);
     EXPECT_EQ(failure, common::failPastEnd);
+}
+
+// The file is read in pieces of 64 KiB: a CR LF whose CR ends one piece
+// and whose LF starts the next still ends the line, without its CR.
+TEST_F(FilesTest, ACrLfAcrossTwoPiecesEndsTheLine) {
+    constexpr std::size_t piece = 1 << 16;
+    struct Case {
+        const char* name;
+        std::string first; // the lines before the one whose CR ends the piece
+    } cases[] = {
+        {"the first line", ""},
+        {"after a short line", std::string(100, 'a') + "\n"},
+        {"after a CR LF line", std::string(7, 'a') + "\r\n"},
+    };
+    for (const Case& c : cases) {
+        std::string split(piece - 1 - c.first.size(), 'b');
+        write("T.LOG", c.first + split + "\r\nc\r\n");
+        Lines expected;
+        if (!c.first.empty())
+            expected.emplace_back(c.first.substr(0, c.first.find_first_of("\r\n")), false);
+        expected.emplace_back(split, false);
+        expected.emplace_back("c", true);
+        int failure = 0;
+        EXPECT_EQ(readAll("T.LOG", failure), expected) << c.name;
+    }
 }
 
 TEST_F(FilesTest, NamesAreLookedUpWithoutTrailingBlanksAndIgnoringCase) {

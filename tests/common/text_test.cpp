@@ -51,6 +51,15 @@ TEST(NumericValue, ReadsTheNumberAtTheStartOfAText) {
         {"26000 .5", 26000.5},
         {"9535 e2", 953500},
         {"6000\t- Radio", 6000},
+        // Around the whole-number reading: what follows the digits decides.
+        {"123456789012345.5", 123456789012345.5},
+        {"123456789012345 6", 1234567890123456},
+        {"12345 E2", 1234500},
+        {"12345 .5", 12345.5},
+        {"77\t", 77},
+        {"12\r\n", 12},
+        {"42x", 42},
+        {"0000000000000001", 1},
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(common::numericValue(c.text), c.expected) << '"' << c.text << '"';
