@@ -69,11 +69,29 @@ bool readStationBlock(BuilderState& b, int slot);
 void makeEntry(BuilderState& b, std::string_view frequencyLine, int slot);
 
 // output.cpp
+
+// Ends the temporary file and reads it back into the tables, noting what
+// the screen is to show for each line (readBackSteps) without showing it.
 void readBackEntries(BuilderState& b);
+
+// Writes the frequency list in sorted order, from the tables as they were
+// read back, and starts syncing it to the disk; a failure is kept in
+// listFailure for writeFrequencyList to show.
+void startFrequencyList(BuilderState& b);
+
+// Shows what reading back showed, line by line, with the free text memory
+// of each line (stops when a text finds no room).
+void showReadingBack(BuilderState& b);
+
+// Shows each entry in the order read back, then sorts the tables.
 void sortEntries(BuilderState& b);
+
 // Puts slots 1 to entryCount in ascending order of value, entries of equal
 // value in the order they stand; texts and values move together.
 void orderByValue(BuilderState& b);
+
+// Shows the written entries and any failure of writing the list where the
+// screen comes to it, then puts the complete list in place.
 void writeFrequencyList(BuilderState& b);
 [[noreturn]] void finishRun(BuilderState& b);
 

@@ -61,6 +61,9 @@ int runBuilder(BuilderState& b, std::string_view commandTail) {
         for (int n = 1; n <= b.inputCount; ++n)
             extractEntries(b, b.inputNames[n]);
         readBackEntries(b);
+        // The list goes to the disk while the screen shows the rest.
+        startFrequencyList(b);
+        showReadingBack(b);
         sortEntries(b);
         writeFrequencyList(b);
         finishRun(b);

@@ -2,7 +2,11 @@
 // the stable sort by value (the order of an insertion sort by neighbour
 // exchanges, reached in time linear in the entries), the frequency list
 // written without near repeats, and the end of the run with its elapsed
-// time.
+// time. Syncing the list to the disk takes longer than all the rest, so the
+// list is written as soon as its order is known and goes to the disk while
+// the screen shows reading back, sorting and writing; the list takes the
+// old one's place only after the screen has got through them all. Failures
+// met while writing it are shown where the screen comes to them.
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -69,12 +73,20 @@ void sortOrder(BuilderState& b) {
 }
 
 // Equal lines have equal values, so the texts are compared only where the
-// values are equal.
-bool isRepeat(const BuilderState& b, int i) {
-    for (int j = 1; j <= duplicateWindow && i - j >= 1; ++j)
-        if (b.entryValues[i] == b.entryValues[i - j] && b.entryLines[i] == b.entryLines[i - j])
+// values are equal. slotAt gives the slot of the entry at each place of
+// the sorted order.
+template <class SlotAt> bool isRepeat(const BuilderState& b, int i, SlotAt slotAt) {
+    int at = slotAt(i);
+    for (int j = 1; j <= duplicateWindow && i - j >= 1; ++j) {
+        int before = slotAt(i - j);
+        if (b.entryValues[at] == b.entryValues[before] && b.entryLines[at] == b.entryLines[before])
             return true;
+    }
     return false;
+}
+
+int sameSlot(int i) {
+    return i;
 }
 
 } // namespace
@@ -107,22 +119,50 @@ void readBackEntries(BuilderState& b) {
     closeAllFiles(b);
     if (int failure = common::openForReading(b.input, b.tempFileName))
         handleBuilderError(b, failure, stepOpenTempFile);
+    std::vector<ReadBackStep>& steps = b.readBackSteps;
+    steps.clear();
+    steps.reserve(maxEntries + 2);
     int i = 1;
     while (i <= maxEntries) {
         ReadResult read = readInto(b, i, stepReadTempLine);
         if (read == ReadResult::failed) break;
-        showHeading(b, "READING -  ", b.tempFileName);
-        if (read == ReadResult::last) break;
-        if (b.entryLines[i].empty()) continue;
-        console::setColour(b.screen, colourEcho, backgroundBlue);
-        console::writeText(b.screen, b.entryLines[i]);
+        if (read == ReadResult::last || b.entryLines[i].empty()) {
+            steps.push_back({0, 0, b.textHeld});
+            if (read == ReadResult::last) break;
+            continue;
+        }
+        auto shown = static_cast<std::uint32_t>(b.entryLines[i].size());
         trimSlotText(b, i);
-        showFreeMemory(b);
+        steps.push_back({static_cast<std::uint32_t>(i), shown, b.textHeld});
         b.entryValues[i] = common::numericValue(b.entryLines[i]);
         ++i;
     }
     common::closeReader(b.input);
     b.entryCount = i - 1;
+}
+
+void showReadingBack(BuilderState& b) {
+    // The text memory shown is what was free at each line, not what is
+    // free now.
+    std::size_t held = b.textHeld;
+    for (const ReadBackStep& step : b.readBackSteps) {
+        if (step.slot == 0) {
+            b.textHeld = step.held;
+            showHeading(b, "READING -  ", b.tempFileName);
+            continue;
+        }
+        // The line as read is its text now and the blanks that were removed.
+        const std::string& line = b.entryLines[step.slot];
+        std::size_t removed = step.shownLength - line.size();
+        b.textHeld = step.held + removed;
+        showHeading(b, "READING -  ", b.tempFileName);
+        console::setColour(b.screen, colourEcho, backgroundBlue);
+        console::writeText(b.screen, line);
+        console::writeBlanks(b.screen, static_cast<int>(removed));
+        b.textHeld = step.held;
+        showFreeMemory(b);
+    }
+    b.textHeld = held;
 }
 
 void sortEntries(BuilderState& b) {
@@ -137,19 +177,43 @@ void sortEntries(BuilderState& b) {
     orderByValue(b);
 }
 
+void startFrequencyList(BuilderState& b) {
+    // The entries in the order the sort will give them, before they move.
+    sortOrder(b);
+    auto slotAt = [&b](int i) { return static_cast<int>(b.sortOrder[i - 1]); };
+    ListFailure& failed = b.listFailure;
+    failed = {};
+    if (int failure = common::openReplacement(b.listFile, b.listFileName)) {
+        failed = {failure, stepCreateList, 0};
+        return;
+    }
+    for (int i = 1; i <= b.entryCount; ++i) {
+        if (isRepeat(b, i, slotAt)) continue;
+        if (int failure = common::writeLine(b.listFile, b.entryLines[slotAt(i)])) {
+            failed = {failure, stepWriteList, i};
+            return;
+        }
+    }
+    if (int failure = common::writeLine(b.listFile, trailerLine)) {
+        failed = {failure, stepWriteListTrailer, 0};
+        return;
+    }
+    common::startSync(b.listFile);
+}
+
 void writeFrequencyList(BuilderState& b) {
     showHeading(b, "WRITING -  ", b.listFileName);
-    if (int failure = common::openReplacement(b.listFile, b.listFileName))
-        handleBuilderError(b, failure, stepCreateList);
+    const ListFailure failed = b.listFailure;
+    if (failed.step == stepCreateList) handleBuilderError(b, failed.failure, stepCreateList);
     for (int i = 1; i <= b.entryCount; ++i) {
-        if (isRepeat(b, i)) continue;
-        if (int failure = common::writeLine(b.listFile, b.entryLines[i]))
-            handleBuilderError(b, failure, stepWriteList);
+        if (isRepeat(b, i, sameSlot)) continue;
+        if (failed.step == stepWriteList && failed.slot == i)
+            handleBuilderError(b, failed.failure, stepWriteList);
         console::setColour(b.screen, colourEcho, backgroundBlue);
         console::writeText(b.screen, b.entryLines[i]);
     }
-    if (int failure = common::writeLine(b.listFile, trailerLine))
-        handleBuilderError(b, failure, stepWriteListTrailer);
+    if (failed.step == stepWriteListTrailer)
+        handleBuilderError(b, failed.failure, stepWriteListTrailer);
     if (int failure = common::commitReplacement(b.listFile))
         handleBuilderError(b, failure, stepCloseList);
 }

@@ -53,6 +53,26 @@ constexpr int colourEcho = 23;
 constexpr int colourError = 24;
 constexpr int backgroundBlue = 1;
 
+// What reading back one line of the temporary file showed on the screen,
+// noted so that the screen can be shown while the list goes to the disk:
+// the heading alone (slot 0: an empty line, or the end of the file), or the
+// heading, the line as read (its text in slot, then blanks up to
+// shownLength) and the free text memory. held is the text held when the
+// free memory was shown (for the heading alone: when it was shown).
+struct ReadBackStep {
+    std::uint32_t slot;
+    std::uint32_t shownLength;
+    std::size_t held;
+};
+
+// A failure met while the list was written, shown when the screen reaches
+// it: the step, and for an entry line its slot in sorted order.
+struct ListFailure {
+    int failure = 0;
+    int step = 0;
+    int slot = 0;
+};
+
 // How a run ends: thrown by the operations that end the program and caught
 // only by runBuilder, which closes the files and returns the status.
 struct BuilderEnd {
@@ -75,6 +95,8 @@ struct BuilderState {
     std::vector<std::uint32_t> sortOrder = std::vector<std::uint32_t>(maxEntries + 1);
     std::vector<std::uint32_t> sortSpare = std::vector<std::uint32_t>(maxEntries + 1);
     std::vector<std::uint64_t> sortKeys = std::vector<std::uint64_t>(maxEntries + 1);
+    std::vector<ReadBackStep> readBackSteps; // what reading back showed, line by line
+    ListFailure listFailure;                 // what went wrong while the list was written
 
     std::size_t textBudget = defaultTextBudget; // tests make it small
     std::size_t textHeld = 0;                   // bytes of the texts in entryLines

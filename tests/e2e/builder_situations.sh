@@ -151,11 +151,14 @@ row "a list that is a link: its target is replaced, the link stays" \
 # renamed over the old one by a plain rename, so that a power loss just
 # after the run finds one list or the other, whole. (A sanitizer build's
 # leak check cannot run under the tracer: it is left out there.)
-syncedBeforeRename() { # strace output
+syncedBeforeRename() { # strace -f output
     awk '
+        { sub(/^[0-9]+ +/, "") } # the process or thread of each line
         /openat\(.*"KORVELIN\.DAT\.[^"]*"/ { fd = $NF; synced = 0; wrote = 0 }
         fd != "" && $0 ~ "^write\\(" fd "," { wrote = 1; synced = 0 }
-        fd != "" && $0 ~ "^fsync\\(" fd "\\)" && wrote { synced = 1 }
+        fd != "" && $0 ~ "^fsync\\(" fd "\\) += 0" && wrote { synced = 1 }
+        fd != "" && $0 ~ "^fsync\\(" fd " <unfinished" && wrote { syncing = 1 }
+        syncing && /^<\.\.\. fsync resumed>\) += 0/ { synced = 1; syncing = 0 }
         /RENAME_EXCHANGE/ { exchanged = 1 }
         /^rename\("KORVELIN\.DAT\.[^"]*", "KORVELIN\.DAT"\) = 0/ { renamed = synced }
         END { exit !(renamed && !exchanged) }' "$1"
@@ -165,7 +168,7 @@ export -f syncedBeforeRename
 row "the new list is on the disk before it takes the old one's name" \
     'printf "$radio" >A.LOG' \
     'ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-     strace -o trace -e trace=openat,write,fsync,fdatasync,rename,renameat,renameat2 "$K" a.log >screen' \
+     strace -f -o trace -e trace=openat,write,fsync,fdatasync,rename,renameat,renameat2 "$K" a.log >screen' \
     0 "A.LOG KORVELIN.DAT screen trace" KORVELIN.DAT "$radioList" \
     'syncedBeforeRename trace'
 
