@@ -74,16 +74,31 @@ void makeEntry(BuilderState& b, std::string_view frequencyLine, int slot);
 // the screen is to show for each line (readBackSteps) without showing it.
 void readBackEntries(BuilderState& b);
 
-// Writes the frequency list in sorted order, from the tables as they were
-// read back, and starts syncing it to the disk; a failure is kept in
-// listFailure for writeFrequencyList to show.
-void startFrequencyList(BuilderState& b);
+// Starts the list's thread (see ListWriting), which makes the new list's
+// file at once. Without a thread the list is made by orderFrequencyList.
+void startListWriter(BuilderState& b);
+
+// Finds the sorted order of the entries as read back and has the list
+// written in it (by its thread, which then syncs it to the disk); a failure
+// is kept in listFailure for writeFrequencyList to show.
+void orderFrequencyList(BuilderState& b);
+
+// Waits until the list's thread no longer reads the tables.
+void waitForListLines(BuilderState& b);
+
+// Waits for the list's thread to end (telling it to, when no order was
+// given), so that the list file is the run's again.
+void endListWriter(BuilderState& b);
+
+// Ends the list's thread and removes a new list that was not put in place.
+void dropFrequencyList(BuilderState& b);
 
 // Shows what reading back showed, line by line, with the free text memory
 // of each line (stops when a text finds no room).
 void showReadingBack(BuilderState& b);
 
-// Shows each entry in the order read back, then sorts the tables.
+// Shows each entry in the order read back, then sorts the tables once the
+// list's thread has let them go.
 void sortEntries(BuilderState& b);
 
 // Puts slots 1 to entryCount in ascending order of value, entries of equal

@@ -17,6 +17,7 @@
 #include "builder/builder.h"
 #include "common/process.h"
 #include "common/text.h"
+#include "common/threads.h"
 
 namespace builder {
 
@@ -116,7 +117,8 @@ void readBackEntries(BuilderState& b) {
         handleBuilderError(b, failure, stepWriteTrailer);
     if (int failure = common::closeWriter(b.tempFile))
         handleBuilderError(b, failure, stepCloseTempFile);
-    closeAllFiles(b);
+    // Every file but the new list, which its thread keeps open.
+    common::closeReader(b.input);
     if (int failure = common::openForReading(b.input, b.tempFileName))
         handleBuilderError(b, failure, stepOpenTempFile);
     std::vector<ReadBackStep>& steps = b.readBackSteps;
@@ -174,31 +176,93 @@ void sortEntries(BuilderState& b) {
         console::writeText(b.screen, b.entryLines[i]);
         console::writeBlanks(b.screen, sortEchoBlanks);
     }
+    waitForListLines(b); // the list's thread reads the tables until then
     orderByValue(b);
 }
 
-void startFrequencyList(BuilderState& b) {
-    // The entries in the order the sort will give them, before they move.
-    sortOrder(b);
+namespace {
+
+void openList(BuilderState& b) {
+    b.listFailure = {};
+    if (int failure = common::openReplacement(b.listFile, b.listFileName))
+        b.listFailure = {failure, stepCreateList, 0};
+}
+
+// Writes the entries in the order the sort gives them (b.sortOrder), before
+// they move, leaving out near repeats, then the trailer; false after a
+// failure, which is kept for the screen.
+bool writeListLines(BuilderState& b) {
+    if (b.listFailure.step) return false;
     auto slotAt = [&b](int i) { return static_cast<int>(b.sortOrder[i - 1]); };
-    ListFailure& failed = b.listFailure;
-    failed = {};
-    if (int failure = common::openReplacement(b.listFile, b.listFileName)) {
-        failed = {failure, stepCreateList, 0};
-        return;
-    }
     for (int i = 1; i <= b.entryCount; ++i) {
         if (isRepeat(b, i, slotAt)) continue;
         if (int failure = common::writeLine(b.listFile, b.entryLines[slotAt(i)])) {
-            failed = {failure, stepWriteList, i};
-            return;
+            b.listFailure = {failure, stepWriteList, i};
+            return false;
         }
     }
     if (int failure = common::writeLine(b.listFile, trailerLine)) {
-        failed = {failure, stepWriteListTrailer, 0};
+        b.listFailure = {failure, stepWriteListTrailer, 0};
+        return false;
+    }
+    return true;
+}
+
+// The list's thread. Only it touches the list file and listFailure until
+// it lets the tables go (failures) or ends (the file).
+void writeListInBackground(BuilderState& b) {
+    ListWriting& w = b.listWriting;
+    openList(b);
+    w.orderGiven.acquire();
+    if (w.cancelled) return;
+    bool written = writeListLines(b);
+    w.tablesFree.release();
+    if (written) common::syncReplacement(b.listFile);
+}
+
+} // namespace
+
+void startListWriter(BuilderState& b) {
+    ListWriting& w = b.listWriting;
+    if (w.thread.running || !w.inBackground) return;
+    w.cancelled = w.orderSent = w.tablesHeld = false;
+    // Without a thread the list is written when its order is known.
+    common::startBackgroundThread(w.thread, [&b] { writeListInBackground(b); });
+}
+
+void orderFrequencyList(BuilderState& b) {
+    sortOrder(b);
+    ListWriting& w = b.listWriting;
+    if (w.thread.running) {
+        w.orderSent = w.tablesHeld = true;
+        w.orderGiven.release();
         return;
     }
-    common::startSync(b.listFile);
+    openList(b);
+    writeListLines(b);
+}
+
+void waitForListLines(BuilderState& b) {
+    ListWriting& w = b.listWriting;
+    if (!w.tablesHeld) return;
+    w.tablesFree.acquire();
+    w.tablesHeld = false;
+}
+
+void endListWriter(BuilderState& b) {
+    ListWriting& w = b.listWriting;
+    if (!w.thread.running) return;
+    if (!w.orderSent) {
+        w.cancelled = w.orderSent = true;
+        w.orderGiven.release();
+    }
+    common::joinBackgroundThread(w.thread);
+    w.tablesHeld = false;
+}
+
+void dropFrequencyList(BuilderState& b) {
+    endListWriter(b);
+    common::abandonReplacement(b.listFile);
 }
 
 void writeFrequencyList(BuilderState& b) {
@@ -214,6 +278,7 @@ void writeFrequencyList(BuilderState& b) {
     }
     if (failed.step == stepWriteListTrailer)
         handleBuilderError(b, failed.failure, stepWriteListTrailer);
+    endListWriter(b); // the sync is done
     if (int failure = common::commitReplacement(b.listFile))
         handleBuilderError(b, failure, stepCloseList);
 }

@@ -10,10 +10,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <semaphore>
 #include <string>
 #include <vector>
 
 #include "common/files.h"
+#include "common/threads.h"
 #include "console/stream.h"
 
 namespace builder {
@@ -73,6 +75,20 @@ struct ListFailure {
     int slot = 0;
 };
 
+// The list's own thread and what it and the run tell each other: it makes
+// the new list's file while the log files are read, writes the list once
+// the sorted order is given, lets the tables go and syncs the list to the
+// disk while the screen shows the rest of the run.
+struct ListWriting {
+    common::BackgroundThread thread;
+    std::binary_semaphore orderGiven{0}; // the order is ready, or the run ends without a list
+    std::binary_semaphore tablesFree{0}; // the thread has written the list and reads no more
+    bool cancelled = false;              // the run ends without a list
+    bool orderSent = false;              // the run's view: orderGiven was released ...
+    bool tablesHeld = false;             // ... and tablesFree is still to be taken
+    bool inBackground = true;            // tests turn it off: the list is then written in place
+};
+
 // How a run ends: thrown by the operations that end the program and caught
 // only by runBuilder, which closes the files and returns the status.
 struct BuilderEnd {
@@ -97,6 +113,7 @@ struct BuilderState {
     std::vector<std::uint64_t> sortKeys = std::vector<std::uint64_t>(maxEntries + 1);
     std::vector<ReadBackStep> readBackSteps; // what reading back showed, line by line
     ListFailure listFailure;                 // what went wrong while the list was written
+    ListWriting listWriting;
 
     std::size_t textBudget = defaultTextBudget; // tests make it small
     std::size_t textHeld = 0;                   // bytes of the texts in entryLines

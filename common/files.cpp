@@ -2,14 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <pthread.h>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
 #include <vector>
 
@@ -50,18 +47,10 @@ int writeOut(int fd, const char* bytes, std::size_t size) {
 // the writer.
 int flushWriter(LineWriter& writer) {
     if (writer.failure || writer.used == 0) return writer.failure;
+    writer.synced = false;
     int failure = writeOut(writer.fd, writer.buffer.data(), writer.used);
     writer.used = 0;
     return writer.failure = failure;
-}
-
-// Waits for a sync begun by startSync; its failure becomes the writer's.
-// True when every byte flushed so far was synced by it.
-bool waitForSync(LineWriter& writer) {
-    if (!writer.syncing.joinable()) return false;
-    writer.syncing.join();
-    if (!writer.failure) writer.failure = writer.syncFailure;
-    return writer.used == 0;
 }
 
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
@@ -394,42 +383,34 @@ int writeLine(LineWriter& writer, std::string_view text) {
 }
 
 int closeWriter(LineWriter& writer) {
-    waitForSync(writer);
     if (writer.fd < 0) return 0;
     int failure = flushWriter(writer);
     if (::close(writer.fd) != 0 && !failure) failure = failureOfErrno(errno);
     writer.fd = -1;
     std::vector<char>().swap(writer.buffer);
     writer.failure = 0;
+    writer.synced = false;
     return failure;
 }
 
-void startSync(LineWriter& writer) {
-    if (writer.fd < 0 || writer.syncing.joinable() || flushWriter(writer)) return;
-    // The thread takes no signals: the handlers run where the program runs.
-    sigset_t all, previous;
-    ::sigfillset(&all);
-    ::pthread_sigmask(SIG_SETMASK, &all, &previous);
-    try {
-        writer.syncFailure = 0;
-        writer.syncing = std::thread([fd = writer.fd, result = &writer.syncFailure] {
-            if (::fsync(fd) != 0) *result = failureOfErrno(errno);
-        });
-    } catch (const std::system_error&) {
-        // No thread to be had: the commit syncs in place.
+void syncReplacement(LineWriter& writer) {
+    if (writer.fd < 0 || flushWriter(writer)) return;
+    if (::fsync(writer.fd) != 0) {
+        writer.failure = failureOfErrno(errno);
+        return;
     }
-    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    writer.synced = true;
 }
 
 int commitReplacement(LineWriter& writer) {
     bool open = writer.fd >= 0;
-    bool synced = waitForSync(writer);
     int failure = open ? flushWriter(writer) : writer.failure;
     // The new file is on the disk before it takes the old one's name: a power
     // loss just after the run finds the old list or the new one, never an
     // empty file. Only a file that was written, synced and closed without a
     // failure is put in place.
-    if (open && !failure && !synced && ::fsync(writer.fd) != 0) failure = failureOfErrno(errno);
+    if (open && !failure && !writer.synced && ::fsync(writer.fd) != 0)
+        failure = failureOfErrno(errno);
     int closeFailure = closeWriter(writer);
     if (!failure) failure = closeFailure;
     if (!failure && ::rename(writer.path.c_str(), writer.targetPath.c_str()) != 0)

@@ -153,12 +153,14 @@ row "a list that is a link: its target is replaced, the link stays" \
 # leak check cannot run under the tracer: it is left out there.)
 syncedBeforeRename() { # strace -f output
     awk '
-        { sub(/^[0-9]+ +/, "") } # the process or thread of each line
-        /openat\(.*"KORVELIN\.DAT\.[^"]*"/ { fd = $NF; synced = 0; wrote = 0 }
+        # Each line starts with its thread; a call that another interrupts
+        # ends on a later line of the same thread ("<... fsync resumed>").
+        { pid = $1; sub(/^[0-9]+ +/, "") }
+        /^<\.\.\. [a-z0-9]+ resumed>/ { $0 = call[pid] $0; sub(/<unfinished \.\.\.><\.\.\. [a-z0-9]+ resumed>/, "") }
+        /<unfinished \.\.\.>$/ { call[pid] = $0; next }
+        /^openat\(.*"KORVELIN\.DAT\.[^"]*"/ { fd = $NF; synced = 0; wrote = 0 }
         fd != "" && $0 ~ "^write\\(" fd "," { wrote = 1; synced = 0 }
         fd != "" && $0 ~ "^fsync\\(" fd "\\) += 0" && wrote { synced = 1 }
-        fd != "" && $0 ~ "^fsync\\(" fd " <unfinished" && wrote { syncing = 1 }
-        syncing && /^<\.\.\. fsync resumed>\) += 0/ { synced = 1; syncing = 0 }
         /RENAME_EXCHANGE/ { exchanged = 1 }
         /^rename\("KORVELIN\.DAT\.[^"]*", "KORVELIN\.DAT"\) = 0/ { renamed = synced }
         END { exit !(renamed && !exchanged) }' "$1"
