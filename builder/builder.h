@@ -78,13 +78,10 @@ void readBackEntries(BuilderState& b);
 // file at once. Without a thread the list is made by orderFrequencyList.
 void startListWriter(BuilderState& b);
 
-// Finds the sorted order of the entries as read back and has the list
-// written in it (by its thread, which then syncs it to the disk); a failure
-// is kept in listFailure for writeFrequencyList to show.
+// Finds the sorted order of the entries as read back, writes the list in
+// it and has its thread sync it to the disk; a failure is kept in
+// listFailure for writeFrequencyList to show.
 void orderFrequencyList(BuilderState& b);
-
-// Waits until the list's thread no longer reads the tables.
-void waitForListLines(BuilderState& b);
 
 // Waits for the list's thread to end (telling it to, when no order was
 // given), so that the list file is the run's again.
@@ -97,8 +94,7 @@ void dropFrequencyList(BuilderState& b);
 // of each line (stops when a text finds no room).
 void showReadingBack(BuilderState& b);
 
-// Shows each entry in the order read back, then sorts the tables once the
-// list's thread has let them go.
+// Shows each entry in the order read back, then sorts the tables.
 void sortEntries(BuilderState& b);
 
 // Puts slots 1 to entryCount in ascending order of value, entries of equal

@@ -176,7 +176,6 @@ void sortEntries(BuilderState& b) {
         console::writeText(b.screen, b.entryLines[i]);
         console::writeBlanks(b.screen, sortEchoBlanks);
     }
-    waitForListLines(b); // the list's thread reads the tables until then
     orderByValue(b);
 }
 
@@ -208,16 +207,15 @@ bool writeListLines(BuilderState& b) {
     return true;
 }
 
-// The list's thread. Only it touches the list file and listFailure until
-// it lets the tables go (failures) or ends (the file).
-void writeListInBackground(BuilderState& b) {
+// The list's thread: makes the file, then syncs it once the run has
+// written it. The file and listFailure are the thread's from its start
+// until it has made the file, and again from the run's word until it ends.
+void syncListInBackground(BuilderState& b) {
     ListWriting& w = b.listWriting;
     openList(b);
-    w.orderGiven.acquire();
-    if (w.cancelled) return;
-    bool written = writeListLines(b);
-    w.tablesFree.release();
-    if (written) common::syncReplacement(b.listFile);
+    w.made.release();
+    w.written.acquire();
+    if (!w.cancelled) common::syncReplacement(b.listFile);
 }
 
 } // namespace
@@ -225,39 +223,35 @@ void writeListInBackground(BuilderState& b) {
 void startListWriter(BuilderState& b) {
     ListWriting& w = b.listWriting;
     if (w.thread.running || !w.inBackground) return;
-    w.cancelled = w.orderSent = w.tablesHeld = false;
-    // Without a thread the list is written when its order is known.
-    common::startBackgroundThread(w.thread, [&b] { writeListInBackground(b); });
+    w.cancelled = w.writtenSent = false;
+    // Without a thread the file is made when the list is written, and the
+    // list is synced when it is put in place.
+    common::startBackgroundThread(w.thread, [&b] { syncListInBackground(b); });
 }
 
 void orderFrequencyList(BuilderState& b) {
     sortOrder(b);
     ListWriting& w = b.listWriting;
-    if (w.thread.running) {
-        w.orderSent = w.tablesHeld = true;
-        w.orderGiven.release();
+    if (!w.thread.running) {
+        openList(b);
+        writeListLines(b);
         return;
     }
-    openList(b);
-    writeListLines(b);
-}
-
-void waitForListLines(BuilderState& b) {
-    ListWriting& w = b.listWriting;
-    if (!w.tablesHeld) return;
-    w.tablesFree.acquire();
-    w.tablesHeld = false;
+    w.made.acquire();
+    bool written = writeListLines(b);
+    w.cancelled = !written; // nothing to sync after a failure
+    w.writtenSent = true;
+    w.written.release();
 }
 
 void endListWriter(BuilderState& b) {
     ListWriting& w = b.listWriting;
     if (!w.thread.running) return;
-    if (!w.orderSent) {
-        w.cancelled = w.orderSent = true;
-        w.orderGiven.release();
+    if (!w.writtenSent) {
+        w.cancelled = w.writtenSent = true;
+        w.written.release();
     }
     common::joinBackgroundThread(w.thread);
-    w.tablesHeld = false;
 }
 
 void dropFrequencyList(BuilderState& b) {

@@ -76,17 +76,16 @@ struct ListFailure {
 };
 
 // The list's own thread and what it and the run tell each other: it makes
-// the new list's file while the log files are read, writes the list once
-// the sorted order is given, lets the tables go and syncs the list to the
-// disk while the screen shows the rest of the run.
+// the new list's file while the log files are read, and once the run has
+// written the list into it, syncs it to the disk while the screen shows the
+// rest of the run.
 struct ListWriting {
     common::BackgroundThread thread;
-    std::binary_semaphore orderGiven{0}; // the order is ready, or the run ends without a list
-    std::binary_semaphore tablesFree{0}; // the thread has written the list and reads no more
-    bool cancelled = false;              // the run ends without a list
-    bool orderSent = false;              // the run's view: orderGiven was released ...
-    bool tablesHeld = false;             // ... and tablesFree is still to be taken
-    bool inBackground = true;            // tests turn it off: the list is then written in place
+    std::binary_semaphore made{0};    // the thread has made the file (or failed to)
+    std::binary_semaphore written{0}; // the run has written the list, or ends without one
+    bool cancelled = false;           // nothing is to be synced
+    bool writtenSent = false;         // the run's view: written was released
+    bool inBackground = true;         // tests turn it off: the list is then made in place
 };
 
 // How a run ends: thrown by the operations that end the program and caught
