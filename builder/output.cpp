@@ -53,22 +53,21 @@ void sortOrder(BuilderState& b) {
     const int n = b.entryCount;
     std::vector<std::uint32_t>& order = b.sortOrder;
     std::vector<std::uint32_t>& spare = b.sortSpare;
-    std::vector<std::uint64_t>& keys = b.sortKeys;
+    auto key = [&b](std::uint32_t slot) { return orderKey(b.entryValues[slot]); };
     std::uint64_t same = ~std::uint64_t{0}; // bits where every key agrees
     for (int i = 1; i <= n; ++i) {
-        keys[i] = orderKey(b.entryValues[i]);
         order[i - 1] = static_cast<std::uint32_t>(i);
-        same &= ~(keys[i] ^ keys[1]);
+        same &= ~(key(i) ^ key(1));
     }
     for (int shift = 0; shift < 64; shift += 8) {
         if (((same >> shift) & 0xFF) == 0xFF) continue; // the pass would change nothing
         std::array<std::uint32_t, 257> start{};
         for (int k = 0; k < n; ++k)
-            ++start[((keys[order[k]] >> shift) & 0xFF) + 1];
+            ++start[((key(order[k]) >> shift) & 0xFF) + 1];
         for (int d = 1; d <= 256; ++d)
             start[d] += start[d - 1];
         for (int k = 0; k < n; ++k)
-            spare[start[(keys[order[k]] >> shift) & 0xFF]++] = order[k];
+            spare[start[(key(order[k]) >> shift) & 0xFF]++] = order[k];
         order.swap(spare);
     }
 }

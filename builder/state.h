@@ -106,10 +106,9 @@ struct BuilderState {
     std::vector<double> entryValues = std::vector<double>(maxEntries + 1);
     int entryCount = 0;
     // Room for the sort's work, made with the tables: the order of the
-    // slots, the order being built, the values as sort keys.
+    // slots and the order being built.
     std::vector<std::uint32_t> sortOrder = std::vector<std::uint32_t>(maxEntries + 1);
     std::vector<std::uint32_t> sortSpare = std::vector<std::uint32_t>(maxEntries + 1);
-    std::vector<std::uint64_t> sortKeys = std::vector<std::uint64_t>(maxEntries + 1);
     std::vector<ReadBackStep> readBackSteps; // what reading back showed, line by line
     ListFailure listFailure;                 // what went wrong while the list was written
     ListWriting listWriting;
