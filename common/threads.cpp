@@ -1,6 +1,7 @@
 #include "common/threads.h"
 
 #include <csignal>
+#include <malloc.h>
 #include <sched.h>
 
 namespace common {
@@ -28,6 +29,10 @@ bool otherProcessors(cpu_set_t& others) {
 
 bool startBackgroundThread(BackgroundThread& thread, std::function<void()> work) {
     if (thread.running) return false;
+    // Background work makes only a few small texts: they come from the
+    // program's one heap, not from a heap of the thread's own, which would
+    // be mapped and trimmed by system calls while the program runs.
+    mallopt(M_ARENA_MAX, 1);
     pthread_attr_t attributes;
     if (pthread_attr_init(&attributes) != 0) return false;
     cpu_set_t others;
