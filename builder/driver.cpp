@@ -58,9 +58,13 @@ int runBuilder(BuilderState& b, std::string_view commandTail) {
         b.listFileName = b.builderName + ".DAT";
         if (int failure = common::createForWriting(b.tempFile, b.tempFileName))
             handleBuilderError(b, failure, stepCreateTempFile);
+        startListWriter(b);
         for (int n = 1; n <= b.inputCount; ++n)
             extractEntries(b, b.inputNames[n]);
         readBackEntries(b);
+        // The list goes to the disk while the screen shows the rest.
+        orderFrequencyList(b);
+        showReadingBack(b);
         sortEntries(b);
         writeFrequencyList(b);
         finishRun(b);
@@ -104,7 +108,7 @@ void handleBuilderError(BuilderState& b, int failure, int step) {
     b.failed = true;
     // A half-written list goes at once: it is never committed now, and on a
     // full disk it would keep the disk full while the key is awaited.
-    common::abandonReplacement(b.listFile);
+    dropFrequencyList(b);
     showGeneralError(b, failure, step);
     // The key only lets the user read the line: awaited only when the line
     // is shown where the user sees it.
@@ -115,7 +119,7 @@ void handleBuilderError(BuilderState& b, int failure, int step) {
 void closeAllFiles(BuilderState& b) {
     common::closeReader(b.input);
     common::closeWriter(b.tempFile);
-    common::abandonReplacement(b.listFile);
+    dropFrequencyList(b);
 }
 
 std::size_t freeTextMemory(const BuilderState& b) {

@@ -2,7 +2,11 @@
 // the stable sort by value (the order of an insertion sort by neighbour
 // exchanges, reached in time linear in the entries), the frequency list
 // written without near repeats, and the end of the run with its elapsed
-// time.
+// time. Syncing the list to the disk takes longer than all the rest, so the
+// list is written as soon as its order is known and goes to the disk while
+// the screen shows reading back, sorting and writing; the list takes the
+// old one's place only after the screen has got through them all. Failures
+// met while writing it are shown where the screen comes to them.
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -13,6 +17,7 @@
 #include "builder/builder.h"
 #include "common/process.h"
 #include "common/text.h"
+#include "common/threads.h"
 
 namespace builder {
 
@@ -48,33 +53,40 @@ void sortOrder(BuilderState& b) {
     const int n = b.entryCount;
     std::vector<std::uint32_t>& order = b.sortOrder;
     std::vector<std::uint32_t>& spare = b.sortSpare;
-    std::vector<std::uint64_t>& keys = b.sortKeys;
+    auto key = [&b](std::uint32_t slot) { return orderKey(b.entryValues[slot]); };
     std::uint64_t same = ~std::uint64_t{0}; // bits where every key agrees
     for (int i = 1; i <= n; ++i) {
-        keys[i] = orderKey(b.entryValues[i]);
         order[i - 1] = static_cast<std::uint32_t>(i);
-        same &= ~(keys[i] ^ keys[1]);
+        same &= ~(key(i) ^ key(1));
     }
     for (int shift = 0; shift < 64; shift += 8) {
         if (((same >> shift) & 0xFF) == 0xFF) continue; // the pass would change nothing
         std::array<std::uint32_t, 257> start{};
         for (int k = 0; k < n; ++k)
-            ++start[((keys[order[k]] >> shift) & 0xFF) + 1];
+            ++start[((key(order[k]) >> shift) & 0xFF) + 1];
         for (int d = 1; d <= 256; ++d)
             start[d] += start[d - 1];
         for (int k = 0; k < n; ++k)
-            spare[start[(keys[order[k]] >> shift) & 0xFF]++] = order[k];
+            spare[start[(key(order[k]) >> shift) & 0xFF]++] = order[k];
         order.swap(spare);
     }
 }
 
 // Equal lines have equal values, so the texts are compared only where the
-// values are equal.
-bool isRepeat(const BuilderState& b, int i) {
-    for (int j = 1; j <= duplicateWindow && i - j >= 1; ++j)
-        if (b.entryValues[i] == b.entryValues[i - j] && b.entryLines[i] == b.entryLines[i - j])
+// values are equal. slotAt gives the slot of the entry at each place of
+// the sorted order.
+template <class SlotAt> bool isRepeat(const BuilderState& b, int i, SlotAt slotAt) {
+    int at = slotAt(i);
+    for (int j = 1; j <= duplicateWindow && i - j >= 1; ++j) {
+        int before = slotAt(i - j);
+        if (b.entryValues[at] == b.entryValues[before] && b.entryLines[at] == b.entryLines[before])
             return true;
+    }
     return false;
+}
+
+int sameSlot(int i) {
+    return i;
 }
 
 } // namespace
@@ -104,25 +116,54 @@ void readBackEntries(BuilderState& b) {
         handleBuilderError(b, failure, stepWriteTrailer);
     if (int failure = common::closeWriter(b.tempFile))
         handleBuilderError(b, failure, stepCloseTempFile);
-    closeAllFiles(b);
+    // Every file but the new list, which its thread keeps open.
+    common::closeReader(b.input);
     if (int failure = common::openForReading(b.input, b.tempFileName))
         handleBuilderError(b, failure, stepOpenTempFile);
+    std::vector<ReadBackStep>& steps = b.readBackSteps;
+    steps.clear();
+    steps.reserve(maxEntries + 2);
     int i = 1;
     while (i <= maxEntries) {
         ReadResult read = readInto(b, i, stepReadTempLine);
         if (read == ReadResult::failed) break;
-        showHeading(b, "READING -  ", b.tempFileName);
-        if (read == ReadResult::last) break;
-        if (b.entryLines[i].empty()) continue;
-        console::setColour(b.screen, colourEcho, backgroundBlue);
-        console::writeText(b.screen, b.entryLines[i]);
+        if (read == ReadResult::last || b.entryLines[i].empty()) {
+            steps.push_back({0, 0, b.textHeld});
+            if (read == ReadResult::last) break;
+            continue;
+        }
+        auto shown = static_cast<std::uint32_t>(b.entryLines[i].size());
         trimSlotText(b, i);
-        showFreeMemory(b);
+        steps.push_back({static_cast<std::uint32_t>(i), shown, b.textHeld});
         b.entryValues[i] = common::numericValue(b.entryLines[i]);
         ++i;
     }
     common::closeReader(b.input);
     b.entryCount = i - 1;
+}
+
+void showReadingBack(BuilderState& b) {
+    // The text memory shown is what was free at each line, not what is
+    // free now.
+    std::size_t held = b.textHeld;
+    for (const ReadBackStep& step : b.readBackSteps) {
+        if (step.slot == 0) {
+            b.textHeld = step.held;
+            showHeading(b, "READING -  ", b.tempFileName);
+            continue;
+        }
+        // The line as read is its text now and the blanks that were removed.
+        const std::string& line = b.entryLines[step.slot];
+        std::size_t removed = step.shownLength - line.size();
+        b.textHeld = step.held + removed;
+        showHeading(b, "READING -  ", b.tempFileName);
+        console::setColour(b.screen, colourEcho, backgroundBlue);
+        console::writeText(b.screen, line);
+        console::writeBlanks(b.screen, static_cast<int>(removed));
+        b.textHeld = step.held;
+        showFreeMemory(b);
+    }
+    b.textHeld = held;
 }
 
 void sortEntries(BuilderState& b) {
@@ -137,19 +178,100 @@ void sortEntries(BuilderState& b) {
     orderByValue(b);
 }
 
+namespace {
+
+void openList(BuilderState& b) {
+    b.listFailure = {};
+    if (int failure = common::openReplacement(b.listFile, b.listFileName))
+        b.listFailure = {failure, stepCreateList, 0};
+}
+
+// Writes the entries in the order the sort gives them (b.sortOrder), before
+// they move, leaving out near repeats, then the trailer; false after a
+// failure, which is kept for the screen.
+bool writeListLines(BuilderState& b) {
+    if (b.listFailure.step) return false;
+    auto slotAt = [&b](int i) { return static_cast<int>(b.sortOrder[i - 1]); };
+    for (int i = 1; i <= b.entryCount; ++i) {
+        if (isRepeat(b, i, slotAt)) continue;
+        if (int failure = common::writeLine(b.listFile, b.entryLines[slotAt(i)])) {
+            b.listFailure = {failure, stepWriteList, i};
+            return false;
+        }
+    }
+    if (int failure = common::writeLine(b.listFile, trailerLine)) {
+        b.listFailure = {failure, stepWriteListTrailer, 0};
+        return false;
+    }
+    return true;
+}
+
+// The list's thread: makes the file, then syncs it once the run has
+// written it. The file and listFailure are the thread's from its start
+// until it has made the file, and again from the run's word until it ends.
+void syncListInBackground(BuilderState& b) {
+    ListWriting& w = b.listWriting;
+    openList(b);
+    w.made.release();
+    w.written.acquire();
+    if (!w.cancelled) common::syncReplacement(b.listFile);
+}
+
+} // namespace
+
+void startListWriter(BuilderState& b) {
+    ListWriting& w = b.listWriting;
+    if (w.thread.running || !w.inBackground) return;
+    w.cancelled = w.writtenSent = false;
+    // Without a thread the file is made when the list is written, and the
+    // list is synced when it is put in place.
+    common::startBackgroundThread(w.thread, [&b] { syncListInBackground(b); });
+}
+
+void orderFrequencyList(BuilderState& b) {
+    sortOrder(b);
+    ListWriting& w = b.listWriting;
+    if (!w.thread.running) {
+        openList(b);
+        writeListLines(b);
+        return;
+    }
+    w.made.acquire();
+    bool written = writeListLines(b);
+    w.cancelled = !written; // nothing to sync after a failure
+    w.writtenSent = true;
+    w.written.release();
+}
+
+void endListWriter(BuilderState& b) {
+    ListWriting& w = b.listWriting;
+    if (!w.thread.running) return;
+    if (!w.writtenSent) {
+        w.cancelled = w.writtenSent = true;
+        w.written.release();
+    }
+    common::joinBackgroundThread(w.thread);
+}
+
+void dropFrequencyList(BuilderState& b) {
+    endListWriter(b);
+    common::abandonReplacement(b.listFile);
+}
+
 void writeFrequencyList(BuilderState& b) {
     showHeading(b, "WRITING -  ", b.listFileName);
-    if (int failure = common::openReplacement(b.listFile, b.listFileName))
-        handleBuilderError(b, failure, stepCreateList);
+    const ListFailure failed = b.listFailure;
+    if (failed.step == stepCreateList) handleBuilderError(b, failed.failure, stepCreateList);
     for (int i = 1; i <= b.entryCount; ++i) {
-        if (isRepeat(b, i)) continue;
-        if (int failure = common::writeLine(b.listFile, b.entryLines[i]))
-            handleBuilderError(b, failure, stepWriteList);
+        if (isRepeat(b, i, sameSlot)) continue;
+        if (failed.step == stepWriteList && failed.slot == i)
+            handleBuilderError(b, failed.failure, stepWriteList);
         console::setColour(b.screen, colourEcho, backgroundBlue);
         console::writeText(b.screen, b.entryLines[i]);
     }
-    if (int failure = common::writeLine(b.listFile, trailerLine))
-        handleBuilderError(b, failure, stepWriteListTrailer);
+    if (failed.step == stepWriteListTrailer)
+        handleBuilderError(b, failed.failure, stepWriteListTrailer);
+    endListWriter(b); // the sync is done
     if (int failure = common::commitReplacement(b.listFile))
         handleBuilderError(b, failure, stepCloseList);
 }

@@ -8,10 +8,11 @@ namespace common {
 
 namespace {
 
-// The marked file, readable from a handler: the path is written while the
-// mark is off, then the mark is set.
+// The marked file, readable from a handler on any thread: the path is
+// written while the mark is off, then the mark is set.
 char markedPath[4096];
-volatile std::sig_atomic_t pathMarked = 0;
+std::atomic<int> pathMarked = 0;
+static_assert(std::atomic<int>::is_always_lock_free, "the mark is read by signal handlers");
 
 } // namespace
 
@@ -45,10 +46,8 @@ void endBySignal(int signal) {
 
 void removeOnEnd(const char* path) {
     pathMarked = 0;
-    std::atomic_signal_fence(std::memory_order_seq_cst);
     if (!path || std::strlen(path) >= sizeof markedPath) return;
     std::strcpy(markedPath, path);
-    std::atomic_signal_fence(std::memory_order_seq_cst);
     pathMarked = 1;
 }
 

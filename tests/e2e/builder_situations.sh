@@ -151,11 +151,16 @@ row "a list that is a link: its target is replaced, the link stays" \
 # renamed over the old one by a plain rename, so that a power loss just
 # after the run finds one list or the other, whole. (A sanitizer build's
 # leak check cannot run under the tracer: it is left out there.)
-syncedBeforeRename() { # strace output
+syncedBeforeRename() { # strace -f output
     awk '
-        /openat\(.*"KORVELIN\.DAT\.[^"]*"/ { fd = $NF; synced = 0; wrote = 0 }
+        # Each line starts with its thread; a call that another interrupts
+        # ends on a later line of the same thread ("<... fsync resumed>").
+        { pid = $1; sub(/^[0-9]+ +/, "") }
+        /^<\.\.\. [a-z0-9]+ resumed>/ { $0 = call[pid] $0; sub(/<unfinished \.\.\.><\.\.\. [a-z0-9]+ resumed>/, "") }
+        /<unfinished \.\.\.>$/ { call[pid] = $0; next }
+        /^openat\(.*"KORVELIN\.DAT\.[^"]*"/ { fd = $NF; synced = 0; wrote = 0 }
         fd != "" && $0 ~ "^write\\(" fd "," { wrote = 1; synced = 0 }
-        fd != "" && $0 ~ "^fsync\\(" fd "\\)" && wrote { synced = 1 }
+        fd != "" && $0 ~ "^fsync\\(" fd "\\) += 0" && wrote { synced = 1 }
         /RENAME_EXCHANGE/ { exchanged = 1 }
         /^rename\("KORVELIN\.DAT\.[^"]*", "KORVELIN\.DAT"\) = 0/ { renamed = synced }
         END { exit !(renamed && !exchanged) }' "$1"
@@ -165,7 +170,7 @@ export -f syncedBeforeRename
 row "the new list is on the disk before it takes the old one's name" \
     'printf "$radio" >A.LOG' \
     'ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-     strace -o trace -e trace=openat,write,fsync,fdatasync,rename,renameat,renameat2 "$K" a.log >screen' \
+     strace -f -o trace -e trace=openat,write,fsync,fdatasync,rename,renameat,renameat2 "$K" a.log >screen' \
     0 "A.LOG KORVELIN.DAT screen trace" KORVELIN.DAT "$radioList" \
     'syncedBeforeRename trace'
 
