@@ -35,8 +35,10 @@ struct Stream {
     bool gone = false;    // a write failed: nothing more is sent
     // Bytes for file not yet handed on: they leave in large writes, when the
     // buffer is full, before a key is read and at the end. Left unfilled
-    // until used: only its first pendingSize bytes are ever read.
-    std::array<char, 65536> pending;
+    // until used: only its first pendingSize bytes are ever read. 16 KiB
+    // makes few writes of the builder's largest screen (640 KB) and few
+    // fresh pages for a run to touch (measured a little faster than 64 KiB).
+    std::array<char, 16384> pending;
     std::size_t pendingSize = 0;
 };
 
