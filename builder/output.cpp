@@ -72,15 +72,16 @@ void sortOrder(BuilderState& b) {
     }
 }
 
-// Equal lines have equal values, so the texts are compared only where the
-// values are equal. slotAt gives the slot of the entry at each place of
-// the sorted order.
+// Equal lines have equal values, and in sorted order the entries of one
+// value stand together: the texts are compared only back to the first
+// entry of another value. slotAt gives the slot of the entry at each place
+// of the sorted order.
 template <class SlotAt> bool isRepeat(const BuilderState& b, int i, SlotAt slotAt) {
     int at = slotAt(i);
     for (int j = 1; j <= duplicateWindow && i - j >= 1; ++j) {
         int before = slotAt(i - j);
-        if (b.entryValues[at] == b.entryValues[before] && b.entryLines[at] == b.entryLines[before])
-            return true;
+        if (b.entryValues[at] != b.entryValues[before]) return false;
+        if (b.entryLines[at] == b.entryLines[before]) return true;
     }
     return false;
 }

@@ -3,8 +3,9 @@
 # entries: ten schedule files of 300 frequencies each, 3000 entries that
 # read back in falling order (every pair out of order), the screen sent to
 # /dev/null; sort -s -n gets the same 3000 entry lines in the same order.
-# Prints both figures from one run of hyperfine (or of a plain loop when
-# hyperfine is missing).
+# Prints both figures from one run of hyperfine, and from bench/turns, which
+# runs the two in turns so that a load that changes meanwhile is shared
+# fairly between them (or from a plain loop when neither is there).
 #   builder_speed.sh [BUILD] [FILES]   (FILES: 1 to 10, 300 entries each)
 set -eu
 build=$(realpath "${1:-build}")
@@ -52,10 +53,17 @@ sorted="sort -s -n entries.txt -o /dev/null"
 cmp -s <(sort -s -n entries.txt) <(head -n $entries KORVELIN.DAT) ||
     echo "note: sort -s -n orders these entries otherwise than the builder"
 
+shown=0
 if command -v hyperfine >/dev/null 2>&1; then
     hyperfine -N --warmup 30 --runs 300 --output=null "$run" "$sorted"
-    exit 0
+    shown=1
 fi
+if [ -x "$build/bench/turns" ]; then
+    echo "In turns, 500 rounds:"
+    "$build/bench/turns" 500 "$run" "$sorted"
+    shown=1
+fi
+[ $shown -eq 0 ] || exit 0
 # A plain loop: the mean wall time of each, in turns.
 rounds=200
 declare -A total=([builder]=0 [sort]=0)
