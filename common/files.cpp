@@ -22,11 +22,12 @@ std::int64_t writeAllowance = -1;
 // Files are written in large pieces: a whole frequency list in a few writes.
 constexpr std::size_t writeBufferSize = 1 << 16;
 
-// The writer's buffer, made for each file and given back when it closes, so
-// that the memory serves whatever the program makes next.
+// The writer's buffer, made at the file's first write and given back when
+// it closes, so that the memory serves whatever the program makes next (a
+// file opened early takes memory only once it is written, from what the
+// program has given back by then).
 void giveBuffer(LineWriter& writer) {
     if (writer.buffer.size() != writeBufferSize) writer.buffer.resize(writeBufferSize);
-    writer.used = 0;
 }
 
 // Hands size bytes to the file in as many writes as it takes; 0 or a
@@ -315,7 +316,7 @@ int createForWriting(LineWriter& writer, std::string_view name) {
     if (fd < 0) return failureOfOpen(path, errno);
     if (flags & O_NONBLOCK) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     writer.fd = fd;
-    giveBuffer(writer);
+    writer.used = 0;
     writer.path = path;
     writer.targetPath.clear();
     writer.failure = 0;
@@ -367,7 +368,7 @@ int openReplacement(LineWriter& writer, std::string_view name) {
         ::fchmod(fd, 0666 & ~mask);
     }
     writer.fd = fd;
-    giveBuffer(writer);
+    writer.used = 0;
     writer.path = buffer.data();
     writer.targetPath = target;
     writer.failure = 0;
@@ -385,6 +386,7 @@ int writeText(LineWriter& writer, std::string_view text) {
         writeAllowance -= static_cast<std::int64_t>(text.size());
     }
     // Into the buffer; a text larger than the buffer goes out straight.
+    if (writer.buffer.empty()) giveBuffer(writer);
     if (writer.used + text.size() > writer.buffer.size()) {
         if (int failure = flushWriter(writer)) return failure;
         if (text.size() >= writer.buffer.size())
