@@ -259,8 +259,21 @@ void dropFrequencyList(BuilderState& b) {
     common::abandonReplacement(b.listFile);
 }
 
+namespace {
+
+void deleteTemporaryFile(BuilderState& b) {
+    if (!b.tempFileName.empty() && common::fileExists(b.tempFileName))
+        common::deleteFile(b.tempFileName);
+}
+
+} // namespace
+
 void writeFrequencyList(BuilderState& b) {
     showHeading(b, "WRITING -  ", b.listFileName);
+    // The temporary file is read back and nothing from here on stops the
+    // run for memory, which would keep it: it goes now, while the list is
+    // synced, rather than after.
+    deleteTemporaryFile(b);
     const ListFailure failed = b.listFailure;
     if (failed.step == stepCreateList) handleBuilderError(b, failed.failure, stepCreateList);
     for (int i = 1; i <= b.entryCount; ++i) {
@@ -279,8 +292,7 @@ void writeFrequencyList(BuilderState& b) {
 
 void finishRun(BuilderState& b) {
     closeAllFiles(b);
-    if (!b.tempFileName.empty() && common::fileExists(b.tempFileName))
-        common::deleteFile(b.tempFileName);
+    deleteTemporaryFile(b);
     int minute = clockField(b.timeOfDay(), 3);
     int second = clockField(b.timeOfDay(), 6);
     int seconds = second - b.startSecond;

@@ -38,25 +38,29 @@ export -f bigLog
 # reader stops reading at the WRITING heading, so that the run blocks while
 # the new list is half written; then sends the signal and waits.
 signalWhileWriting() { # signal
+    # The screen is read up to the heading of the list, then no further: the
+    # builder stops in the middle of showing the list it has written, before
+    # that list takes the old one's place.
     mkfifo screen.fifo
-    { while IFS= read -r row; do case $row in *WRITING*) break ;; esac; done; exec sleep 30; } \
-        <screen.fifo &
+    { while IFS= read -r row; do case $row in *WRITING*) break ;; esac; done
+      : >saw-writing; exec sleep 30; } <screen.fifo &
     local reader=$!
     set -m # the builder gets the signals a job of an interactive shell gets
     "$K" big.log >screen.fifo &
     local run=$!
     set +m
     for ((i = 0; i < 200; i++)); do
-        compgen -G 'KORVELIN.DAT.??????' >/dev/null && break
+        [ -e saw-writing ] && break
         sleep 0.05
     done
-    compgen -G 'KORVELIN.DAT.??????' >/dev/null || echo "no half-written list was seen" >&2
+    sleep 0.3 # the rest of the list's screen fills the pipe
+    compgen -G 'KORVELIN.DAT.??????' >/dev/null || echo "no half-made list was seen" >&2
     kill -"$1" "$run"
     wait "$run"
     local status=$?
     kill "$reader" 2>/dev/null
     wait "$reader" 2>/dev/null
-    rm screen.fifo
+    rm -f screen.fifo saw-writing
     return $status
 }
 export -f signalWhileWriting
@@ -174,15 +178,15 @@ row "the new list is on the disk before it takes the old one's name" \
     0 "A.LOG KORVELIN.DAT screen trace" KORVELIN.DAT "$radioList" \
     'syncedBeforeRename trace'
 
-row "SIGTERM while the list is written leaves no half-written list" \
+row "SIGTERM while the list is shown leaves the old list and nothing else" \
     'bigLog BIG.LOG' \
     'signalWhileWriting TERM' \
-    143 "BIG.LOG KORVELIN.DAT TEMP.\$\$\$" KORVELIN.DAT "$oldList"
+    143 "BIG.LOG KORVELIN.DAT" KORVELIN.DAT "$oldList"
 
-row "SIGINT while the list is written leaves no half-written list" \
+row "SIGINT while the list is shown leaves the old list and nothing else" \
     'bigLog BIG.LOG' \
     'signalWhileWriting INT' \
-    130 "BIG.LOG KORVELIN.DAT TEMP.\$\$\$" KORVELIN.DAT "$oldList"
+    130 "BIG.LOG KORVELIN.DAT" KORVELIN.DAT "$oldList"
 
 row "a screen cut short ends the reporting, not the run" \
     'bigLog BIG.LOG' \
