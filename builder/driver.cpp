@@ -19,6 +19,7 @@ constexpr std::size_t slotRoom = 32;
 void startRun(BuilderState& b) {
     b.builderName = "KORVELIN";
     b.failed = false;
+    b.tempFileDeleted = false;
     b.startMinute = clockField(b.timeOfDay(), 3);
     b.startSecond = clockField(b.timeOfDay(), 6);
     console::clearScreen(b.screen);

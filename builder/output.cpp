@@ -262,8 +262,10 @@ void dropFrequencyList(BuilderState& b) {
 namespace {
 
 void deleteTemporaryFile(BuilderState& b) {
+    if (b.tempFileDeleted) return;
     if (!b.tempFileName.empty() && common::fileExists(b.tempFileName))
         common::deleteFile(b.tempFileName);
+    b.tempFileDeleted = true;
 }
 
 } // namespace

@@ -99,6 +99,7 @@ struct BuilderState {
     std::array<std::string, maxInputNames + 1> inputNames; // slots 1 to inputCount
     int inputCount = 0;
     std::string tempFileName;
+    bool tempFileDeleted = false; // the run has deleted it already
     std::string listFileName;
     int startMinute = 0;
     int startSecond = 0;
