@@ -47,27 +47,33 @@ std::uint64_t orderKey(double value) {
 }
 
 // The slots of the entries in ascending order of value, equal values in
-// slot order: a radix sort by bytes of the key, least significant first,
+// slot order: a radix sort by digits of the key, least significant first,
 // each pass keeping the order of the one before.
 void sortOrder(BuilderState& b) {
     const int n = b.entryCount;
     std::vector<std::uint32_t>& order = b.sortOrder;
     std::vector<std::uint32_t>& spare = b.sortSpare;
     auto key = [&b](std::uint32_t slot) { return orderKey(b.entryValues[slot]); };
-    std::uint64_t same = ~std::uint64_t{0}; // bits where every key agrees
+    std::uint64_t differ = 0; // bits where some keys differ
     for (int i = 1; i <= n; ++i) {
         order[i - 1] = static_cast<std::uint32_t>(i);
-        same &= ~(key(i) ^ key(1));
+        differ |= key(i) ^ key(1);
     }
-    for (int shift = 0; shift < 64; shift += 8) {
-        if (((same >> shift) & 0xFF) == 0xFF) continue; // the pass would change nothing
-        std::array<std::uint32_t, 257> start{};
+    if (differ == 0) return; // one value: the slots stay in order
+    // Passes of 11 bits over the bits that differ only: the frequencies of
+    // a schedule differ in a dozen or two of the key's bits.
+    constexpr int digitBits = 11;
+    constexpr std::uint64_t digitMask = (std::uint64_t{1} << digitBits) - 1;
+    std::array<std::uint32_t, (1 << digitBits) + 1> start;
+    const int highest = 63 - std::countl_zero(differ);
+    for (int shift = std::countr_zero(differ); shift <= highest; shift += digitBits) {
+        start.fill(0);
         for (int k = 0; k < n; ++k)
-            ++start[((key(order[k]) >> shift) & 0xFF) + 1];
-        for (int d = 1; d <= 256; ++d)
+            ++start[((key(order[k]) >> shift) & digitMask) + 1];
+        for (std::size_t d = 1; d < start.size(); ++d)
             start[d] += start[d - 1];
         for (int k = 0; k < n; ++k)
-            spare[start[(key(order[k]) >> shift) & 0xFF]++] = order[k];
+            spare[start[(key(order[k]) >> shift) & digitMask]++] = order[k];
         order.swap(spare);
     }
 }
