@@ -5,6 +5,7 @@ build=${1:-build}
 found=0
 for b in "$build"/bench/*; do
     [ -x "$b" ] && [ -f "$b" ] || continue
+    [ "$(basename "$b")" = turns ] && continue # a tool of builder_speed.sh, run there
     found=1
     echo "== $(basename "$b")"
     "$b"

@@ -63,6 +63,10 @@ if [ -x "$build/bench/turns" ]; then
     "$build/bench/turns" 500 "$run" "$sorted"
     shown=1
 fi
+if [ -x "$build/bench/replace_figures" ]; then
+    echo "The disk's share (the run's floor once its list is known):"
+    "$build/bench/replace_figures" 200
+fi
 [ $shown -eq 0 ] || exit 0
 # A plain loop: the mean wall time of each, in turns.
 rounds=200
