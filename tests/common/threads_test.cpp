@@ -9,7 +9,6 @@
 namespace {
 
 TEST(BackgroundThread, RunsTheWorkWithoutSignalsBesideTheCaller) {
-    int caller = sched_getcpu();
     cpu_set_t callerMay;
     ASSERT_EQ(sched_getaffinity(0, sizeof callerMay, &callerMay), 0);
     bool ran = false;
@@ -27,8 +26,12 @@ TEST(BackgroundThread, RunsTheWorkWithoutSignalsBesideTheCaller) {
     ASSERT_TRUE(ran);
     for (int s : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE})
         EXPECT_TRUE(sigismember(&mask, s)) << "signal " << s;
+    // One processor of the caller's is left out (the one it was on then,
+    // which it may have left since).
     if (CPU_COUNT(&callerMay) > 1) {
-        EXPECT_FALSE(CPU_ISSET(caller, &threadMay)) << "processor " << caller;
+        cpu_set_t both;
+        CPU_AND(&both, &threadMay, &callerMay);
+        EXPECT_TRUE(CPU_EQUAL(&both, &threadMay)) << "only the caller's processors";
         EXPECT_EQ(CPU_COUNT(&threadMay), CPU_COUNT(&callerMay) - 1);
     }
     // The caller's own signals are as they were.
