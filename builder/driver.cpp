@@ -133,20 +133,20 @@ void needTextRoom(BuilderState& b, std::size_t bytes) {
 
 void setSlotText(BuilderState& b, int slot, std::string_view text) {
     needTextRoom(b, text.size()); // the new text is made while the old one is held
-    std::string& held = b.entryLines[slot];
+    std::pmr::string& held = b.entryLines[slot];
     b.textHeld = b.textHeld - held.size() + text.size();
     held.assign(text);
 }
 
 void fitSlotText(BuilderState& b, int slot, std::size_t width) {
     needTextRoom(b, width); // as setSlotText: the field is made while the line is held
-    std::string& held = b.entryLines[slot];
+    std::pmr::string& held = b.entryLines[slot];
     b.textHeld = b.textHeld - held.size() + width;
     held.resize(width, ' ');
 }
 
 void trimSlotText(BuilderState& b, int slot) {
-    std::string& held = b.entryLines[slot];
+    std::pmr::string& held = b.entryLines[slot];
     std::size_t kept = common::lengthWithoutTrailingBlanks(held);
     b.textHeld -= held.size() - kept;
     held.resize(kept);
@@ -188,10 +188,15 @@ ReadResult readInto(BuilderState& b, int slot, int step) {
     b.input.lineLimit = freeTextMemory(b);
     b.input.cutLongLines = false;
     // A kept line is read straight into its slot, which drops the old text.
-    std::string& into = slot > 0 ? b.entryLines[slot] : b.line;
-    std::size_t dropped = slot > 0 ? into.size() : 0;
-    int failure = common::readLine(b.input, into, reachedEnd);
-    b.textHeld = b.textHeld - dropped + (slot > 0 ? into.size() : 0);
+    int failure;
+    if (slot > 0) {
+        std::pmr::string& into = b.entryLines[slot];
+        std::size_t dropped = into.size();
+        failure = common::readLine(b.input, into, reachedEnd);
+        b.textHeld = b.textHeld - dropped + into.size();
+    } else {
+        failure = common::readLine(b.input, b.line, reachedEnd);
+    }
     if (failure) {
         // The file ends here: a closed reader fails every later read too.
         common::closeReader(b.input);

@@ -30,7 +30,7 @@ void extractEntries(BuilderState& b, std::string_view name) {
     int i = 1;
     for (;;) {
         if (readInto(b, i, stepReadLogLine) != ReadResult::line) break;
-        const std::string& line = b.entryLines[i];
+        std::string_view line = b.entryLines[i];
         if (common::holdsEndMarker(line)) break;
         if (line.empty() || skipped(line)) continue;
         if (common::endsFrequencyLines(common::lineKind(line)) && !readStationBlock(b, i)) {
@@ -66,7 +66,7 @@ void makeEntry(BuilderState& b, std::string_view frequencyLine, int slot) {
     constexpr std::string_view separator = "- ";
     constexpr std::size_t width = common::frequencyFieldWidth;
     std::string_view frequency = frequencyLine.substr(0, width);
-    const std::string& station = b.entryLines[slot];
+    std::string_view station = b.entryLines[slot];
     std::string& entry = b.entry;
     entry.resize(width + separator.size() + station.size());
     char* out = entry.data();

@@ -160,7 +160,7 @@ void showReadingBack(BuilderState& b) {
             continue;
         }
         // The line as read is its text now and the blanks that were removed.
-        const std::string& line = b.entryLines[step.slot];
+        std::string_view line = b.entryLines[step.slot];
         std::size_t removed = step.shownLength - line.size();
         b.textHeld = step.held + removed;
         showHeading(b, "READING -  ", b.tempFileName);

@@ -217,7 +217,9 @@ int endLine(LineReader& reader, bool& reachedEnd) {
 
 } // namespace
 
-int readLine(LineReader& reader, std::string& line, bool& reachedEnd) {
+namespace {
+
+template <class Text> int readLineInto(LineReader& reader, Text& line, bool& reachedEnd) {
     line.clear();
     reachedEnd = false;
     if (reader.fd < 0) return failBadName;
@@ -278,6 +280,16 @@ int readLine(LineReader& reader, std::string& line, bool& reachedEnd) {
         line.resize(reader.lineLimit);
     }
     return endLine(reader, reachedEnd);
+}
+
+} // namespace
+
+int readLine(LineReader& reader, std::string& line, bool& reachedEnd) {
+    return readLineInto(reader, line, reachedEnd);
+}
+
+int readLine(LineReader& reader, std::pmr::string& line, bool& reachedEnd) {
+    return readLineInto(reader, line, reachedEnd);
 }
 
 void closeReader(LineReader& reader) {

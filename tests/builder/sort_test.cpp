@@ -40,8 +40,10 @@ void fill(builder::BuilderState& b, const std::vector<std::string>& lines) {
 }
 
 std::vector<std::string> sorted(const builder::BuilderState& b) {
-    return std::vector<std::string>(b.entryLines.begin() + 1,
-                                    b.entryLines.begin() + 1 + b.entryCount);
+    std::vector<std::string> lines;
+    for (int i = 1; i <= b.entryCount; ++i)
+        lines.emplace_back(b.entryLines[i]);
+    return lines;
 }
 
 TEST(SortEntries, AscendingAndStable) {
@@ -72,7 +74,7 @@ TEST(SortEntries, AscendingAndStable) {
         builder::sortEntries(b);
         EXPECT_EQ(sorted(b), c.expected) << c.name;
         for (int i = 1; i <= b.entryCount; ++i)
-            EXPECT_EQ(b.entryValues[i], std::stod(b.entryLines[i].substr(0, 6)))
+            EXPECT_EQ(b.entryValues[i], std::stod(std::string(b.entryLines[i].substr(0, 6))))
                 << c.name << ": values move with texts";
     }
 }
@@ -93,7 +95,7 @@ TEST(SortEntries, ExchangesAndEchoesWithoutAllocating) {
     std::fclose(b.screen.file);
     EXPECT_EQ(during, 0);
     for (int i = 1; i <= builder::maxEntries; ++i)
-        ASSERT_EQ(b.entryLines[i],
+        ASSERT_EQ(std::string_view(b.entryLines[i]),
                   std::to_string(10000 + i) + " - Station number " + std::to_string(i));
 }
 
@@ -139,7 +141,7 @@ TEST(OrderByValue, GivesTheInsertionSortsOrderForAnyValues) {
         builder::orderByValue(b);
         std::vector<std::pair<double, int>> got;
         for (int i = 1; i <= b.entryCount; ++i)
-            got.emplace_back(b.entryValues[i], std::stoi(b.entryLines[i]));
+            got.emplace_back(b.entryValues[i], std::stoi(std::string(b.entryLines[i])));
         EXPECT_EQ(got, insertionOrder(entries)) << c.name;
     }
 }
