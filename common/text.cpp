@@ -91,12 +91,17 @@ double wholeNumberAtStart(std::string_view text) {
     return static_cast<double>(value);
 }
 
-// strtod with "." for the decimal point in whatever locale the program has
-// taken (the viewer takes the user's for its terminal).
+// Numbers are read and written with "." for the decimal point in whatever
+// locale the program has taken (the viewer takes the user's for its
+// terminal): the C library's conversions run in this one meanwhile.
+locale_t pointNumbers() {
+    static const locale_t numbers = ::newlocale(LC_NUMERIC_MASK, "C", locale_t{});
+    return numbers;
+}
+
 double readDouble(const std::string& number) {
-    static const locale_t cNumbers = ::newlocale(LC_NUMERIC_MASK, "C", locale_t{});
-    if (!cNumbers) return std::strtod(number.c_str(), nullptr);
-    locale_t previous = ::uselocale(cNumbers);
+    if (!pointNumbers()) return std::strtod(number.c_str(), nullptr);
+    locale_t previous = ::uselocale(pointNumbers());
     double value = std::strtod(number.c_str(), nullptr);
     ::uselocale(previous);
     return value;
@@ -129,7 +134,9 @@ char* putWholeNumber(double value, char* buffer, char* bufferEnd) {
 // shows.
 std::string otherNumberText(double value) {
     char buffer[64];
+    locale_t previous = pointNumbers() ? ::uselocale(pointNumbers()) : locale_t{};
     std::snprintf(buffer, sizeof buffer, "%.7G", std::fabs(value));
+    if (previous) ::uselocale(previous);
     std::string text = buffer;
     std::size_t exponentAt = text.find('E');
     std::string exponentPart = exponentAt == std::string::npos ? "" : text.substr(exponentAt);

@@ -1,5 +1,9 @@
+#include <clocale>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <string>
 
 #include "common/text.h"
 
@@ -102,6 +106,35 @@ TEST(NumberText, BlankOrMinusNoLeadingZeroNoTrailingZeros) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(common::numberText(c.value), c.expected) << c.value;
+}
+
+// A program that has taken a locale with a decimal comma (the viewer takes
+// the user's) still reads and writes numbers with a point. The locale is
+// made for the test with localedef; where that cannot be done, the test is
+// skipped.
+TEST(NumberText, APointInALocaleWithADecimalComma) {
+    char folder[] = "/tmp/numbers-locale-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    std::string made = std::string(folder) + "/de_DE.UTF-8";
+    std::string command = "localedef -i de_DE -f UTF-8 '" + made + "' >/dev/null 2>&1";
+    bool haveLocale = std::system(command.c_str()) == 0 && ::setenv("LOCPATH", folder, 1) == 0 &&
+                      std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+    char comma[8] = "";
+    if (haveLocale) std::snprintf(comma, sizeof comma, "%.1f", 0.5);
+    if (haveLocale && std::string(comma) == "0,5") {
+        EXPECT_EQ(common::numberText(0.5), " .5");
+        EXPECT_EQ(common::numberText(-2.5), "-2.5");
+        EXPECT_EQ(common::numberText(9535.1), " 9535.1");
+        EXPECT_EQ(common::numberText(1e20), " 1E+20");
+        EXPECT_EQ(common::numberText(12), " 12");
+        EXPECT_DOUBLE_EQ(common::numericValue("9535.1 kHz"), 9535.1);
+        EXPECT_DOUBLE_EQ(common::numericValue("1.5E3"), 1500);
+    }
+    std::setlocale(LC_ALL, "C");
+    ::unsetenv("LOCPATH");
+    std::system(("rm -rf '" + std::string(folder) + "'").c_str());
+    if (!haveLocale || std::string(comma) != "0,5")
+        GTEST_SKIP() << "no locale with a decimal comma could be made here";
 }
 
 TEST(FixedField, CutsOrFillsWithBlanks) {
