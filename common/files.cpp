@@ -201,10 +201,6 @@ bool fillBuffer(LineReader& reader, int& failure) {
     return got > 0;
 }
 
-} // namespace
-
-namespace {
-
 // After a line: whether a byte follows it, which may take reading the next
 // piece of the file.
 int endLine(LineReader& reader, bool& reachedEnd) {
@@ -214,10 +210,6 @@ int endLine(LineReader& reader, bool& reachedEnd) {
     reachedEnd = reader.atEnd;
     return 0;
 }
-
-} // namespace
-
-namespace {
 
 template <class Text> int readLineInto(LineReader& reader, Text& line, bool& reachedEnd) {
     line.clear();

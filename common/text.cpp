@@ -93,18 +93,24 @@ double wholeNumberAtStart(std::string_view text) {
 
 // Numbers are read and written with "." for the decimal point in whatever
 // locale the program has taken (the viewer takes the user's for its
-// terminal): the C library's conversions run in this one meanwhile.
-locale_t pointNumbers() {
-    static const locale_t numbers = ::newlocale(LC_NUMERIC_MASK, "C", locale_t{});
-    return numbers;
-}
+// terminal): while one of these lives, the C library's conversions on this
+// thread use the C locale's numbers.
+struct PointNumbers {
+    locale_t previous = locale_t{};
+    PointNumbers() {
+        static const locale_t numbers = ::newlocale(LC_NUMERIC_MASK, "C", locale_t{});
+        if (numbers) previous = ::uselocale(numbers);
+    }
+    ~PointNumbers() {
+        if (previous) ::uselocale(previous);
+    }
+    PointNumbers(const PointNumbers&) = delete;
+    PointNumbers& operator=(const PointNumbers&) = delete;
+};
 
 double readDouble(const std::string& number) {
-    if (!pointNumbers()) return std::strtod(number.c_str(), nullptr);
-    locale_t previous = ::uselocale(pointNumbers());
-    double value = std::strtod(number.c_str(), nullptr);
-    ::uselocale(previous);
-    return value;
+    PointNumbers point;
+    return std::strtod(number.c_str(), nullptr);
 }
 
 } // namespace
@@ -134,9 +140,10 @@ char* putWholeNumber(double value, char* buffer, char* bufferEnd) {
 // shows.
 std::string otherNumberText(double value) {
     char buffer[64];
-    locale_t previous = pointNumbers() ? ::uselocale(pointNumbers()) : locale_t{};
-    std::snprintf(buffer, sizeof buffer, "%.7G", std::fabs(value));
-    if (previous) ::uselocale(previous);
+    {
+        PointNumbers point;
+        std::snprintf(buffer, sizeof buffer, "%.7G", std::fabs(value));
+    }
     std::string text = buffer;
     std::size_t exponentAt = text.find('E');
     std::string exponentPart = exponentAt == std::string::npos ? "" : text.substr(exponentAt);

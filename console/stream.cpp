@@ -111,7 +111,7 @@ void sendOutOfLine(Stream& s, const char* bytes, std::size_t size) {
 
 // Sends bytes as they are: straight into the buffer when they fit there.
 [[gnu::always_inline]] inline void send(Stream& s, const char* bytes, std::size_t size) {
-    if (s.file && !s.sink && !s.gone && size <= s.pending.size() - s.pendingSize) {
+    if (size <= bufferRoom(s)) {
         copyShort(s.pending.data() + s.pendingSize, bytes, size);
         s.pendingSize += size;
         return;
@@ -246,11 +246,16 @@ void sendNewColour(Stream& s) {
     return all;
 }
 
+// The columns left in the current row (0 when it is full).
+[[gnu::always_inline]] inline std::size_t roomInRow(const Stream& s) {
+    return static_cast<std::size_t>(std::max(streamColumns + 1 - s.column, 0));
+}
+
 // Up to the rest of the row of CP437 text, sent as one run of UTF-8: plain
 // ASCII as it stands, the other codes by their UTF-8 forms.
 std::size_t putRowOfText(Stream& s, std::string_view text) {
     breakFullRow(s);
-    std::size_t count = std::min<std::size_t>(text.size(), streamColumns + 1 - s.column);
+    std::size_t count = std::min(text.size(), roomInRow(s));
     s.column += static_cast<int>(count);
     std::size_t plain = plainPrefix(text.substr(0, count));
     if (plain == count) {
@@ -268,11 +273,6 @@ std::size_t putRowOfText(Stream& s, std::string_view text) {
     }
     send(s, run, used);
     return count;
-}
-
-// The columns left in the current row (0 when it is full).
-[[gnu::always_inline]] inline std::size_t roomInRow(const Stream& s) {
-    return static_cast<std::size_t>(std::max(streamColumns + 1 - s.column, 0));
 }
 
 // Plain ASCII text that runs past the end of the row, row by row.
@@ -298,17 +298,6 @@ void putPlainRows(Stream& s, std::string_view text) {
 
 constexpr char blankRow[streamColumns + 1] = "                                        "
                                              "                                        ";
-
-// Blanks, row by row.
-[[gnu::always_inline]] inline void putBlanks(Stream& s, int count) {
-    while (count > 0) {
-        breakFullRow(s);
-        int run = std::min(count, streamColumns + 1 - s.column);
-        send(s, blankRow, static_cast<std::size_t>(run));
-        s.column += run;
-        count -= run;
-    }
-}
 
 // CP437 text with codes other than plain ASCII, row by row.
 void putCp437Text(Stream& s, std::string_view text) {
@@ -401,7 +390,13 @@ void writeName(Stream& s, std::string_view name) {
 
 void writeBlanks(Stream& s, int count) {
     sendColour(s);
-    putBlanks(s, count);
+    while (count > 0) {
+        breakFullRow(s);
+        auto run = std::min(static_cast<std::size_t>(count), roomInRow(s));
+        send(s, blankRow, run);
+        s.column += static_cast<int>(run);
+        count -= static_cast<int>(run);
+    }
 }
 
 void lineEnd(Stream& s) {
