@@ -33,7 +33,7 @@ cp KORVELIN.DAT /tmp/korvelin-old-$$
 trap 'cleanup; rm -f /tmp/korvelin-old-$$' EXIT
 
 start_window "cd '$dir' && '$korvelin' BIG.LOG; echo rc=\$?; sleep 60"
-wait_for "ERROR # 61 IN LINE #" 300
+wait_for "ERROR # 61 IN LINE #" 30
 screen | tr -d "\n" | grep -oE "ERROR # 61 IN LINE # [0-9]+"
 sleep 0.3
 screen | grep -qF "Seconds" && fail "the run went on without a key"
@@ -41,7 +41,7 @@ screen | grep -qF "Seconds" && fail "the run went on without a key"
 # the disk full, and a signal there would leave it for ever.
 ls | grep -q '^KORVELIN\.DAT\.' && fail "a half-written list stays while the key is awaited"
 tmux -L "$sock" send-keys x
-wait_for "rc=" 100
+wait_for "rc=" 10
 screen | grep -qF "rc=1" || fail "exit status"
 screen | tr -d " \n" | grep -qF "Time-0minutesand" || fail "elapsed time after the key"
 cmp KORVELIN.DAT /tmp/korvelin-old-$$ || fail "the old list changed"

@@ -8,21 +8,16 @@ start_window() { # command
 
 screen() { tmux -L "$sock" capture-pane -p; }
 
-wait_for() { # text [tries of 0.1 s]
-    local tries=${2:-100}
-    for ((i = 0; i < tries; i++)); do
-        screen | grep -qF -- "$1" && return 0
-        sleep 0.1
-    done
-    echo "FAIL: '$1' did not appear. The screen:"
-    screen
-    exit 1
-}
-
 fail() {
     echo "FAIL: $*"
     screen
     exit 1
+}
+
+. "$(dirname "${BASH_SOURCE[0]}")/wait_lib.sh"
+
+wait_for() { # text [seconds, 10 unless given]
+    tries=$((${2:-10} * 20)) wait_until "'$1' did not appear" screen_holds "$1"
 }
 
 stop_window() { tmux -L "$sock" kill-server 2>/dev/null || true; }

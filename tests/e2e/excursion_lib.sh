@@ -23,22 +23,10 @@ keys() { tmx send-keys -t "s$session" "$@"; }
 inside() { screen | sed -n '1,23p'; }
 
 # Waits up to 10 s until any row holds the fixed text $1.
-wait_for_text() {
-    for _ in $(seq 200); do
-        screen | grep -qF -- "$1" && return 0
-        sleep 0.05
-    done
-    fail "the screen never showed \"$1\""
-}
+wait_for_text() { wait_until "the screen never showed \"$1\"" screen_holds "$1"; }
 
 # Waits up to 10 s until row $1 no longer holds the fixed text $2.
-wait_gone() {
-    for _ in $(seq 200); do
-        row "$1" | grep -qF -- "$2" || return 0
-        sleep 0.05
-    done
-    fail "row $1 kept showing \"$2\""
-}
+wait_gone() { wait_until "row $1 kept showing \"$2\"" row_lacks "$1" "$2"; }
 
 # ASIA.LOG: Radio Example on 9535 and 11720 in English at 13:30 UTC.
 write_example_schedule() {

@@ -45,32 +45,13 @@ fail() {
     exit 1
 }
 
+. "$(dirname "${BASH_SOURCE[0]}")/wait_lib.sh"
+
 # Waits up to 10 s until the screen holds the fixed text $1.
-wait_for() {
-    for _ in $(seq 100); do
-        screen | grep -qF -- "$1" && return 0
-        sleep 0.1
-    done
-    fail "the screen never showed \"$1\""
-}
+wait_for() { wait_until "the screen never showed \"$1\"" screen_holds "$1"; }
 
 # Waits up to 10 s until the screen no longer holds the fixed text $1.
-wait_gone() {
-    for _ in $(seq 100); do
-        screen | grep -qF -- "$1" || return 0
-        sleep 0.1
-    done
-    fail "the screen kept showing \"$1\""
-}
-
-# Waits up to 10 s until the file $1 exists and is not empty.
-wait_for_file() {
-    for _ in $(seq 100); do
-        [ -s "$1" ] && return 0
-        sleep 0.1
-    done
-    fail "$1 was never written"
-}
+wait_gone() { wait_until "the screen kept showing \"$1\"" screen_lacks "$1"; }
 
 # After the program: the terminal is back in normal mode (canonical input,
 # echo, CR to NL on input, cursor shown, keypad mode off, normal screen).

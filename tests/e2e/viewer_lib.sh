@@ -22,23 +22,10 @@ fail() {
     exit 1
 }
 
-# Waits up to 10 s until row $1 holds the text $2.
-wait_for_row() {
-    for _ in $(seq 200); do
-        row "$1" | grep -qF -- "$2" && return 0
-        sleep 0.05
-    done
-    fail "row $1 never showed \"$2\""
-}
+. "$(dirname "${BASH_SOURCE[0]}")/wait_lib.sh"
 
-# Waits up to 10 s until the file $1 exists and is not empty.
-wait_for_file() {
-    for _ in $(seq 200); do
-        [ -s "$1" ] && return 0
-        sleep 0.05
-    done
-    fail "$1 was never written"
-}
+# Waits up to 10 s until row $1 holds the text $2.
+wait_for_row() { wait_until "row $1 never showed \"$2\"" row_holds "$1" "$2"; }
 
 # Sends a key and waits until row $2 shows $3. The viewer drops keys typed
 # while it builds a page, so it is given a moment to wait again.
