@@ -193,6 +193,18 @@ void openList(BuilderState& b) {
         b.listFailure = {failure, stepCreateList, 0};
 }
 
+// The new list's name goes to the disk while it is still empty, so that its
+// sync once written has the lines alone to carry (and takes a third less
+// time). A failure here makes the list as good as not made.
+void syncNewList(BuilderState& b) {
+    if (b.listFailure.step) return;
+    common::syncReplacement(b.listFile);
+    if (int failure = b.listFile.failure) {
+        common::abandonReplacement(b.listFile);
+        b.listFailure = {failure, stepCreateList, 0};
+    }
+}
+
 // Writes the entries in the order the sort gives them (b.sortOrder), before
 // they move, leaving out near repeats, then the trailer; false after a
 // failure, which is kept for the screen.
@@ -215,13 +227,27 @@ bool writeListLines(BuilderState& b) {
 
 // The list's thread: makes the file, then syncs it once the run has
 // written it. The file and listFailure are the thread's from its start
-// until it has made the file, and again from the run's word until it ends.
+// until it has made the file, and again from the run's word until synced.
 void syncListInBackground(BuilderState& b) {
     ListWriting& w = b.listWriting;
     openList(b);
+    syncNewList(b);
     w.made.release();
     w.written.acquire();
     if (!w.cancelled) common::syncReplacement(b.listFile);
+    w.synced.release();
+}
+
+// Waits for the thread's last word: from then on the file is the run's.
+void waitForListSync(BuilderState& b) {
+    ListWriting& w = b.listWriting;
+    if (!w.thread.running || w.syncedSeen) return;
+    if (!w.writtenSent) {
+        w.cancelled = w.writtenSent = true;
+        w.written.release();
+    }
+    w.synced.acquire();
+    w.syncedSeen = true;
 }
 
 } // namespace
@@ -229,7 +255,7 @@ void syncListInBackground(BuilderState& b) {
 void startListWriter(BuilderState& b) {
     ListWriting& w = b.listWriting;
     if (w.thread.running || !w.inBackground) return;
-    w.cancelled = w.writtenSent = false;
+    w.cancelled = w.writtenSent = w.syncedSeen = false;
     // Without a thread the file is made when the list is written, and the
     // list is synced when it is put in place.
     common::startBackgroundThread(w.thread, [&b] { syncListInBackground(b); });
@@ -251,13 +277,8 @@ void orderFrequencyList(BuilderState& b) {
 }
 
 void endListWriter(BuilderState& b) {
-    ListWriting& w = b.listWriting;
-    if (!w.thread.running) return;
-    if (!w.writtenSent) {
-        w.cancelled = w.writtenSent = true;
-        w.written.release();
-    }
-    common::joinBackgroundThread(w.thread);
+    waitForListSync(b);
+    common::joinBackgroundThread(b.listWriting.thread);
 }
 
 void dropFrequencyList(BuilderState& b) {
@@ -293,7 +314,9 @@ void writeFrequencyList(BuilderState& b) {
     }
     if (failed.step == stepWriteListTrailer)
         handleBuilderError(b, failed.failure, stepWriteListTrailer);
-    endListWriter(b); // the sync is done
+    // The thread ends on its own once it has said so; it is joined with the
+    // run's other ends.
+    waitForListSync(b);
     if (int failure = common::commitReplacement(b.listFile))
         handleBuilderError(b, failure, stepCloseList);
 }

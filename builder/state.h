@@ -88,8 +88,10 @@ struct ListWriting {
     common::BackgroundThread thread;
     std::binary_semaphore made{0};    // the thread has made the file (or failed to)
     std::binary_semaphore written{0}; // the run has written the list, or ends without one
+    std::binary_semaphore synced{0};  // the thread is done with the file: its last word
     bool cancelled = false;           // nothing is to be synced
     bool writtenSent = false;         // the run's view: written was released
+    bool syncedSeen = false;          // the run's view: synced was acquired
     bool inBackground = true;         // tests turn it off: the list is then made in place
 };
 
