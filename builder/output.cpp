@@ -193,18 +193,6 @@ void openList(BuilderState& b) {
         b.listFailure = {failure, stepCreateList, 0};
 }
 
-// The new list's name goes to the disk while it is still empty, so that its
-// sync once written has the lines alone to carry (and takes a third less
-// time). A failure here makes the list as good as not made.
-void syncNewList(BuilderState& b) {
-    if (b.listFailure.step) return;
-    common::syncReplacement(b.listFile);
-    if (int failure = b.listFile.failure) {
-        common::abandonReplacement(b.listFile);
-        b.listFailure = {failure, stepCreateList, 0};
-    }
-}
-
 // Writes the entries in the order the sort gives them (b.sortOrder), before
 // they move, leaving out near repeats, then the trailer; false after a
 // failure, which is kept for the screen.
@@ -228,13 +216,21 @@ bool writeListLines(BuilderState& b) {
 // The list's thread: makes the file, then syncs it once the run has
 // written it. The file and listFailure are the thread's from its start
 // until it has made the file, and again from the run's word until synced.
+// Meanwhile the new file's name goes to the disk while the file is still
+// empty (through its descriptor, which stays open until the thread is
+// done), so that the sync of the written list has the lines alone to carry
+// and takes a third less time; a failure of it fails that sync.
 void syncListInBackground(BuilderState& b) {
     ListWriting& w = b.listWriting;
     openList(b);
-    syncNewList(b);
+    const int fd = b.listFailure.step ? -1 : b.listFile.fd;
     w.made.release();
+    const int nameFailure = fd >= 0 ? common::syncDescriptor(fd) : 0;
     w.written.acquire();
-    if (!w.cancelled) common::syncReplacement(b.listFile);
+    if (!w.cancelled) {
+        if (nameFailure && !b.listFile.failure) b.listFile.failure = nameFailure;
+        common::syncReplacement(b.listFile);
+    }
     w.synced.release();
 }
 

@@ -433,6 +433,10 @@ int closeWriter(LineWriter& writer) {
     return failure;
 }
 
+int syncDescriptor(int fd) {
+    return ::fsync(fd) == 0 ? 0 : failureOfErrno(errno);
+}
+
 void syncReplacement(LineWriter& writer) {
     if (writer.fd < 0 || flushWriter(writer)) return;
     if (::fsync(writer.fd) != 0) {

@@ -127,6 +127,11 @@ int closeWriter(LineWriter& writer);
 // then only puts it in place; a failure shows at the commit.
 void syncReplacement(LineWriter& writer);
 
+// Syncs a file to the disk as it stands there, through its descriptor
+// alone, so that a thread may do it while another fills the writer's
+// buffer; 0 or a failure code.
+int syncDescriptor(int fd);
+
 // Flushes a replacement, syncs it to the disk (unless syncReplacement has
 // and nothing was written since), closes it and renames it over its target;
 // 0 or a failure code. On failure the new file is removed and the target is
