@@ -5,10 +5,11 @@
 # while the list is written, a screen that goes away, names in UTF-8. Each
 # row checks the exit status, what is left in the folder and the bytes of
 # the frequency list.
-#   builder_situations.sh PATH_TO_KORVELIN
+#   builder_situations.sh PATH_TO_KORVELIN PATH_TO_FAILING_SYNC_LIBRARY
 set -u
-K=$(realpath "${1:?usage: builder_situations.sh PATH_TO_KORVELIN}")
-export K LC_ALL=C.UTF-8
+K=$(realpath "${1:?usage: builder_situations.sh PATH_TO_KORVELIN PATH_TO_FAILING_SYNC_LIBRARY}")
+failingSync=$(realpath "${2:?usage: builder_situations.sh PATH_TO_KORVELIN PATH_TO_FAILING_SYNC_LIBRARY}")
+export K failingSync LC_ALL=C.UTF-8
 failures=0
 
 # A small schedule and its list; the old list a run must replace or keep.
@@ -160,13 +161,13 @@ syncedBeforeRename() { # strace -f output
         # Each line starts with its thread; a call that another interrupts
         # ends on a later line of the same thread ("<... fsync resumed>").
         { pid = $1; sub(/^[0-9]+ +/, "") }
-        /^<\.\.\. [a-z0-9]+ resumed>/ { $0 = call[pid] $0; sub(/<unfinished \.\.\.><\.\.\. [a-z0-9]+ resumed>/, "") }
+        /^<\.\.\. [a-z0-9]+ resumed>/ { $0 = call[pid] $0; sub(/ *<unfinished \.\.\.><\.\.\. [a-z0-9]+ resumed> */, "") }
         /<unfinished \.\.\.>$/ { call[pid] = $0; next }
         /^openat\(.*"KORVELIN\.DAT\.[^"]*"/ { fd = $NF; synced = 0; wrote = 0 }
         fd != "" && $0 ~ "^write\\(" fd "," { wrote = 1; synced = 0 }
         fd != "" && $0 ~ "^fsync\\(" fd "\\) += 0" && wrote { synced = 1 }
         /RENAME_EXCHANGE/ { exchanged = 1 }
-        /^rename\("KORVELIN\.DAT\.[^"]*", "KORVELIN\.DAT"\) = 0/ { renamed = synced }
+        /^rename\("KORVELIN\.DAT\.[^"]*", "KORVELIN\.DAT"\) += 0/ { renamed = synced }
         END { exit !(renamed && !exchanged) }' "$1"
 }
 export -f syncedBeforeRename
@@ -177,6 +178,24 @@ row "the new list is on the disk before it takes the old one's name" \
      strace -f -o trace -e trace=openat,write,fsync,fdatasync,rename,renameat,renameat2 "$K" a.log >screen' \
     0 "A.LOG KORVELIN.DAT screen trace" KORVELIN.DAT "$radioList" \
     'syncedBeforeRename trace'
+
+# A disk that fails to sync: the list is never put in place, the run says
+# so and fails; also when only the first sync fails, the one that puts the
+# new list's name on the disk while the list is empty. (A sanitizer build's
+# runtime must come first among the libraries loaded: it is told to allow
+# this one.)
+failingSyncs() { # count ("" for every sync)
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+        FAILED_SYNCS=$1 LD_PRELOAD="$failingSync" "$K" a.log >screen
+}
+export -f failingSyncs
+for failed in "" 1; do
+    row "a disk that fails ${failed:-every} sync keeps the old list, and the run says so" \
+        'printf "$radio" >A.LOG' \
+        "failingSyncs '$failed'" \
+        1 "A.LOG KORVELIN.DAT screen" KORVELIN.DAT "$oldList" \
+        'grep -qF "ERROR # 57 IN LINE # 430" screen'
+done
 
 row "SIGTERM while the list is shown leaves the old list and nothing else" \
     'bigLog BIG.LOG' \
