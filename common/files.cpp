@@ -439,8 +439,8 @@ int syncDescriptor(int fd) {
 
 void syncReplacement(LineWriter& writer) {
     if (writer.fd < 0 || flushWriter(writer)) return;
-    if (::fsync(writer.fd) != 0) {
-        writer.failure = failureOfErrno(errno);
+    if (int failure = syncDescriptor(writer.fd)) {
+        writer.failure = failure;
         return;
     }
     writer.synced = true;
@@ -453,8 +453,7 @@ int commitReplacement(LineWriter& writer) {
     // loss just after the run finds the old list or the new one, never an
     // empty file. Only a file that was written, synced and closed without a
     // failure is put in place.
-    if (open && !failure && !writer.synced && ::fsync(writer.fd) != 0)
-        failure = failureOfErrno(errno);
+    if (open && !failure && !writer.synced) failure = syncDescriptor(writer.fd);
     int closeFailure = closeWriter(writer);
     if (!failure) failure = closeFailure;
     if (!failure && ::rename(writer.path.c_str(), writer.targetPath.c_str()) != 0)
