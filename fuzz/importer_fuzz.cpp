@@ -7,7 +7,8 @@
 // those files or HELP; a run that fails leaves the folder as it was.
 //
 // Input: a byte of choices (bit 0 a disk that fills, bits 1-2 the grouping,
-// bit 3 utility transmissions kept, bit 4 an earlier run's files), then the
+// bit 3 utility transmissions kept, bit 4 an earlier run's files, bit 5 a
+// fixed UTC offset instead of TZ), then the
 // list; the disk's room comes from the end of the input.
 #include <filesystem>
 #include <fuzzer/FuzzedDataProvider.h>
@@ -117,6 +118,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const char* groupings[] = {"band", "target", "station", "band"};
     arguments.push_back(groupings[(choices >> 1) & 3]);
     if (choices & 8) arguments.push_back("--utility");
+    bool fixedOffset = choices & 32;
+    if (fixedOffset) {
+        arguments.push_back("--utc-offset");
+        arguments.push_back("3.5");
+    }
     arguments.push_back("LIST.CSV");
     arguments.push_back(folder);
     importer::ImporterState s;
@@ -125,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!importer::parseOptions(arguments, s.options, message, help, version))
         fail("options refused: " + message);
     s.madeAt = "2024-03-15 10:00 UTC";
-    importer::ZoneAndEditor here{"UTC", "0", true, "+0000", "vi"};
+    importer::ZoneAndEditor here{"UTC", "0", true, "+0000", "vi", "UTC, UTC+0000"};
     std::ostringstream out, err;
     common::limitWrittenBytesForTesting(room);
     int status = importer::runImporter(s, here, out, err);
@@ -134,6 +140,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::map<std::string, std::string> after = folderFiles();
     if (status == 0) {
         checkRun(after);
+        std::vector<std::string> values = fuzzing::configurationValues(after["CONFIG.TRV"]);
+        if (values[1] != (fixedOffset ? "UTC " : "TZ ") || values[2] != (fixedOffset ? "3.5 " : "TZ "))
+            fail("the zone settings are '" + shown(values[1]) + "' and '" + shown(values[2]) + "'");
     } else if (after != before) {
         fail("a failed run changed the folder: " + shown(err.str()));
     }
