@@ -26,7 +26,7 @@ struct ScriptedKey {
 
 struct ScriptedBackend : Backend {
     std::deque<ScriptedKey> keys;
-    std::int64_t nowMs = 0;         // the clock, in ms since 1970-01-01 00:00 UTC
+    std::int64_t nowMs = 0; // the clock, in ms since 1970-01-01 00:00 UTC
     // The zone the clock is shown in: UTC itself (so a local time set is the
     // moment), or, when set, the zone of this process (TZ) through the C
     // library, with its daylight saving and its odd offsets.

@@ -63,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         };
         if (v.zoneLabelFromClock != saysZone(1)) fail("setting 1 is taken for TZ wrongly");
         if (v.utcFromClock != saysZone(2)) fail("setting 2 is taken for TZ wrongly");
-        if (v.zoneLabel.size() > (v.zoneLabelFromClock ? 5u : 3u)) fail("the zone label is too long");
+        if (v.zoneLabel.size() > (v.zoneLabelFromClock ? 5u : 3u))
+            fail("the zone label is too long");
     }
     if (!started || !isLocalName(v.logFileName)) return 0;
 

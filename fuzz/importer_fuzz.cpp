@@ -141,7 +141,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (status == 0) {
         checkRun(after);
         std::vector<std::string> values = fuzzing::configurationValues(after["CONFIG.TRV"]);
-        if (values[1] != (fixedOffset ? "UTC " : "TZ ") || values[2] != (fixedOffset ? "3.5 " : "TZ "))
+        if (values[1] != (fixedOffset ? "UTC " : "TZ ") ||
+            values[2] != (fixedOffset ? "3.5 " : "TZ "))
             fail("the zone settings are '" + shown(values[1]) + "' and '" + shown(values[2]) + "'");
     } else if (after != before) {
         fail("a failed run changed the folder: " + shown(err.str()));

@@ -88,8 +88,8 @@ void computeSearchTime(ViewerState& v) {
     v.selectedHalfHour = halfHourIndex(now.hour, now.minute);
     // The day of the moment the search time stands for: the local date and
     // clock moved to UTC and by the shift, whole days included.
-    v.dayTag = dayTagOf(
-        utcDayOf(now.year, now.month, now.day, now.hour, now.minute, offset, v.timeShift));
+    v.dayTag =
+        dayTagOf(utcDayOf(now.year, now.month, now.day, now.hour, now.minute, offset, v.timeShift));
     drawBottomTags(v);
 }
 

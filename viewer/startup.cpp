@@ -59,9 +59,9 @@ void prepareViewer(ViewerState& v, const std::string& commandTail) {
     readConfiguration(v);
     // TZ names the computer's time zone; any other label is shown as written.
     v.zoneLabelFromClock = saysTimeZone(v.configLines[zoneLine]);
-    v.zoneLabel = v.zoneLabelFromClock ? console::localTime(v.console).zone.substr(
-                                             0, zoneAbbreviationLength)
-                                       : v.configLines[zoneLine].substr(0, 3);
+    v.zoneLabel = v.zoneLabelFromClock
+                      ? console::localTime(v.console).zone.substr(0, zoneAbbreviationLength)
+                      : v.configLines[zoneLine].substr(0, 3);
     v.blankDelayMinutes = common::numericValue(v.configLines[delayLine]);
     v.languageLetter = v.configLines[letterLine].substr(0, 1);
     v.logFileName = v.configLines[firstFileLine];

@@ -367,7 +367,7 @@ TEST(ZoneClock, TheLocalTimeOfAMomentAndItsUtcComeFromTheCLibrary) {
         const char* zone;
         int utcHour, utcMinute; // on 15 January or July 2025
         int month;
-        const char* local;      // date and time
+        const char* local; // date and time
         long offsetSeconds;
         const char* abbreviation;
     } cases[] = {
@@ -381,8 +381,8 @@ TEST(ZoneClock, TheLocalTimeOfAMomentAndItsUtcComeFromTheCLibrary) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.zone);
         ProcessZone zone(k.zone);
-        std::int64_t moment =
-            common::daysSince1970(2025, k.month, 15) * 86400 + k.utcHour * 3600 + k.utcMinute * 60 + 30;
+        std::int64_t moment = common::daysSince1970(2025, k.month, 15) * 86400 + k.utcHour * 3600 +
+                              k.utcMinute * 60 + 30;
         console::LocalTime local = console::localTimeOfMoment(moment, 250);
         EXPECT_EQ(console::clockDate(local) + " " + console::clockTime(local), k.local);
         EXPECT_EQ(local.utcOffsetSeconds, k.offsetSeconds);

@@ -37,14 +37,16 @@ TEST(Offset, AFixedNumberIsWrittenSoThatTheViewerReadsItWhole) {
         bool valid;
         const char* text;
     };
+    // clang-format off
     const Case cases[] = {
         {"-1", true, "-1"},   {"8", true, "8"},     {"+8", true, "8"},    {"0", true, "0"},
         {"3.5", true, "3.5"}, {"-0.5", true, "-.5"}, {"0.5", true, ".5"}, {"-10", true, "-10"},
         {"12", true, "12"},   {"-14", true, "-14"}, {"9.50", true, "9.5"},
         {"-5.5", false, ""},  // four characters: the viewer would read -5
-        {"10.5", false, ""},  {"5.75", false, ""}, {"16", false, ""},   {"-16", false, ""},
-        {"", false, ""},      {"TZ", false, ""},   {"1h", false, ""},   {"nan", false, ""},
+        {"10.5", false, ""},  {"5.75", false, ""},  {"16", false, ""},   {"-16", false, ""},
+        {"", false, ""},      {"TZ", false, ""},    {"1h", false, ""},   {"nan", false, ""},
     };
+    // clang-format on
     for (const Case& c : cases) {
         std::string text;
         EXPECT_EQ(importer::fixedOffsetText(c.hours, text), c.valid) << c.hours;

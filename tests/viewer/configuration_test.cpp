@@ -105,7 +105,7 @@ TEST_F(ConfigurationTest, TzInTheFirstTwoSettingsFollowsTheComputersZone) {
         {"tz  zone", "-1  offset", true, false, "UTC", -1},
         {"CET  zone", "tZ  offset", false, true, "CET", 0},
         {"TZX  zone", "TZ5  offset", false, false, "TZX", 0}, // not the word alone
-        {"TZ", "TZ", false, false, "", 0},                   // no pair of blanks: empty values
+        {"TZ", "TZ", false, false, "", 0},                    // no pair of blanks: empty values
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.zone) + " / " + c.offset);

@@ -71,9 +71,8 @@ TEST(TimeZoneWord, TzInAnyCaseWithItsFinalBlank) {
     struct Case {
         const char* value;
         bool says;
-    } cases[] = {{"TZ ", true}, {"tz ", true}, {"Tz ", true},  {"tZ ", true},
-                 {"TZ", false}, {"", false},   {"TZA ", false}, {" TZ ", false},
-                 {"-1 ", false}, {"UTC ", false}};
+    } cases[] = {{"TZ ", true}, {"tz ", true},   {"Tz ", true},   {"tZ ", true},  {"TZ", false},
+                 {"", false},   {"TZA ", false}, {" TZ ", false}, {"-1 ", false}, {"UTC ", false}};
     for (const Case& c : cases)
         EXPECT_EQ(viewer::saysTimeZone(c.value), c.says) << "'" << c.value << "'";
 }
@@ -178,7 +177,8 @@ TEST_P(ZoneJourneys, EveryHalfHourOnceAtItsTrueTime) {
     run.backend.zoneFromLibrary = true;
     run.backend.recording = true;
     // The screen must not blank: the test reads what it shows.
-    writeLines("CONFIG.TRV", configurationLines({{1, "TZ  zone"}, {2, "TZ  offset"}, {3, "999  minutes"}}));
+    writeLines("CONFIG.TRV",
+               configurationLines({{1, "TZ  zone"}, {2, "TZ  offset"}, {3, "999  minutes"}}));
     writeLines("ASIA.LOG", dayOfHalfHours());
     console::setClock(run.backend, j.year, j.month, j.day, j.hour, j.minute, j.second);
     console::endAfterSeconds(run.backend, j.seconds);
@@ -189,8 +189,8 @@ TEST_P(ZoneJourneys, EveryHalfHourOnceAtItsTrueTime) {
     for (const auto& [ms, page] : run.backend.drawn) {
         if (!shown.empty() && shown.back().first == ms) {
             shown.back().second = &page;
-        } else if (shown.empty() || console::rowText(*shown.back().second, 3) !=
-                                        console::rowText(page, 3)) {
+        } else if (shown.empty() ||
+                   console::rowText(*shown.back().second, 3) != console::rowText(page, 3)) {
             shown.emplace_back(ms, &page);
         }
     }
