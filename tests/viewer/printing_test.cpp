@@ -215,6 +215,48 @@ TEST_F(PrintKeysTest, TabAndShiftF10PrintTheScheduleFromEitherView) {
     }
 }
 
+// A station with twelve frequencies on the air, on the second page.
+TEST_F(PrintKeysTest, AStationOfTwelveFrequenciesPrintsWholeWhateverPagesWereViewed) {
+    const std::string tab = "\t", pageDown = console::extendedKey(81),
+                      pageUp = console::extendedKey(73);
+    std::vector<std::string> schedule = {": twenty stations, then one of twelve frequencies"};
+    for (int i = 1; i <= 20; ++i) {
+        schedule.push_back("Station " + std::to_string(i));
+        schedule.push_back(frequencyLine(std::to_string(6000 + i), {{48, 'E'}}));
+        schedule.push_back("~");
+    }
+    schedule.push_back("Twelve");
+    std::string whole = common::fixedField("Twelve", 21) + " - ";
+    for (int f = 9100; f <= 9111; ++f) {
+        schedule.push_back(frequencyLine(std::to_string(f), {{48, 'E'}}));
+        whole += common::fixedField(std::to_string(f), 6);
+    }
+    schedule.push_back("~");
+    schedule.push_back("=End=");
+    struct Case {
+        const char* name;
+        std::vector<std::string> keys;
+    } cases[] = {
+        {"its page never shown", {tab}},
+        {"its page shown", {pageDown, tab}},
+        {"its page shown and left", {pageDown, pageUp, tab}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        writeLines("CONFIG.TRV", configurationLines());
+        writeLines("ASIA.LOG", schedule);
+        ScriptedViewer fresh;
+        console::setClock(fresh.backend, 2024, 3, 15, 13, 30, 5);
+        EXPECT_EQ(fresh.runWithKeys(c.keys), -1);
+        EXPECT_NE(contentsOf("out.prn").find("\r\n" + whole + "\r\n"), std::string::npos)
+            << "9108 to 9111 printed too";
+        if (c.keys.size() == 2) {
+            EXPECT_EQ(fresh.row(3).substr(3, 75), whole.substr(0, 75)) << "shown cut to 75";
+        }
+    }
+}
+
 TEST_F(PrintKeysTest, AfterAFailureTabPrintsAgainFromTheFirstLine) {
     ::setenv(viewer::printerVariable, "|cat >>out.prn; exit 1", 1);
     console::typeKey(viewer.backend, "\t", 1);
