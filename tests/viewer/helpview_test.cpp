@@ -162,14 +162,34 @@ TEST_F(HelpViewTest, LeavingHelpShowsTheSelectionOfTheSearchTime) {
          8,
          result("English 1330", 6002),
          "+ .5 hour   "},
-        {"two time keys and Home", 10, 0, {{insert, 1}, {".", 2}, {".", 3}, {home, 4}, {insert, 5}},
-         7, result("English 1300", 6001), "1310 hours UTC  "},
-        {"two time keys and End", 10, 0, {{insert, 1}, {".", 2}, {".", 3}, {end, 4}, {del, 5}}, 7,
-         result("English 1300", 6001), "1310 hours UTC  "},
-        {"two time keys kept", 10, 0, {{insert, 1}, {".", 2}, {".", 3}, {insert, 5}}, 7,
-         result("English 1400", 6003), "+ 1 hour   "},
-        {"a key forward and one back", 10, 0, {{insert, 1}, {".", 2}, {",", 3}, {esc, 5}}, 7,
-         result("English 1300", 6001), "1310 hours UTC  "},
+        {"two time keys and Home",
+         10,
+         0,
+         {{insert, 1}, {".", 2}, {".", 3}, {home, 4}, {insert, 5}},
+         7,
+         result("English 1300", 6001),
+         "1310 hours UTC  "},
+        {"two time keys and End",
+         10,
+         0,
+         {{insert, 1}, {".", 2}, {".", 3}, {end, 4}, {del, 5}},
+         7,
+         result("English 1300", 6001),
+         "1310 hours UTC  "},
+        {"two time keys kept",
+         10,
+         0,
+         {{insert, 1}, {".", 2}, {".", 3}, {insert, 5}},
+         7,
+         result("English 1400", 6003),
+         "+ 1 hour   "},
+        {"a key forward and one back",
+         10,
+         0,
+         {{insert, 1}, {".", 2}, {",", 3}, {esc, 5}},
+         7,
+         result("English 1300", 6001),
+         "1310 hours UTC  "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -185,8 +205,8 @@ TEST_F(HelpViewTest, ASearchFromHelpEndedInAnotherHalfHourComesBackToItsPage) {
     // Help page 2; the search's box is closed at 13:30:05.
     Session s;
     EXPECT_EQ(s.runFrom(13, 29, 50,
-                      {{insert, 1}, {pageDown, 2}, {"9", 3}, {enter, 4}, {"x", 15}, {insert, 18}},
-                      20),
+                        {{insert, 1}, {pageDown, 2}, {"9", 3}, {enter, 4}, {"x", 15}, {insert, 18}},
+                        20),
               -1);
     EXPECT_NE(s.rowAt(14, 7).find("9  - not found"), std::string::npos) << "the box";
     EXPECT_EQ(s.rowAt(16, 3).substr(2, 76), languageKeys) << "the help page left";
@@ -204,17 +224,29 @@ TEST_F(HelpViewTest, PrintingFromHelpPrintsTheLanguageAndTheTimeChosen) {
         std::string line;      // the printed result
         std::string row3;      // the first result shown after help
     } cases[] = {
-        {"a letter", {{insert, 1}, {"f", 2}, {tab, 3}, {insert, 5}}, "French ", "1310 hours UTC  ",
-         "French 1300", "French 1300"},
-        {"two time keys", {{insert, 1}, {".", 2}, {".", 3}, {tab, 4}, {insert, 6}}, "English ",
-         "+ 1 hour   ", "English 1400", "English 1400"},
+        {"a letter",
+         {{insert, 1}, {"f", 2}, {tab, 3}, {insert, 5}},
+         "French ",
+         "1310 hours UTC  ",
+         "French 1300",
+         "French 1300"},
+        {"two time keys",
+         {{insert, 1}, {".", 2}, {".", 3}, {tab, 4}, {insert, 6}},
+         "English ",
+         "+ 1 hour   ",
+         "English 1400",
+         "English 1400"},
         {"two time keys and Home",
          {{insert, 1}, {".", 2}, {".", 3}, {home, 4}, {tab, 5}, {insert, 7}},
          "English ",
          "1310 hours UTC  ",
          "English 1300",
          "English 1300"},
-        {"the schedule view", {{tab, 1}}, "English ", "1310 hours UTC  ", "English 1300",
+        {"the schedule view",
+         {{tab, 1}},
+         "English ",
+         "1310 hours UTC  ",
+         "English 1300",
          "English 1300"},
     };
     for (const Case& c : cases) {
@@ -266,9 +298,9 @@ TEST_F(HelpViewTest, AFailedFunctionKeyInHelpLeavesTheHelpViewAsItWas) {
 TEST_F(HelpViewTest, AFailedFunctionKeyKeepsTheFileShownItsShiftAndItsEditor) {
     // An hour forward, F4 (missing), a key, then help, then the editor.
     Session s;
-    EXPECT_EQ(s.runFrom(13, 10, 0,
-                      {{".", 1}, {".", 2}, {F4, 3}, {"k", 4}, {insert, 6}, {altF10, 8}}, 10),
-              -1);
+    EXPECT_EQ(
+        s.runFrom(13, 10, 0, {{".", 1}, {".", 2}, {F4, 3}, {"k", 4}, {insert, 6}, {altF10, 8}}, 10),
+        -1);
     EXPECT_EQ(s.rowAt(5, 3).substr(3, 75), result("English 1400", 6003));
     EXPECT_EQ(s.labelAt(5, 11), "+ 1 hour   ") << "the shift text stays";
     EXPECT_EQ(s.state().logFileName, "ASIA.LOG ");

@@ -399,8 +399,8 @@ TEST_F(KeyLoopTest, BlankingCountsTicksOf59Seconds) {
         bool blanked;
     } cases[] = {
         {"2  minutes", 117, false}, // entered at 13:00:20, ticks at 13:01:19 and 13:02:18
-        {"2  minutes", 119, true},  {"1  minute", 58, false},     {"1  minute", 60, true},
-        {"0  minutes", 200, false}, // never by itself
+        {"2  minutes", 119, true},   {"1  minute", 58, false},
+        {"1  minute", 60, true},     {"0  minutes", 200, false},   // never by itself
         {"-1  minutes", 200, false}, {"2.5  minutes", 400, false}, // no count of ticks equals it
     };
     for (const Case& c : cases) {

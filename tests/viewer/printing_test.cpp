@@ -92,7 +92,7 @@ TEST_F(PrintTest, TheResultLinesWholeWhateverWasViewed) {
     struct Case {
         const char* name;
         int count;
-        int length;      // of each result line as loaded
+        int length;     // of each result line as loaded
         int pagesShown; // pages the pager has shown before printing (0 to 5)
     } cases[] = {
         {"no results: only the header", 0, 40, 1},
