@@ -4,6 +4,7 @@
 // its old meaning. The scripted clock runs in the zone of the test process.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "support.h"
@@ -238,5 +239,57 @@ INSTANTIATE_TEST_SUITE_P(Zones, ZoneJourneys, testing::ValuesIn(journeys),
                          [](const testing::TestParamInfo<Journey>& info) {
                              return std::string(info.param.name);
                          });
+
+
+// 25 stations on the air all day, in English.
+std::vector<std::string> stationsAllDay() {
+    std::map<int, char> everyHalfHour;
+    for (int h = 0; h < halfHoursPerDay; ++h)
+        everyHalfHour[columnOf(h)] = 'E';
+    std::vector<std::string> lines = {": on the air all day"};
+    for (int k = 1; k <= 25; ++k) {
+        lines.push_back("Station " + std::to_string(100 + k));
+        lines.push_back(frequencyLine(std::to_string(7000 + k), everyHalfHour));
+        lines.push_back("~");
+    }
+    lines.push_back("=End=");
+    return lines;
+}
+
+// The help view opened and closed within the half hour comes back to the
+// page of results it left: they are still those of the true UTC half hour,
+// so nothing is selected again. In Berlin in summer the local hour is two
+// ahead of it.
+TEST(ZoneViews, LeavingHelpKeepsThePageOfResultsOfTheHalfHour) {
+    TimeZone zone("Europe/Berlin");
+    ScratchFolder folder;
+    ScriptedViewer run;
+    run.backend.zoneFromLibrary = true;
+    run.backend.recording = true;
+    writeLines("CONFIG.TRV",
+               configurationLines({{1, "TZ  zone"}, {2, "TZ  offset"}, {3, "999  minutes"}}));
+    writeLines("ASIA.LOG", stationsAllDay());
+    console::setClock(run.backend, 2025, 7, 15, 12, 10, 0);
+    std::int64_t start = run.backend.nowMs;
+    const std::string pageDown = console::extendedKey(81), insert = console::extendedKey(82);
+    run.backend.keys.push_back(console::ScriptedKey{start + 1000, pageDown});
+    run.backend.keys.push_back(console::ScriptedKey{start + 2000, insert});
+    run.backend.keys.push_back(console::ScriptedKey{start + 3000, insert});
+    run.backend.endMs = start + 5000;
+    EXPECT_EQ(run.run(), -1);
+
+    std::string second = "Station 121";
+    second.resize(21, ' ');
+    second += " - 7021";
+    second.resize(75, ' ');
+    EXPECT_EQ(run.row(3).substr(3, 75), second);
+    EXPECT_EQ(run.state->searchHour, 10);
+    for (const auto& [ms, page] : run.backend.drawn) {
+        if (ms > start + 500) {
+            EXPECT_EQ(console::rowText(page, 24).find(" Updating "), std::string::npos)
+                << "selected again " << ms - start << " ms after the start";
+        }
+    }
+}
 
 } // namespace
