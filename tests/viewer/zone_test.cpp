@@ -4,6 +4,7 @@
 // its old meaning. The scripted clock runs in the zone of the test process.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 #include <set>
 
@@ -126,6 +127,8 @@ const Moment moments[] = {
     // A number keeps its meaning: the winter's -1 is an hour off in summer.
     {"BerlinSummerWinterNumber", "Europe/Berlin", 2025, 7, 15, 12, 10, "CET", "-1", "CET", "1110", 22, "Tuesday"},
     {"Kolkata", "Asia/Kolkata", 2025, 3, 14, 19, 2, "TZ", "TZ", "IST", "1332", 27, "Friday"},
+    // The nearest number that fits is half an hour off, as it always was.
+    {"KolkataNearestNumber", "Asia/Kolkata", 2025, 3, 14, 19, 2, "IST", "-5.5", "IST", "1402", 28, "Friday"},
     {"KathmanduBeforeTheQuarter", "Asia/Kathmandu", 2025, 3, 14, 19, 14, "TZ", "TZ", "+0545", "1329", 26, "Friday"},
     {"KathmanduAtTheQuarter", "Asia/Kathmandu", 2025, 3, 14, 19, 15, "TZ", "TZ", "+0545", "1330", 27, "Friday"},
     {"AdelaideJanuary", "Australia/Adelaide", 2025, 1, 15, 9, 40, "TZ", "TZ", "ACDT", "2310", 46, "Tuesday"},
@@ -195,6 +198,19 @@ TEST_P(ZoneJourneys, EveryHalfHourOnceAtItsTrueTime) {
             shown.emplace_back(ms, &page);
         }
     }
+    // Every status line drawn shows the local time and zone of its moment:
+    // across a change, the new local time from the next second on.
+    int clocksSeen = 0;
+    for (const auto& [ms, page] : run.backend.drawn) {
+        std::string row = console::rowText(page, 24);
+        if (row.compare(0, 2, "  ") != 0 || !std::isdigit(static_cast<unsigned char>(row[2])))
+            continue; // the hints cover the clock
+        console::LocalTime local = console::localTimeOfMoment(ms / 1000, 0);
+        std::string expected = console::clockTime(local) + " " + local.zone + " ";
+        ASSERT_EQ(row.substr(2, expected.size()), expected) << ms - run.backend.drawn[0].first;
+        ++clocksSeen;
+    }
+    EXPECT_GE(clocksSeen, j.seconds - 2); // a clock for (nearly) every second
     ASSERT_EQ(shown.size(), j.changes.size());
     // The broadcasts were selected again once a half hour, never in between.
     std::set<std::int64_t> updates;
@@ -239,7 +255,6 @@ INSTANTIATE_TEST_SUITE_P(Zones, ZoneJourneys, testing::ValuesIn(journeys),
                          [](const testing::TestParamInfo<Journey>& info) {
                              return std::string(info.param.name);
                          });
-
 
 // 25 stations on the air all day, in English.
 std::vector<std::string> stationsAllDay() {
