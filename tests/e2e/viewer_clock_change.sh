@@ -49,7 +49,14 @@ before=$(row 24)
 row 23 | grep -qF "╡ Sunday ╞" || fail "row 23 does not name Sunday before the change"
 
 # After it: summer time from the next second on, 01:00 UTC, its stations.
-summer() { [[ $(row 24) =~ ^\ \ 03:00:0[0-9]\ CEST\ +F1\ -\ ASIA\.LOG\ +0100\ hours\ UTC$ ]]; }
+# Every status line seen on the way shows winter time up to 01:59:59 or
+# summer time from 03:00:00: never an hour the clock skipped.
+summer() {
+    local line
+    line=$(row 24)
+    [[ $line =~ ^\ \ 02: ]] && fail "row 24 showed a local time that the clock skipped: \"$line\""
+    [[ $line =~ ^\ \ 03:00:0[0-9]\ CEST\ +F1\ -\ ASIA\.LOG\ +0100\ hours\ UTC$ ]]
+}
 tries=400 wait_until "row 24 never showed 03:00 CEST and 0100 hours UTC" summer
 after=$(row 24)
 wait_for_row 3 "$(printf '%-21s - 6100' "One o'clock")"
