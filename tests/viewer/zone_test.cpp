@@ -69,6 +69,15 @@ std::string dayTagShown(const console::Page& page, const std::string& expected) 
     return console::rowText(page, 23).substr(77 - expected.size(), expected.size());
 }
 
+// The viewer in a scratch folder, its scripted clock shown in the zone that
+// this process is put in.
+struct ZoneRun {
+    TimeZone zone;
+    ScratchFolder folder;
+    ScriptedViewer viewer;
+    explicit ZoneRun(const char* name) : zone(name) { viewer.backend.zoneFromLibrary = true; }
+};
+
 TEST(TimeZoneWord, TzInAnyCaseWithItsFinalBlank) {
     struct Case {
         const char* value;
@@ -96,10 +105,8 @@ class ZoneMoments : public testing::TestWithParam<Moment> {};
 
 TEST_P(ZoneMoments, SearchTimeStatusLineAndDayTag) {
     const Moment& m = GetParam();
-    TimeZone zone(m.zone);
-    ScratchFolder folder;
-    ScriptedViewer run;
-    run.backend.zoneFromLibrary = true;
+    ZoneRun zoneRun(m.zone);
+    ScriptedViewer& run = zoneRun.viewer;
     writeLines("CONFIG.TRV", configurationLines({{1, std::string(m.setting1) + "  zone"},
                                                  {2, std::string(m.setting2) + "  offset"}}));
     writeLines("ASIA.LOG", dayOfHalfHours());
@@ -175,10 +182,8 @@ class ZoneJourneys : public testing::TestWithParam<Journey> {};
 
 TEST_P(ZoneJourneys, EveryHalfHourOnceAtItsTrueTime) {
     const Journey& j = GetParam();
-    TimeZone zone(j.zone);
-    ScratchFolder folder;
-    ScriptedViewer run;
-    run.backend.zoneFromLibrary = true;
+    ZoneRun zoneRun(j.zone);
+    ScriptedViewer& run = zoneRun.viewer;
     run.backend.recording = true;
     // The screen must not blank: the test reads what it shows.
     writeLines("CONFIG.TRV",
@@ -276,10 +281,8 @@ std::vector<std::string> stationsAllDay() {
 // so nothing is selected again. In Berlin in summer the local hour is two
 // ahead of it.
 TEST(ZoneViews, LeavingHelpKeepsThePageOfResultsOfTheHalfHour) {
-    TimeZone zone("Europe/Berlin");
-    ScratchFolder folder;
-    ScriptedViewer run;
-    run.backend.zoneFromLibrary = true;
+    ZoneRun zoneRun("Europe/Berlin");
+    ScriptedViewer& run = zoneRun.viewer;
     run.backend.recording = true;
     writeLines("CONFIG.TRV",
                configurationLines({{1, "TZ  zone"}, {2, "TZ  offset"}, {3, "999  minutes"}}));
