@@ -8,9 +8,10 @@
 //
 // Input: a byte of choices (bit 0 a disk that fills, bits 1-2 the grouping,
 // bit 3 utility transmissions kept, bit 4 an earlier run's files, bit 5 a
-// fixed UTC offset instead of TZ), then the list; the disk's room and the
-// hours of the fixed offset (a short text) come from the end of the input.
-// An offset the option takes is written so that the viewer reads it whole.
+// fixed UTC offset instead of TZ), then with bit 5 the hours of that offset
+// (a short text, ended by a backslash and any other byte), then the list;
+// the disk's room comes from the end of the input. An offset the option
+// takes is written so that the viewer reads it whole.
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
