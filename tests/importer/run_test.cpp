@@ -216,7 +216,7 @@ TEST_F(RunTest, TheSummaryCountsWhatWasKeptAndLeftOut) {
     std::string out = run.out.str();
     EXPECT_NE(out.find("5 broadcasts read from LIST.CSV, 1 kept"), std::string::npos) << out;
     for (const char* reason :
-         {"malformed rows", "utility", "without a language code", "not on the --day weekday"}) {
+         {"malformed rows", "utility", "without a language code", "not on the air on that day"}) {
         std::size_t at = out.find(reason);
         ASSERT_NE(at, std::string::npos) << reason;
         std::string line = out.substr(at, out.find('\n', at) - at);
