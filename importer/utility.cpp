@@ -54,6 +54,9 @@ bool isCallSign(std::string_view word) {
 // A name that ends in "Radio", perhaps followed by a letter or a call sign,
 // with at least one word before "Radio".
 bool isPlaceRadio(std::string_view name) {
+    // A remark in brackets at the end is no part of the name: "Stockholm Radio (Air)".
+    if (!name.empty() && name.back() == ')' && name.find('(') != std::string_view::npos)
+        name = name.substr(0, name.rfind('('));
     std::vector<std::string_view> words;
     for (std::size_t i = 0; i < name.size();) {
         while (i < name.size() && name[i] == ' ')
@@ -109,7 +112,7 @@ const std::vector<UtilityWord>& utilityWords() {
 
 const std::vector<UtilityBand>& utilityBands() {
     static const std::vector<UtilityBand> table = {
-        {1606.5, 2300, "maritime"},  {2625, 2850, "maritime"},    {2850, 3155, "aeronautical"},
+        {1606.5, 2850, "maritime"},    {2850, 3155, "aeronautical"},
         {3400, 3500, "aeronautical"}, {4000, 4438, "maritime"},   {4650, 4750, "aeronautical"},
         {5450, 5730, "aeronautical"}, {6200, 6525, "maritime"},   {6525, 6765, "aeronautical"},
         {8100, 8815, "maritime"},     {8815, 9040, "aeronautical"}, {10005, 10100, "aeronautical"},
