@@ -59,8 +59,14 @@ left_out=$(awk '/^  left out: / { n += $NF } END { print n + 0 }' IMPORT.OUT)
 [ "${read_count:-}" = "$rows" ] || fail "the summary reads ${read_count:-no} rows, the list has $rows"
 [ $((${kept_count:-0} + left_out)) = "$rows" ] ||
     fail "kept ${kept_count:-?} and left out $left_out do not add up to the $rows rows"
-grep -q "KORVELIN's frequency list takes 3000" IMPORT.OUT ||
-    fail "the summary does not say that the files hold more than KORVELIN's list takes"
+lines=$(awk '/^  F[0-9] / { n += $5 } END { print n + 0 }' IMPORT.OUT)
+if [ "$lines" -gt 3000 ]; then
+    grep -q "KORVELIN's frequency list takes 3000" IMPORT.OUT ||
+        fail "the summary does not say that the $lines frequency lines are more than KORVELIN's list takes"
+else
+    ! grep -q "KORVELIN's frequency list takes" IMPORT.OUT ||
+        fail "the summary says the $lines frequency lines are more than KORVELIN's list takes"
+fi
 logs=$(awk '{ sub(/\r$/, "") } $0 != "" && !/^:/ && ++n >= 5 && n <= 14 {
               cut = index($0, "  "); v = substr($0, 1, cut - 1); if (v != "HELP") print v }' \
     CONFIG.TRV)
@@ -201,7 +207,9 @@ for pair in "${pairs[@]}"; do
     key_until "$letter" "╡ $name ╞" || { fail "$file: the letter $letter did not select $name"; continue; }
     row 24 | grep -qF "${time/:/}" || fail "$file: the search time is not $time: $(row 24)"
     : >shown
-    pages=$(((stations + 19) / 20))
+    # A station may stand on two result lines (more than eight of its frequencies on
+    # the air at once): one page more than the stations fill, when there is one.
+    pages=$(((stations + 19) / 20 + 1))
     for p in $(seq "$pages"); do
         if [ "$p" -gt 1 ]; then
             before=$(row 3)
