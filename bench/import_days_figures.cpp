@@ -10,6 +10,9 @@
 // one file; and whether the letters are the same for every date. Only the
 // names, bands, utility and language tables of the importer are borrowed:
 // the days and dates are read here afresh.
+//   import_days_figures [TORV_IMPORT [LIST.csv [--day]]]
+// With --day the importer is asked for each date's weekday instead of the
+// date, for an importer that knows no --date.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -216,6 +219,12 @@ struct Shown {
 // each station field (from the notes after column 21).
 struct File {
     std::map<std::pair<int, char>, std::set<std::pair<std::string, std::string>>> onAir;
+    int twice = 0;        // result lines that would show a frequency twice
+    int needlessSplits = 0; // stations on two result lines with at most eight on the air
+    std::map<std::string, int> blocksOfField;
+    std::map<std::string, std::map<std::pair<int, char>, std::set<std::string>>> onAirOfField;
+    // The blocks of each field on the air at each half hour and letter.
+    std::map<std::string, std::map<std::pair<int, char>, std::set<int>>> blocksOnAir;
     std::map<std::string, std::set<std::string>> namesOfField;
     std::map<std::string, std::string> fieldOfName;
     std::vector<Shown> shown;
@@ -225,11 +234,16 @@ File readFile(const std::string& path, const std::string& name) {
     File f;
     std::ifstream in(path, std::ios::binary);
     std::string line, field;
+    std::map<std::pair<int, char>, std::set<std::string>> block;
+    std::set<std::pair<int, char>> twiceInBlock; // half hours and letters of the block with a repeat
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == ':' || line == "=End=") continue;
         if (line[0] == '~') {
+            f.twice += static_cast<int>(twiceInBlock.size());
+            twiceInBlock.clear();
             field.clear();
+            block.clear();
             continue;
         }
         if (static_cast<unsigned char>(line[0]) > 64) {
@@ -247,6 +261,8 @@ File readFile(const std::string& path, const std::string& name) {
                 whole = notes;
             f.namesOfField[field].insert(whole);
             f.fieldOfName[whole] = field;
+            ++f.blocksOfField[field];
+            twiceInBlock.clear();
             continue;
         }
         if (field.empty()) continue;
@@ -258,10 +274,32 @@ File readFile(const std::string& path, const std::string& name) {
             if (mark >= 'A' && mark <= 'Z') {
                 if (f.onAir[{s, mark}].insert({field, frequency}).second)
                     f.shown.push_back({name, field, frequency, s, mark});
+                if (!block[{s, mark}].insert(frequency).second) twiceInBlock.insert({s, mark});
+                f.onAirOfField[field][{s, mark}].insert(frequency);
+                f.blocksOnAir[field][{s, mark}].insert(f.blocksOfField[field]);
             }
         }
     }
+    // A station on two result lines at a half hour with no more than eight of
+    // its frequencies on the air then in that language.
+    for (const auto& [field, cells] : f.blocksOnAir)
+        for (const auto& [cell, blocks] : cells)
+            if (blocks.size() > 1 && f.onAirOfField[field][cell].size() <= 8) {
+                ++f.needlessSplits;
+                break;
+            }
     return f;
+}
+
+// The station field of a row in a file: the one whose notes hold its whole
+// name, else its whole name cut to 21 columns (as an importer that does not
+// keep stations apart writes it), or "" when the file has neither.
+std::string fieldOf(const File& f, const Row& r) {
+    auto named = f.fieldOfName.find(r.fullName);
+    if (named != f.fieldOfName.end()) return named->second;
+    std::string cut = r.fullName.substr(0, 21);
+    cut.resize(21, ' ');
+    return f.namesOfField.count(cut) ? cut : "";
 }
 
 int run(const std::vector<std::string>& arguments) {
@@ -300,6 +338,7 @@ bool inBand(const std::string& fileName, const std::string& band) {
 int main(int argc, char** argv) {
     std::string importer = argc > 1 ? argv[1] : TORV_IMPORT_PATH;
     std::string list = argc > 2 ? argv[2] : LIST_PATH;
+    bool byWeekday = argc > 3 && std::string(argv[3]) == "--day";
     const std::array<const char*, 5> dates = {"2025-01-04", "2025-01-15", "2025-01-26",
                                               "2025-02-09", "2025-02-21"};
     std::vector<Row> rows = readList(list);
@@ -308,12 +347,29 @@ int main(int argc, char** argv) {
     std::string firstLetters;
     bool sameLetters = true;
     long totalWanted = 0, totalFound = 0, totalShown = 0, totalOnAir = 0, totalShared = 0;
-    std::printf("%-11s %9s %9s %7s %9s %9s %7s %s\n", "date", "wanted", "found", "%", "shown",
-                "on air", "%", "shared names");
+    long totalTwice = 0, totalSplits = 0;
+    std::printf("wanted: half hours of the kept broadcasts on the air, found: of them in their\n"
+                "band file under their letter; shown: frequencies the viewer shows at a half\n"
+                "hour, on air: of them on the air then; shared: station fields of two names;\n"
+                "twice: result lines with a frequency twice; splits: stations on two result\n"
+                "lines at a half hour with at most eight frequencies on the air then\n");
+    std::printf("%-11s %9s %9s %7s %9s %9s %7s %6s %6s %6s\n", "date", "wanted", "found", "%",
+                "shown", "on air", "%", "shared", "twice", "splits");
     for (const char* date : dates) {
         std::filesystem::path folder = scratch / date;
         std::filesystem::remove_all(folder);
-        if (run({importer, "--date", date, list, folder.string()}) != 0) {
+        // An importer without --date is asked for the date's weekday.
+        static const char* const weekdays[] = {"Mo", "Tu", "We", "Th", "Fr", "Sa", "Su"};
+        std::int64_t dayNumber = common::daysSince1970(std::stoi(std::string(date).substr(0, 4)),
+                                                       std::stoi(std::string(date).substr(5, 2)),
+                                                       std::stoi(std::string(date).substr(8, 2)));
+        std::vector<std::string> options = {"--date", date};
+        if (byWeekday) options = {"--day", weekdays[common::weekdayOf(dayNumber)]};
+        std::vector<std::string> arguments = {importer};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        arguments.push_back(list);
+        arguments.push_back(folder.string());
+        if (run(arguments) != 0) {
             std::printf("%s: torv-import failed\n", date);
             return 1;
         }
@@ -342,17 +398,24 @@ int main(int argc, char** argv) {
                                                  std::stoi(std::string(date).substr(8, 2)));
         // Every half hour of every kept broadcast, found in its band's file.
         long wanted = 0, found = 0;
+        std::map<std::string, std::map<std::string, std::set<std::string>>> namesUnder;
         std::map<std::tuple<std::string, int, char>, std::vector<const Row*>> onAirRows;
         for (const Row& r : rows) {
             bool regular = true;
             std::bitset<48> slots = halfHoursOn(r, day, regular);
-            if (r.utility || !regular || slots.none() || r.field.empty()) continue;
+            if (!regular || slots.none() || r.field.empty()) continue;
             std::set<char> marks;
             for (const std::string& language : r.languages)
                 if (letterOf.count(language)) marks.insert(letterOf[language]);
-            for (char mark : marks)
+            // On the air is on the air: a utility station too, under its
+            // language's letter or that of Utility.
+            std::set<char> onAirMarks = marks;
+            if (letterOf.count("Utility") && (r.utility || r.languages.empty()))
+                onAirMarks.insert(letterOf["Utility"]);
+            for (char mark : onAirMarks)
                 for (int s = 0; s < 48; ++s)
                     if (slots.test(s)) onAirRows[{r.field, s, mark}].push_back(&r);
+            if (r.utility) continue;
             std::string band = bandOf(r.khz);
             for (char mark : marks)
                 for (int s = 0; s < 48; ++s) {
@@ -361,45 +424,48 @@ int main(int argc, char** argv) {
                     bool there = false;
                     for (auto& [name, f] : files) {
                         if (!inBand(name, band)) continue;
-                        auto field = f.fieldOfName.find(r.fullName);
-                        if (field == f.fieldOfName.end()) continue;
+                        std::string field = fieldOf(f, r);
+                        if (field.empty()) continue;
+                        namesUnder[name][field].insert(r.fullName);
                         auto cell = f.onAir.find({s, mark});
-                        if (cell != f.onAir.end() && cell->second.count({field->second, r.field}))
+                        if (cell != f.onAir.end() && cell->second.count({field, r.field}))
                             there = true;
                     }
                     found += there;
                 }
         }
         // Everything the viewer shows, on the air then by the list.
-        long shown = 0, onAir = 0, shared = 0;
+        long shown = 0, onAir = 0, shared = 0, twice = 0, splits = 0;
         for (auto& [name, f] : files) {
-            for (const auto& [field, names] : f.namesOfField)
+            twice += f.twice;
+            splits += f.needlessSplits;
+            for (const auto& [field, names] : namesUnder[name])
                 if (names.size() > 1) ++shared;
             for (const Shown& item : f.shown) {
                 ++shown;
                 bool listed = false;
                 auto candidates = onAirRows.find({item.frequency, item.slot, item.letter});
                 if (candidates != onAirRows.end())
-                    for (const Row* r : candidates->second) {
-                        auto field = f.fieldOfName.find(r->fullName);
-                        if (field != f.fieldOfName.end() && field->second == item.field)
-                            listed = true;
-                    }
+                    for (const Row* r : candidates->second)
+                        if (fieldOf(f, *r) == item.field) listed = true;
                 onAir += listed;
             }
         }
-        std::printf("%-11s %9ld %9ld %7.3f %9ld %9ld %7.3f %ld\n", date, wanted, found,
+        std::printf("%-11s %9ld %9ld %7.3f %9ld %9ld %7.3f %6ld %6ld %6ld\n", date, wanted, found,
                     wanted ? 100.0 * found / wanted : 0.0, shown, onAir,
-                    shown ? 100.0 * onAir / shown : 0.0, shared);
+                    shown ? 100.0 * onAir / shown : 0.0, shared, twice, splits);
+        totalTwice += twice;
+        totalSplits += splits;
         totalWanted += wanted;
         totalFound += found;
         totalShown += shown;
         totalOnAir += onAir;
         totalShared += shared;
     }
-    std::printf("%-11s %9ld %9ld %7.3f %9ld %9ld %7.3f %ld\n", "all", totalWanted, totalFound,
-                100.0 * totalFound / totalWanted, totalShown, totalOnAir,
-                100.0 * totalOnAir / totalShown, totalShared);
+    std::printf("%-11s %9ld %9ld %7.3f %9ld %9ld %7.3f %6ld %6ld %6ld\n", "all", totalWanted,
+                totalFound, totalWanted ? 100.0 * totalFound / totalWanted : 0.0, totalShown,
+                totalOnAir, totalShown ? 100.0 * totalOnAir / totalShown : 0.0, totalShared,
+                totalTwice, totalSplits);
     std::printf("letters the same for all five dates: %s\n", sameLetters ? "yes" : "no");
     std::filesystem::remove_all(scratch);
     bool pass = totalFound * 1000 >= totalWanted * 999 && totalOnAir * 1000 >= totalShown * 999 &&
