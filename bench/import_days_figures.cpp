@@ -17,7 +17,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -73,6 +75,16 @@ int weekdayNamed(const std::string& two) {
     return -1;
 }
 
+// The month of a single date "9Feb", "24Dec", or 0 for another text.
+int singleDateMonth(const std::string& d) {
+    static const std::string months = "JanFebMarAprMayJunJulAugSepOctNovDec";
+    if (d.size() < 4 || d.size() > 5) return 0;
+    for (std::size_t k = 0; k + 3 < d.size(); ++k)
+        if (!std::isdigit(static_cast<unsigned char>(d[k]))) return 0;
+    std::size_t month = months.find(d.substr(d.size() - 3));
+    return month == std::string::npos || month % 3 ? 0 : static_cast<int>(month / 3) + 1;
+}
+
 // Whether the row is on the air on the date (a day number), by its Days
 // field and its Start and Stop; kept tells whether its days are regular.
 bool onTheAir(const Row& r, std::int64_t date, bool& regular) {
@@ -94,8 +106,10 @@ bool onTheAir(const Row& r, std::int64_t date, bool& regular) {
         on = weekdayNamed(d.substr(1)) == weekday && (c.day - 1) / 7 + 1 == d[0] - '0';
     } else if (d == "Last7") {
         on = weekday == 6 && c.day + 7 > common::daysInMonth(c.year, c.month);
-    } else if (d.size() == 5 && d.substr(2) == "Dec") {
-        on = c.month == 12 && c.day == std::stoi(d.substr(0, 2));
+    } else if (singleDateMonth(d) > 0) {
+        // One day of the year: "9Feb", "24Dec".
+        on = c.month == singleDateMonth(d) &&
+             c.day == std::stoi(d.substr(0, d.size() - 3));
     } else {
         // Names, ranges and lists of weekdays; anything else is unreadable.
         std::bitset<7> set;
@@ -449,6 +463,10 @@ int main(int argc, char** argv) {
                     for (const Row* r : candidates->second)
                         if (fieldOf(f, *r) == item.field) listed = true;
                 onAir += listed;
+                if (!listed && std::getenv("DAYS_FIGURES_SHOW"))
+                    std::printf("  not on the air: %s %s %s at half hour %d, letter %c\n", date,
+                                item.file.c_str(), (item.field + " " + item.frequency).c_str(),
+                                item.slot, item.letter);
             }
         }
         std::printf("%-11s %9ld %9ld %7.3f %9ld %9ld %7.3f %6ld %6ld %6ld\n", date, wanted, found,

@@ -37,24 +37,9 @@ std::vector<std::string> wordsOf(std::string_view name) {
     return words;
 }
 
-// A call sign after "Radio": two to six capitals, digits and hyphens with at
-// least one capital ("IPA", "CWP", "CAR-B"); a single letter also counts.
-bool isCallSign(std::string_view word) {
-    if (word.empty() || word.size() > 6) return false;
-    bool capital = false;
-    for (char c : word) {
-        if (c >= 'A' && c <= 'Z')
-            capital = true;
-        else if (!(c >= '0' && c <= '9') && c != '-')
-            return false;
-    }
-    return capital;
-}
-
-// A name that ends in "Radio", perhaps followed by a letter or a call sign,
-// with at least one word before "Radio".
-bool isPlaceRadio(std::string_view name) {
-    // A remark in brackets at the end is no part of the name: "Stockholm Radio (Air)".
+// The words of a name split at blanks, a remark in brackets at its end left
+// off: "Stockholm Radio (Air)".
+std::vector<std::string_view> blankWordsOf(std::string_view name) {
     if (!name.empty() && name.back() == ')' && name.find('(') != std::string_view::npos)
         name = name.substr(0, name.rfind('('));
     std::vector<std::string_view> words;
@@ -66,15 +51,32 @@ bool isPlaceRadio(std::string_view name) {
             ++i;
         if (i > start) words.push_back(name.substr(start, i - start));
     }
-    std::size_t radio = words.size();
-    if (radio >= 2 && lowered(words[radio - 1]) == radioWord) {
-        radio -= 1;
-    } else if (radio >= 3 && lowered(words[radio - 2]) == radioWord && isCallSign(words[radio - 1])) {
-        radio -= 2;
-    } else {
-        return false;
-    }
-    return radio >= 1;
+    return words;
+}
+
+// The naming of aeronautical and maritime stations: a place and "Radio",
+// perhaps followed by a letter, a call sign or another place ("Gander Radio
+// B", "Ancona Radio IPA", "Turk Radio Istanbul"); "Radio" is never the first
+// word, which is how broadcasters are named ("Radio Habana Cuba").
+bool isPlaceRadio(const std::vector<std::string_view>& words) {
+    for (std::size_t k = 1; k < words.size(); ++k)
+        if (lowered(words[k]) == radioWord) return true;
+    return false;
+}
+
+// The call sign of a coast or aeronautical station before a place: three
+// capitals, perhaps with two or more digits ("VCF Les Escoumins", "HSW64
+// Bangkok"); broadcasters' call signs have four letters or one digit.
+bool startsWithStationCallSign(const std::vector<std::string_view>& words) {
+    if (words.size() < 2) return false;
+    std::string_view call = words[0];
+    if (call.size() < 3) return false;
+    for (std::size_t k = 0; k < 3; ++k)
+        if (call[k] < 'A' || call[k] > 'Z') return false;
+    if (call.size() == 4) return false;
+    for (std::size_t k = 3; k < call.size(); ++k)
+        if (call[k] < '0' || call[k] > '9') return false;
+    return true;
 }
 
 } // namespace
@@ -110,6 +112,13 @@ const std::vector<UtilityWord>& utilityWords() {
     return table;
 }
 
+const std::vector<UtilityPhrase>& utilityPhrases() {
+    static const std::vector<UtilityPhrase> table = {
+        {"Air", "Force", "military aviation"},
+    };
+    return table;
+}
+
 const std::vector<UtilityBand>& utilityBands() {
     static const std::vector<UtilityBand> table = {
         {1606.5, 2850, "maritime"},    {2850, 3155, "aeronautical"},
@@ -132,7 +141,13 @@ bool isUtilityStation(std::string_view name, double khz) {
             if (w.insideWords ? word.find(wanted) != std::string::npos : word == wanted)
                 return true;
         }
-    if (!isPlaceRadio(name)) return false;
+    std::vector<std::string> lowWords = wordsOf(name);
+    for (std::size_t k = 0; k + 1 < lowWords.size(); ++k)
+        for (const UtilityPhrase& p : utilityPhrases())
+            if (lowWords[k] == lowered(p.first) && lowWords[k + 1] == lowered(p.second)) return true;
+    std::vector<std::string_view> words = blankWordsOf(name);
+    bool named = isPlaceRadio(words) || startsWithStationCallSign(words);
+    if (!named) return false;
     for (const UtilityBand& band : utilityBands())
         if (khz >= band.lowKhz && khz < band.highKhz) return true;
     return false;

@@ -16,6 +16,13 @@ struct UtilityWord {
     const char* what;  // the service it names, for the manual page
 };
 
+// Two words in a row that mark a utility service ("Air Force").
+struct UtilityPhrase {
+    const char* first;
+    const char* second;
+    const char* what;
+};
+
 // A band of the aeronautical or maritime mobile service of the ITU Radio
 // Regulations: lowKhz <= kHz < highKhz.
 struct UtilityBand {
@@ -25,12 +32,14 @@ struct UtilityBand {
 };
 
 const std::vector<UtilityWord>& utilityWords();
+const std::vector<UtilityPhrase>& utilityPhrases();
 const std::vector<UtilityBand>& utilityBands();
 
 // Whether a station of that name (CP437) on that frequency is a utility
-// station: a name with one of the words, or a place followed by "Radio" (and
-// perhaps one letter, "Gander Radio B", or a call sign, "Ancona Radio IPA") on
-// a frequency of one of the bands.
+// station: a name with one of the words or phrases; or, on a frequency of one
+// of the bands, a place followed by "Radio" ("Gander Radio B", "Ancona Radio
+// IPA", "Turk Radio Istanbul") or a name that starts with a coast or
+// aeronautical station's call sign ("VCF Les Escoumins QC").
 bool isUtilityStation(std::string_view name, double khz);
 
 } // namespace importer

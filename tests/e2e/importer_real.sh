@@ -80,8 +80,8 @@ entries=$(($(wc -l <KORVELIN.DAT) - 2))
 # "name|frequency" lines in the PC character set: the whole name as a station line
 # begins it (a leading call sign or number moved to its end), the frequency in at most
 # five characters, so that a blank ends its six-column field. Utility stations are left
-# out as the manual page tells them: by the words of their names, or as a place and
-# "Radio" (perhaps a letter or call sign after it) in an aeronautical or maritime band.
+# out as the manual page tells them: by the words of their names, or in an aeronautical
+# or maritime band by "Radio" after the first word or a coast station's call sign first.
 on_air() { # low_khz high_khz slot code
     LC_ALL=C awk -F';' -v low="$1" -v high="$2" -v slot="$3" -v code="$4" '
         function trim(s) { sub(/^ +/, "", s); sub(/ +$/, "", s); return s }
@@ -106,16 +106,17 @@ on_air() { # low_khz high_khz slot code
             rest = w[first]; for (i = first + 1; i <= n; i++) rest = rest " " w[i]
             return rest " " moved
         }
-        function utility(name, k,    low, n, w, i, last) {
+        function utility(name, k,    low, n, w, i, named) {
             low = tolower(name)
             if (low ~ /volmet|aeradio|meteo|coastguard|coastgd|kystradio/) return 1
             n = split(low, w, /[^a-z0-9\200-\377]+/)
             for (i = 1; i <= n; i++)
                 if (w[i] ~ /^(aero|ldoc|hfdl|rtty|sitor|navtex|met|weather|wx|fax|observatory|uscg|radionaval|maritime|marine|naval|navy|military|rescue)$/) return 1
+            if (low ~ /(^|[^a-z0-9\200-\377])air +force([^a-z0-9\200-\377]|$)/) return 1
             sub(/ *\([^()]*\) *$/, "", name); n = split(trim(name), w, / +/)
-            last = n
-            if (n >= 3 && tolower(w[n - 1]) == "radio" && w[n] ~ /^[A-Z0-9-]+$/ && w[n] ~ /[A-Z]/ && length(w[n]) <= 6) last = n - 1
-            if (last < 2 || tolower(w[last]) != "radio") return 0
+            named = n >= 2 && w[1] ~ /^[A-Z][A-Z][A-Z]([0-9][0-9]+)?$/
+            for (i = 2; i <= n; i++) if (tolower(w[i]) == "radio") named = 1
+            if (!named) return 0
             return (k >= 1606.5 && k < 3155) || (k >= 3400 && k < 3500) || (k >= 4000 && k < 4438) ||
                    (k >= 4650 && k < 4750) || (k >= 5450 && k < 5730) || (k >= 6200 && k < 6765) ||
                    (k >= 8100 && k < 9040) || (k >= 10005 && k < 10100) || (k >= 11175 && k < 11400) ||

@@ -38,7 +38,16 @@ TEST(UtilityStations, ByTheirNamesAndBands) {
         {"Radio Habana Cuba", 6000, false},
         {"Halifax Rock", 6000, false},            // "Fax" only as a whole word
         {"Metropolitan", 6000, false},
-        {"Gander Radio Bravo", 2872, false},      // no call sign after Radio
+        {"TAH Turk Radio Istanbul", 4387, true},  // a place after Radio too
+        {"VCF Les Escoumins QC", 2514, true},     // a coast station's call sign first
+        {"HSW64 Bangkok", 8807, true},
+        {"WRMI Radio Miami Int.", 5010, false},   // a broadcaster's call sign, off the bands
+        {"CNR1 Jammer", 6300, false},             // no coast station's call sign
+        {"KTWR Frontier", 6300, false},
+        {"TRT Voice of Turkey", 9460, false},     // off the bands
+        {"US Air Force Messages", 4724, true},    // a phrase of two words
+        {"Air Force Bear Net", 8000, true},
+        {"Force Air", 8000, false},
         {"Polskie Radio", 225, false},
     };
     for (const Case& c : cases)
@@ -61,6 +70,8 @@ TEST(UtilityStations, TheManualPageHoldsEveryWordAndBand) {
     for (const importer::UtilityBand& b : importer::utilityBands())
         EXPECT_NE(page.find(khz(b.lowKhz) + "\\-" + khz(b.highKhz)), std::string::npos)
             << b.lowKhz << "-" << b.highKhz;
+    for (const importer::UtilityPhrase& p : importer::utilityPhrases())
+        EXPECT_NE(page.find(std::string(p.first) + " " + p.second), std::string::npos) << p.first;
 }
 
 } // namespace
