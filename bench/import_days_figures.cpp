@@ -39,11 +39,11 @@ namespace {
 
 struct Row {
     int line;
-    std::string field;        // frequency field
+    std::string field; // frequency field
     double khz;
-    int from, to;             // minutes; to <= from runs past midnight
+    int from, to; // minutes; to <= from runs past midnight
     std::string days, start, stop;
-    std::string fullName;     // the whole name as the importer writes it in the notes
+    std::string fullName;               // the whole name as the importer writes it in the notes
     std::vector<std::string> languages; // language names
     bool utility;
 };
@@ -108,8 +108,7 @@ bool onTheAir(const Row& r, std::int64_t date, bool& regular) {
         on = weekday == 6 && c.day + 7 > common::daysInMonth(c.year, c.month);
     } else if (singleDateMonth(d) > 0) {
         // One day of the year: "9Feb", "24Dec".
-        on = c.month == singleDateMonth(d) &&
-             c.day == std::stoi(d.substr(0, d.size() - 3));
+        on = c.month == singleDateMonth(d) && c.day == std::stoi(d.substr(0, d.size() - 3));
     } else {
         // Names, ranges and lists of weekdays; anything else is unreadable.
         std::bitset<7> set;
@@ -194,6 +193,7 @@ std::vector<Row> readList(const std::string& path) {
     std::vector<Row> rows;
     int number = 0;
     const auto& table = importer::builtInLanguageNames();
+    std::set<std::string> utilityNames;
     while (std::getline(in, line)) {
         if (++number == 1) continue;
         std::vector<std::string> f = split(trim(line), ';');
@@ -213,12 +213,19 @@ std::vector<Row> readList(const std::string& path) {
         r.stop = trim(f[10]);
         r.utility = false;
         for (const std::string& code : importer::languageCodesOf(f[5])) {
-            if (code[0] == '-') r.utility = true;
-            else r.languages.push_back(importer::languageNameOf(table, code));
+            if (code[0] == '-')
+                r.utility = true;
+            else
+                r.languages.push_back(importer::languageNameOf(table, code));
         }
-        if (importer::isUtilityStation(cp437Name, r.khz)) r.utility = true;
+        if (!importer::languageCodesOf(f[5]).empty() &&
+            importer::isUtilityStation(cp437Name, r.khz))
+            utilityNames.insert(r.fullName);
         rows.push_back(r);
     }
+    // A station told utility on one frequency is one on all of them.
+    for (Row& r : rows)
+        if (utilityNames.count(r.fullName)) r.utility = true;
     return rows;
 }
 
@@ -233,7 +240,7 @@ struct Shown {
 // each station field (from the notes after column 21).
 struct File {
     std::map<std::pair<int, char>, std::set<std::pair<std::string, std::string>>> onAir;
-    int twice = 0;        // result lines that would show a frequency twice
+    int twice = 0;          // result lines that would show a frequency twice
     int needlessSplits = 0; // stations on two result lines with at most eight on the air
     std::map<std::string, int> blocksOfField;
     std::map<std::string, std::map<std::pair<int, char>, std::set<std::string>>> onAirOfField;
@@ -249,7 +256,8 @@ File readFile(const std::string& path, const std::string& name) {
     std::ifstream in(path, std::ios::binary);
     std::string line, field;
     std::map<std::pair<int, char>, std::set<std::string>> block;
-    std::set<std::pair<int, char>> twiceInBlock; // half hours and letters of the block with a repeat
+    std::set<std::pair<int, char>>
+        twiceInBlock; // half hours and letters of the block with a repeat
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == ':' || line == "=End=") continue;
@@ -269,7 +277,8 @@ File readFile(const std::string& path, const std::string& name) {
             std::string notes = line.size() > 23 ? line.substr(23) : "";
             std::string whole = plain;
             std::size_t gap = notes.find("  ");
-            if (gap != std::string::npos) whole = notes.substr(0, gap);
+            if (gap != std::string::npos)
+                whole = notes.substr(0, gap);
             else if (notes.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789,-") !=
                      std::string::npos)
                 whole = notes;
@@ -356,8 +365,8 @@ int main(int argc, char** argv) {
     const std::array<const char*, 5> dates = {"2025-01-04", "2025-01-15", "2025-01-26",
                                               "2025-02-09", "2025-02-21"};
     std::vector<Row> rows = readList(list);
-    std::filesystem::path scratch = std::filesystem::temp_directory_path() /
-                                    ("torv-days-" + std::to_string(::getpid()));
+    std::filesystem::path scratch =
+        std::filesystem::temp_directory_path() / ("torv-days-" + std::to_string(::getpid()));
     std::string firstLetters;
     bool sameLetters = true;
     long totalWanted = 0, totalFound = 0, totalShown = 0, totalOnAir = 0, totalShared = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <iterator>
 
 #include "common/files.h"
 #include "importer/names.h"
@@ -115,6 +116,7 @@ void takeRow(ImporterState& s, std::string_view row, int lineNumber) {
         kept.push_back(std::move(code));
     }
     if (anyCode && isUtilityStation(listName, b.khz)) {
+        s.utilityStations.insert(b.fullName);
         if (!o.utility) {
             leaveOut(s, LeftOut::utility);
             return;
@@ -127,6 +129,24 @@ void takeRow(ImporterState& s, std::string_view row, int lineNumber) {
     }
     b.languageCodes = std::move(kept);
     s.broadcasts.push_back(std::move(b));
+}
+
+// A utility station told by its name and band on one of its frequencies is
+// one on all of them: a coast station's rows outside the mobile bands
+// ("Tallinn Radio" on 3310 kHz) go with the others.
+void takeUtilityStationsWhole(ImporterState& s) {
+    if (s.utilityStations.empty()) return;
+    bool keep = s.options.utility;
+    auto isUtility = [&](const Broadcast& b) { return s.utilityStations.count(b.fullName) > 0; };
+    if (keep) {
+        for (Broadcast& b : s.broadcasts)
+            if (isUtility(b)) b.languageCodes.assign(1, std::string(utilityStationCode));
+        return;
+    }
+    auto end = std::remove_if(s.broadcasts.begin(), s.broadcasts.end(), isUtility);
+    s.leftOut[static_cast<int>(LeftOut::utility)] +=
+        static_cast<int>(std::distance(end, s.broadcasts.end()));
+    s.broadcasts.erase(end, s.broadcasts.end());
 }
 
 // Why a broadcast is not on the air on the day imported, or LeftOut::count
@@ -156,7 +176,8 @@ LeftOut dayOf(const Options& o, Broadcast& b) {
     if (today) b.slots |= b.time.sameDay;
     if (yesterday) b.slots |= b.time.nextDay;
     if (b.slots.any()) return LeftOut::count;
-    bool byDays = (todayByDays && b.time.sameDay.any()) || (yesterdayByDays && b.time.nextDay.any());
+    bool byDays =
+        (todayByDays && b.time.sameDay.any()) || (yesterdayByDays && b.time.nextDay.any());
     return byDays ? LeftOut::outsideDates : LeftOut::dayFilter;
 }
 
@@ -250,6 +271,7 @@ bool readList(ImporterState& s, std::string& message) {
         if (reachedEnd) break;
     }
     common::closeReader(reader);
+    takeUtilityStationsWhole(s);
     nameStations(s);
     if (!header) {
         message = path + " is not an EiBi schedule list: its first line must name the fields " +

@@ -13,6 +13,7 @@
 #include <bitset>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,10 +42,10 @@ struct Options {
     std::string folder = ".";
     Grouping grouping = Grouping::band;
     DayChoice dayChoice = DayChoice::date;
-    bool dateIsToday = true;     // the UTC date of the import, taken when it runs
-    std::int64_t date = 0;       // days since 1970-01-01, for DayChoice::date
-    int weekday = 0;             // 0 Monday to 6 Sunday, for DayChoice::weekday
-    bool irregular = false;      // keep the rows on irregular days
+    bool dateIsToday = true; // the UTC date of the import, taken when it runs
+    std::int64_t date = 0;   // days since 1970-01-01, for DayChoice::date
+    int weekday = 0;         // 0 Monday to 6 Sunday, for DayChoice::weekday
+    bool irregular = false;  // keep the rows on irregular days
     bool utility = false;
     bool khzFilter = false;
     double lowKhz = 0, highKhz = 0;
@@ -53,19 +54,19 @@ struct Options {
 };
 
 struct Broadcast {
-    int line = 0;                           // line number in the list
-    double khz = 0;                         // frequency as the list gives it
-    std::string frequencyField;             // the frequency as the schedule shows it (at most 6)
-    std::string stationName;                // station name field, CP437, readable as a station line
-    std::string fullName;                   // the whole name, CP437, as the station line's notes hold it
-    std::string country;                    // the list's ITU code of the transmitter country
-    std::string target;                     // the list's target area code
-    Slots slots;                            // half hours on the air on the day imported
-    DaySlots time;                          // half hours of its day, and past midnight
-    DaySpec days;                           // its days of the week, month or year
-    DateLimits limits;                      // its Start and Stop dates
-    bool limitsRead = true;                 // false when Start or Stop cannot be read
-    std::string daysText, limitsText;       // the fields as the list gives them, for messages
+    int line = 0;                     // line number in the list
+    double khz = 0;                   // frequency as the list gives it
+    std::string frequencyField;       // the frequency as the schedule shows it (at most 6)
+    std::string stationName;          // station name field, CP437, readable as a station line
+    std::string fullName;             // the whole name, CP437, as the station line's notes hold it
+    std::string country;              // the list's ITU code of the transmitter country
+    std::string target;               // the list's target area code
+    Slots slots;                      // half hours on the air on the day imported
+    DaySlots time;                    // half hours of its day, and past midnight
+    DaySpec days;                     // its days of the week, month or year
+    DateLimits limits;                // its Start and Stop dates
+    bool limitsRead = true;           // false when Start or Stop cannot be read
+    std::string daysText, limitsText; // the fields as the list gives them, for messages
     std::vector<std::string> languageCodes; // as the list gives them
     std::vector<char> letters;              // the chosen letters of those codes
 };
@@ -126,6 +127,7 @@ struct ImporterState {
     std::array<int, static_cast<int>(LeftOut::count)> leftOut{};
     std::vector<BadRow> badRows;
     std::map<std::string, int> leftOutLanguages; // name -> broadcasts left out for it
+    std::set<std::string> utilityStations;       // whole names told utility by name and band
 
     std::vector<Broadcast> broadcasts;                // kept, in the order of the list
     std::vector<Language> languages;                  // every language of the kept broadcasts

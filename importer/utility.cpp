@@ -54,13 +54,21 @@ std::vector<std::string_view> blankWordsOf(std::string_view name) {
     return words;
 }
 
+bool isNumber(std::string_view word) {
+    for (char c : word)
+        if (c < '0' || c > '9') return false;
+    return !word.empty();
+}
+
 // The naming of aeronautical and maritime stations: a place and "Radio",
 // perhaps followed by a letter, a call sign or another place ("Gander Radio
 // B", "Ancona Radio IPA", "Turk Radio Istanbul"); "Radio" is never the first
-// word, which is how broadcasters are named ("Radio Habana Cuba").
+// word, which is how broadcasters are named ("Radio Habana Cuba"), and a
+// number after it is a broadcaster's programme ("China National Radio 11").
 bool isPlaceRadio(const std::vector<std::string_view>& words) {
     for (std::size_t k = 1; k < words.size(); ++k)
-        if (lowered(words[k]) == radioWord) return true;
+        if (lowered(words[k]) == radioWord && (k + 1 == words.size() || !isNumber(words[k + 1])))
+            return true;
     return false;
 }
 
@@ -121,15 +129,18 @@ const std::vector<UtilityPhrase>& utilityPhrases() {
 
 const std::vector<UtilityBand>& utilityBands() {
     static const std::vector<UtilityBand> table = {
-        {1606.5, 2850, "maritime"},    {2850, 3155, "aeronautical"},
-        {3400, 3500, "aeronautical"}, {4000, 4438, "maritime"},   {4650, 4750, "aeronautical"},
-        {5450, 5730, "aeronautical"}, {6200, 6525, "maritime"},   {6525, 6765, "aeronautical"},
-        {8100, 8815, "maritime"},     {8815, 9040, "aeronautical"}, {10005, 10100, "aeronautical"},
-        {11175, 11400, "aeronautical"}, {12230, 13200, "maritime"}, {13200, 13360, "aeronautical"},
-        {15010, 15100, "aeronautical"}, {16360, 17410, "maritime"}, {17900, 18030, "aeronautical"},
-        {18780, 18900, "maritime"},   {19680, 19800, "maritime"}, {21924, 22000, "aeronautical"},
-        {22000, 22855, "maritime"},   {23200, 23350, "aeronautical"}, {25070, 25210, "maritime"},
-        {26100, 26175, "maritime"},
+        {1606.5, 2850, "maritime"},     {2850, 3155, "aeronautical"},
+        {3400, 3500, "aeronautical"},   {4063, 4438, "maritime"},
+        {4650, 4750, "aeronautical"},   {5450, 5730, "aeronautical"},
+        {6200, 6525, "maritime"},       {6525, 6765, "aeronautical"},
+        {8100, 8815, "maritime"},       {8815, 9040, "aeronautical"},
+        {10005, 10100, "aeronautical"}, {11175, 11400, "aeronautical"},
+        {12230, 13200, "maritime"},     {13200, 13360, "aeronautical"},
+        {15010, 15100, "aeronautical"}, {16360, 17410, "maritime"},
+        {17900, 18030, "aeronautical"}, {18780, 18900, "maritime"},
+        {19680, 19800, "maritime"},     {21924, 22000, "aeronautical"},
+        {22000, 22855, "maritime"},     {23200, 23350, "aeronautical"},
+        {25070, 25210, "maritime"},     {26100, 26175, "maritime"},
     };
     return table;
 }
@@ -144,7 +155,8 @@ bool isUtilityStation(std::string_view name, double khz) {
     std::vector<std::string> lowWords = wordsOf(name);
     for (std::size_t k = 0; k + 1 < lowWords.size(); ++k)
         for (const UtilityPhrase& p : utilityPhrases())
-            if (lowWords[k] == lowered(p.first) && lowWords[k + 1] == lowered(p.second)) return true;
+            if (lowWords[k] == lowered(p.first) && lowWords[k + 1] == lowered(p.second))
+                return true;
     std::vector<std::string_view> words = blankWordsOf(name);
     bool named = isPlaceRadio(words) || startsWithStationCallSign(words);
     if (!named) return false;

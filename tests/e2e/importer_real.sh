@@ -92,7 +92,8 @@ entries=$(($(wc -l <KORVELIN.DAT) - 2))
 # begins it (a leading call sign or number moved to its end), the frequency in at most
 # five characters, so that a blank ends its six-column field. Utility stations are left
 # out as the manual page tells them: by the words of their names, or in an aeronautical
-# or maritime band by "Radio" after the first word or a coast station's call sign first.
+# or maritime band by "Radio" after the first word (and no number after it) or a coast
+# station's call sign first; a station told so on one frequency is one on all of them.
 on_air() { # low_khz high_khz slot code
     LC_ALL=C awk -F';' -v low="$1" -v high="$2" -v slot="$3" -v code="$4" '
         function trim(s) { sub(/^ +/, "", s); sub(/ +$/, "", s); return s }
@@ -126,9 +127,9 @@ on_air() { # low_khz high_khz slot code
             if (low ~ /(^|[^a-z0-9\200-\377])air +force([^a-z0-9\200-\377]|$)/) return 1
             sub(/ *\([^()]*\) *$/, "", name); n = split(trim(name), w, / +/)
             named = n >= 2 && w[1] ~ /^[A-Z][A-Z][A-Z]([0-9][0-9]+)?$/
-            for (i = 2; i <= n; i++) if (tolower(w[i]) == "radio") named = 1
+            for (i = 2; i <= n; i++) if (tolower(w[i]) == "radio" && w[i + 1] !~ /^[0-9]+$/) named = 1
             if (!named) return 0
-            return (k >= 1606.5 && k < 3155) || (k >= 3400 && k < 3500) || (k >= 4000 && k < 4438) ||
+            return (k >= 1606.5 && k < 3155) || (k >= 3400 && k < 3500) || (k >= 4063 && k < 4438) ||
                    (k >= 4650 && k < 4750) || (k >= 5450 && k < 5730) || (k >= 6200 && k < 6765) ||
                    (k >= 8100 && k < 9040) || (k >= 10005 && k < 10100) || (k >= 11175 && k < 11400) ||
                    (k >= 12230 && k < 13360) || (k >= 15010 && k < 15100) || (k >= 16360 && k < 17410) ||
@@ -136,7 +137,12 @@ on_air() { # low_khz high_khz slot code
                    (k >= 21924 && k < 22855) || (k >= 23200 && k < 23350) || (k >= 25070 && k < 25210) ||
                    (k >= 26100 && k < 26175)
         }
-        NR == 1 { next }
+        FNR == 1 { next }
+        NR == FNR {
+            sub(/\r$/, "")
+            if (trim($6) != "" && utility($5, $1 + 0)) utilityName[trim($5)] = 1
+            next
+        }
         {
             sub(/\r$/, "")
             k = $1 + 0
@@ -150,10 +156,10 @@ on_air() { # low_khz high_khz slot code
             else if (to > from) on = start < to && stop > from
             else on = stop > from || start < to
             if (!on) next
-            if (utility($5, k)) next
+            if (trim($5) in utilityName) next
             name = readable($5); sub(/ +$/, "", name)
             print name "|" frequency(k)
-        }' "$list" | iconv -f LATIN1 -t CP437//TRANSLIT | LC_ALL=C sort -u
+        }' "$list" "$list" | iconv -f LATIN1 -t CP437//TRANSLIT | LC_ALL=C sort -u
 }
 
 # The whole names of the station fields of schedule $1, as "field|whole name" lines in

@@ -242,6 +242,44 @@ TEST_F(ReadTest, LanguageCodesHoldNoControlCharacters) {
     EXPECT_EQ(s.broadcasts[0].languageCodes, (std::vector<std::string>{"E", "d e"}));
 }
 
+TEST_F(ReadTest, AUtilityStationOnOneMobileBandIsOneOnAllItsFrequencies) {
+    using importertest::row;
+    // Tallinn Radio is told by its 4420 kHz, a maritime frequency; its row on
+    // 3310 kHz, in a tropical broadcast band, goes with it, the row before
+    // that frequency too. A broadcaster is not taken for it.
+    const std::vector<std::string> rows = {
+        row("3310", "0300-0330", "", "EST", "Tallinn Radio", "E"),
+        row("4420", "0333-0345", "", "EST", "Tallinn Radio", "E"),
+        row("3320", "0300-0330", "", "EST", "Tallinn Music", "E"),
+        row("6200", "2300-2400", "", "CHN", "China National Radio 11", "TB"),
+    };
+    struct Case {
+        bool utility;
+        std::vector<std::pair<std::string, std::vector<std::string>>> kept; // name, codes
+        int leftOutAsUtility;
+    };
+    const Case cases[] = {
+        {false, {{"Tallinn Music", {"E"}}, {"China National Radio 11", {"TB"}}}, 2},
+        {true,
+         {{"Tallinn Radio", {"-UT"}},
+          {"Tallinn Radio", {"-UT"}},
+          {"Tallinn Music", {"E"}},
+          {"China National Radio 11", {"TB"}}},
+         0},
+    };
+    for (const Case& c : cases) {
+        s = importer::ImporterState{};
+        s.options.utility = c.utility;
+        ASSERT_TRUE(read(rows)) << message;
+        std::vector<std::pair<std::string, std::vector<std::string>>> kept;
+        for (const importer::Broadcast& b : s.broadcasts)
+            kept.emplace_back(b.fullName, b.languageCodes);
+        EXPECT_EQ(kept, c.kept) << "--utility " << c.utility;
+        EXPECT_EQ(s.leftOut[static_cast<int>(importer::LeftOut::utility)], c.leftOutAsUtility)
+            << "--utility " << c.utility;
+    }
+}
+
 TEST_F(ReadTest, UtilityKeepsTimeSignals) {
     s.options.utility = true;
     ASSERT_TRUE(read({importertest::row("6000", "1200-1300", "", "G", "Time signal", "-TS")}));
