@@ -2,7 +2,8 @@
 // importing the whole list (--date any: every day and date; the schedule files
 // and CONFIG.TRV written into a fresh folder), and of a KORVELIN run on the
 // files written, each the best and the middle of several runs of the real
-// programs, with the sizes they dealt with. The programs and the list are those of the build that made this one.
+// programs, with the sizes they dealt with. The programs and the list are those of the build that
+// made this one.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>

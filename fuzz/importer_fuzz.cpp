@@ -32,7 +32,7 @@ using fuzzing::shown;
 constexpr const char* folder = "OUT";
 constexpr int maxShownStations = 100;   // five pages of 20
 constexpr std::size_t longestLine = 79; // the viewer reads no column after 79
-constexpr int frequenciesInLine = 8;     // a result line's 75 columns
+constexpr int frequenciesInLine = 8;    // a result line's 75 columns
 
 // The frequencies of a block's lines marked with a letter at each half hour:
 // each once, and no more than a result line shows.
@@ -145,10 +145,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const char* groupings[] = {"band", "target", "station", "band"};
     arguments.push_back(groupings[(choices >> 1) & 3]);
     if (choices & 8) arguments.push_back("--utility");
-    const std::vector<std::vector<std::string>> days = {
-        {"--date", "2025-01-15"}, {"--date", "2024-12-31"}, {"--day", "Sa"},
-        {"--date", "any"},        {"--date", "2025-02-01"}, {"--date", "2024-03-01", "--irregular"},
-        {"--day", "Mo", "--irregular"}, {"--date", "2025-01-26"}};
+    const std::vector<std::vector<std::string>> days = {{"--date", "2025-01-15"},
+                                                        {"--date", "2024-12-31"},
+                                                        {"--day", "Sa"},
+                                                        {"--date", "any"},
+                                                        {"--date", "2025-02-01"},
+                                                        {"--date", "2024-03-01", "--irregular"},
+                                                        {"--day", "Mo", "--irregular"},
+                                                        {"--date", "2025-01-26"}};
     for (const std::string& a : days[(choices >> 5) & 7])
         arguments.push_back(a);
     arguments.push_back("LIST.CSV");

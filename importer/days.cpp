@@ -191,8 +191,8 @@ DaySpec daySpecOf(std::string_view text) {
     if (irregular) {
         // "irrSa": irregular, on Saturdays when at all; "2irr", "irr": any day.
         spec.form = DayForm::irregular;
-        std::string_view rest = irr == std::string::npos ? std::string_view{}
-                                                         : days.substr(irr + irregularMark.size());
+        std::string_view rest =
+            irr == std::string::npos ? std::string_view{} : days.substr(irr + irregularMark.size());
         if (!weekdaysOfText(rest, spec.weekdays)) spec.weekdays.set();
         return spec;
     }
@@ -228,9 +228,10 @@ bool withinLimits(const DateLimits& limits, std::int64_t date) {
         std::int64_t from = inYearOf(year, limits.startMonth, limits.startDay);
         if (from > date) from = inYearOf(year - 1, limits.startMonth, limits.startDay);
         if (!hasStop) return date - from < openLimitDays;
-        std::int64_t to = inYearOf(common::civilDateOf(from).year, limits.stopMonth, limits.stopDay);
-        if (to < from) to = inYearOf(common::civilDateOf(from).year + 1, limits.stopMonth,
-                                     limits.stopDay);
+        std::int64_t to =
+            inYearOf(common::civilDateOf(from).year, limits.stopMonth, limits.stopDay);
+        if (to < from)
+            to = inYearOf(common::civilDateOf(from).year + 1, limits.stopMonth, limits.stopDay);
         return date <= to;
     }
     std::int64_t to = inYearOf(year, limits.stopMonth, limits.stopDay);
@@ -242,15 +243,18 @@ bool onDate(const DaySpec& spec, std::int64_t date, bool irregularKept) {
     int weekday = common::weekdayOf(date);
     common::CivilDate d = common::civilDateOf(date);
     switch (spec.form) {
-    case DayForm::weekdays: return spec.weekdays.test(weekday);
+    case DayForm::weekdays:
+        return spec.weekdays.test(weekday);
     case DayForm::nthWeekday:
         return spec.weekdays.test(weekday) && common::weekdayOrdinalInMonth(d.day) == spec.nth;
     case DayForm::lastWeekday:
         return spec.weekdays.test(weekday) && common::isLastWeekdayOfMonth(d);
     case DayForm::singleDate:
         return d.day == spec.day && d.month == spec.month;
-    case DayForm::irregular: return irregularKept && spec.weekdays.test(weekday);
-    case DayForm::malformed: return false;
+    case DayForm::irregular:
+        return irregularKept && spec.weekdays.test(weekday);
+    case DayForm::malformed:
+        return false;
     }
     return false;
 }
@@ -259,10 +263,14 @@ bool onWeekday(const DaySpec& spec, int weekday, bool irregularKept) {
     switch (spec.form) {
     case DayForm::weekdays:
     case DayForm::nthWeekday:
-    case DayForm::lastWeekday: return spec.weekdays.test(weekday);
-    case DayForm::singleDate: return true;
-    case DayForm::irregular: return irregularKept && spec.weekdays.test(weekday);
-    case DayForm::malformed: return false;
+    case DayForm::lastWeekday:
+        return spec.weekdays.test(weekday);
+    case DayForm::singleDate:
+        return true;
+    case DayForm::irregular:
+        return irregularKept && spec.weekdays.test(weekday);
+    case DayForm::malformed:
+        return false;
     }
     return false;
 }

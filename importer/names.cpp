@@ -137,10 +137,10 @@ std::string fullStationName(std::string_view name) {
 
 const std::vector<NameAbbreviation>& nameAbbreviations() {
     static const std::vector<NameAbbreviation> table = {
-        {"International", "Int."}, {"National", "Nat."},     {"Broadcasting", "Bc."},
-        {"Broadcast", "Bc."},      {"Corporation", "Corp."}, {"Service", "Sce."},
+        {"International", "Int."}, {"National", "Nat."},        {"Broadcasting", "Bc."},
+        {"Broadcast", "Bc."},      {"Corporation", "Corp."},    {"Service", "Sce."},
         {"Network", "Netw."},      {"Radiodiffusion", "Rdif."}, {"Television", "TV"},
-        {"Coastguard", "Coastgd"}, {"Station", "Stn."},      {"Republic", "Rep."},
+        {"Coastguard", "Coastgd"}, {"Station", "Stn."},         {"Republic", "Rep."},
         {"Radio", "R."},
     };
     return table;

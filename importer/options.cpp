@@ -97,8 +97,7 @@ bool dayOrDateOfOption(const std::string& option, const std::string& v, Options&
         o.dayChoice = DayChoice::date;
         if (!dateOfText(value, o.date)) {
             message = "--date takes a date YYYY-MM-DD (from " + std::to_string(firstDateYear) +
-                      " to " + std::to_string(lastDateYear) + "), today or any, not \"" + v +
-                      "\"";
+                      " to " + std::to_string(lastDateYear) + "), today or any, not \"" + v + "\"";
             return false;
         }
     }

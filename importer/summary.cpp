@@ -33,8 +33,8 @@ std::string dayText(const Options& o) {
         return std::string("for ") + weekdays[o.weekday] + "s, whatever the date";
     common::CivilDate d = common::civilDateOf(o.date);
     char text[64];
-    std::snprintf(text, sizeof text, "for %s %04d-%02d-%02d (UTC)", weekdays[common::weekdayOf(o.date)],
-                  d.year, d.month, d.day);
+    std::snprintf(text, sizeof text, "for %s %04d-%02d-%02d (UTC)",
+                  weekdays[common::weekdayOf(o.date)], d.year, d.month, d.day);
     return text;
 }
 

@@ -11,9 +11,9 @@ namespace importer {
 
 // A word of a station name that marks a utility service wherever it stands.
 struct UtilityWord {
-    const char* word;  // compared ignoring the case of letters
-    bool insideWords;  // found inside a longer word too ("SingaporeVolmet")
-    const char* what;  // the service it names, for the manual page
+    const char* word; // compared ignoring the case of letters
+    bool insideWords; // found inside a longer word too ("SingaporeVolmet")
+    const char* what; // the service it names, for the manual page
 };
 
 // Two words in a row that mark a utility service ("Air Force").

@@ -49,8 +49,8 @@ TEST(CivilDate, WeekdaysMonthLengthsAndPlacesInTheMonth) {
         common::CivilDate date{c.year, c.month, c.day};
         EXPECT_EQ(common::weekdayOf(days), c.weekday) << c.year << "-" << c.month << "-" << c.day;
         EXPECT_EQ(common::weekdayOrdinalInMonth(c.day), c.ordinal) << c.day;
-        EXPECT_EQ(common::isLastWeekdayOfMonth(date), c.last) << c.year << "-" << c.month << "-"
-                                                              << c.day;
+        EXPECT_EQ(common::isLastWeekdayOfMonth(date), c.last)
+            << c.year << "-" << c.month << "-" << c.day;
         EXPECT_EQ(common::daysInMonth(c.year, c.month), c.monthLength) << c.year << "-" << c.month;
     }
     EXPECT_EQ(common::weekdayOf(-1), 2); // 1969-12-31, a Wednesday

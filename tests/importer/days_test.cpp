@@ -88,13 +88,13 @@ TEST(DayForms, OnTheAirOnADate) {
     };
     const Case cases[] = {
         {"", 2025, 1, 15, true, true},
-        {"We", 2025, 1, 15, true, true},       // a Wednesday
+        {"We", 2025, 1, 15, true, true}, // a Wednesday
         {"Th", 2025, 1, 15, false, false},
-        {"1.Sa", 2025, 1, 4, true, true},      // the first Saturday of January 2025
-        {"1.Sa", 2025, 1, 11, false, false},   // the second
-        {"2.Su", 2025, 2, 9, true, true},      // the second Sunday of February
+        {"1.Sa", 2025, 1, 4, true, true},    // the first Saturday of January 2025
+        {"1.Sa", 2025, 1, 11, false, false}, // the second
+        {"2.Su", 2025, 2, 9, true, true},    // the second Sunday of February
         {"2.Su", 2025, 2, 2, false, false},
-        {"Last7", 2025, 1, 26, true, true},    // the last Sunday of January
+        {"Last7", 2025, 1, 26, true, true}, // the last Sunday of January
         {"Last7", 2025, 1, 19, false, false},
         {"LastSu", 2025, 2, 23, true, true},
         {"24Dec", 2024, 12, 24, true, true},
@@ -127,25 +127,25 @@ TEST(DateLimits, StartAndStopMayWrapTheEndOfTheYear) {
     };
     const Case cases[] = {
         {"", "", 2025, 1, 15, true},
-        {"", "[0923]", 2025, 1, 15, true},         // a note, no date
-        {"0111", "2802", 2025, 1, 15, true},       // across the end of the year
+        {"", "[0923]", 2025, 1, 15, true},   // a note, no date
+        {"0111", "2802", 2025, 1, 15, true}, // across the end of the year
         {"0111", "2802", 2024, 11, 1, true},
         {"0111", "2802", 2025, 2, 28, true},
         {"0111", "2802", 2025, 3, 1, false},
         {"0111", "2802", 2024, 10, 31, false},
         {"0111", "2802[0923]", 2025, 1, 15, true},
-        {"0103", "3004", 2025, 1, 15, false},      // spring only
+        {"0103", "3004", 2025, 1, 15, false}, // spring only
         {"0103", "3004", 2025, 3, 1, true},
         {"2710", "2512", 2024, 12, 25, true},
         {"2710", "2512", 2024, 12, 26, false},
-        {"2412", "2412", 2024, 12, 24, true},      // one day
+        {"2412", "2412", 2024, 12, 24, true}, // one day
         {"2412", "2412", 2025, 1, 15, false},
-        {"0101", "", 2025, 1, 15, true},           // an open end: half a year on
+        {"0101", "", 2025, 1, 15, true}, // an open end: half a year on
         {"0101", "", 2024, 12, 31, false},
         {"0212", "", 2025, 1, 15, true},
-        {"", "3112", 2024, 12, 15, true},          // half a year before the stop
+        {"", "3112", 2024, 12, 15, true}, // half a year before the stop
         {"", "3112", 2025, 1, 15, false},
-        {"2902", "0103", 2025, 3, 1, true},        // 29 February in a common year
+        {"2902", "0103", 2025, 3, 1, true}, // 29 February in a common year
         {"2902", "0103", 2024, 2, 28, false},
     };
     for (const Case& c : cases) {
@@ -165,10 +165,10 @@ TEST(DateOption, DatesOfTheCalendarOnly) {
         const char* text;
         bool valid;
     };
-    const Case cases[] = {{"2025-01-15", true},  {"2024-02-29", true},  {"2025-02-29", false},
-                          {"2025-13-01", false}, {"2025-1-15", false},  {"20250115", false},
-                          {"1899-12-31", false}, {"9999-12-31", true},  {"2025-01-15x", false},
-                          {"", false}};
+    const Case cases[] = {
+        {"2025-01-15", true},   {"2024-02-29", true}, {"2025-02-29", false}, {"2025-13-01", false},
+        {"2025-1-15", false},   {"20250115", false},  {"1899-12-31", false}, {"9999-12-31", true},
+        {"2025-01-15x", false}, {"", false}};
     for (const Case& c : cases) {
         std::int64_t date = 0;
         EXPECT_EQ(importer::dateOfText(c.text, date), c.valid) << c.text;
@@ -231,33 +231,52 @@ TEST_F(DayRunTest, EachHalfHourOnTheDayItIsOnTheAir) {
          rowWithDates("9275", "2300-0400", "Su-Fr", "WMLK", "E", "", ""),
          {"--day", "Su"},
          cells({{46, 47}})},
-        {"within its dates", rowWithDates("9275", "1200-1300", "", "DW", "E", "0111", "2802"),
-         {"--date", "2025-01-15"}, cells({{24, 25}})},
-        {"after its Stop", rowWithDates("9275", "1200-1300", "", "DW", "E", "0111", "2512"),
-         {"--date", "2025-01-15"}, ""},
-        {"--day ignores the dates",
-         rowWithDates("9275", "1200-1300", "", "DW", "E", "0111", "2512"), {"--day", "We"},
+        {"within its dates",
+         rowWithDates("9275", "1200-1300", "", "DW", "E", "0111", "2802"),
+         {"--date", "2025-01-15"},
          cells({{24, 25}})},
-        {"the first Saturday of the month", rowWithDates("9275", "1200-1300", "1.Sa", "SWR", "E", "", ""),
-         {"--date", "2025-02-01"}, cells({{24, 25}})},
-        {"not the second", rowWithDates("9275", "1200-1300", "1.Sa", "SWR", "E", "", ""),
-         {"--date", "2025-02-08"}, ""},
-        {"irregular left out", rowWithDates("9275", "1200-1300", "irr", "IRR", "E", "", ""),
-         {"--date", "2025-02-08"}, ""},
-        {"irregular kept", rowWithDates("9275", "1200-1300", "irr", "IRR", "E", "", ""),
-         {"--date", "2025-02-08", "--irregular"}, cells({{24, 25}})},
-        {"a mode word is every day", rowWithDates("9275", "1200-1300", "USB", "Volm", "E", "", ""),
-         {"--date", "2025-02-08"}, cells({{24, 25}})},
-        {"a form that cannot be read", rowWithDates("9275", "1200-1300", "4u-Fr", "RHC", "E", "", ""),
-         {"--date", "2025-02-07"}, ""},
-        {"but with --date any it is not read", rowWithDates("9275", "1200-1300", "4u-Fr", "RHC", "E", "", ""),
-         {"--date", "any"}, cells({{24, 25}})},
+        {"after its Stop",
+         rowWithDates("9275", "1200-1300", "", "DW", "E", "0111", "2512"),
+         {"--date", "2025-01-15"},
+         ""},
+        {"--day ignores the dates",
+         rowWithDates("9275", "1200-1300", "", "DW", "E", "0111", "2512"),
+         {"--day", "We"},
+         cells({{24, 25}})},
+        {"the first Saturday of the month",
+         rowWithDates("9275", "1200-1300", "1.Sa", "SWR", "E", "", ""),
+         {"--date", "2025-02-01"},
+         cells({{24, 25}})},
+        {"not the second",
+         rowWithDates("9275", "1200-1300", "1.Sa", "SWR", "E", "", ""),
+         {"--date", "2025-02-08"},
+         ""},
+        {"irregular left out",
+         rowWithDates("9275", "1200-1300", "irr", "IRR", "E", "", ""),
+         {"--date", "2025-02-08"},
+         ""},
+        {"irregular kept",
+         rowWithDates("9275", "1200-1300", "irr", "IRR", "E", "", ""),
+         {"--date", "2025-02-08", "--irregular"},
+         cells({{24, 25}})},
+        {"a mode word is every day",
+         rowWithDates("9275", "1200-1300", "USB", "Volm", "E", "", ""),
+         {"--date", "2025-02-08"},
+         cells({{24, 25}})},
+        {"a form that cannot be read",
+         rowWithDates("9275", "1200-1300", "4u-Fr", "RHC", "E", "", ""),
+         {"--date", "2025-02-07"},
+         ""},
+        {"but with --date any it is not read",
+         rowWithDates("9275", "1200-1300", "4u-Fr", "RHC", "E", "", ""),
+         {"--date", "any"},
+         cells({{24, 25}})},
     };
     for (const Case& c : cases) {
         viewertest::ScratchFolder scratch;
         // A second broadcast keeps every run writing a file.
-        importertest::writeList("LIST.CSV",
-                                {c.row, rowWithDates("6000", "0000-2400", "", "Other", "E", "", "")});
+        importertest::writeList(
+            "LIST.CSV", {c.row, rowWithDates("6000", "0000-2400", "", "Other", "E", "", "")});
         importertest::Run run;
         std::vector<std::string> arguments = c.options;
         arguments.push_back("LIST.CSV");
@@ -268,15 +287,15 @@ TEST_F(DayRunTest, EachHalfHourOnTheDayItIsOnTheAir) {
 
 TEST_F(DayRunTest, TheSummaryCountsWhatTheDaysLeftOut) {
     using importertest::rowWithDates;
-    importertest::writeList("LIST.CSV",
-                            {
-                                rowWithDates("6000", "1200-1300", "", "Daily", "E", "", ""),
-                                rowWithDates("6010", "1200-1300", "Th", "Thursdays", "E", "", ""),
-                                rowWithDates("6020", "1200-1300", "", "Summer", "E", "0103", "3110"),
-                                rowWithDates("6030", "1200-1300", "irr", "Now and then", "E", "", ""),
-                                rowWithDates("6040", "1200-1300", "2Mo-Sa", "Garbled", "E", "", ""),
-                                rowWithDates("6050", "1200-1300", "", "Bad dates", "E", "0102", "3107f"),
-                            });
+    importertest::writeList(
+        "LIST.CSV", {
+                        rowWithDates("6000", "1200-1300", "", "Daily", "E", "", ""),
+                        rowWithDates("6010", "1200-1300", "Th", "Thursdays", "E", "", ""),
+                        rowWithDates("6020", "1200-1300", "", "Summer", "E", "0103", "3110"),
+                        rowWithDates("6030", "1200-1300", "irr", "Now and then", "E", "", ""),
+                        rowWithDates("6040", "1200-1300", "2Mo-Sa", "Garbled", "E", "", ""),
+                        rowWithDates("6050", "1200-1300", "", "Bad dates", "E", "0102", "3107f"),
+                    });
     importertest::Run run;
     ASSERT_EQ(run.run({"--date", "2025-01-15", "LIST.CSV"}), 0) << run.err.str();
     std::string out = run.out.str();
@@ -297,7 +316,8 @@ TEST_F(DayRunTest, TheSummaryCountsWhatTheDaysLeftOut) {
         EXPECT_EQ(std::stoi(line.substr(line.find_last_of(' ') + 1)), c.count) << line;
     }
     std::string err = run.err.str();
-    EXPECT_NE(err.find("LIST.CSV line 6: days \"2Mo-Sa\" cannot be read"), std::string::npos) << err;
+    EXPECT_NE(err.find("LIST.CSV line 6: days \"2Mo-Sa\" cannot be read"), std::string::npos)
+        << err;
     EXPECT_NE(err.find("LIST.CSV line 7: Start and Stop \"0102-3107f\""), std::string::npos) << err;
 }
 
@@ -319,7 +339,11 @@ TEST(DayOptions, DateAndDayOnTheCommandLine) {
         {{"--day", "Sa", "L"}, true, DayChoice::weekday, false, ""},
         {{"--day", "Sa", "--irregular", "L"}, true, DayChoice::weekday, false, ""},
         {{"--day", "Sa", "--date", "any", "L"}, false, DayChoice::date, false, "--day and --date"},
-        {{"--date", "2025-01-15", "--day", "today", "L"}, false, DayChoice::date, false, "--day and --date"},
+        {{"--date", "2025-01-15", "--day", "today", "L"},
+         false,
+         DayChoice::date,
+         false,
+         "--day and --date"},
         {{"--date", "2025-02-30", "L"}, false, DayChoice::date, false, "--date takes"},
         {{"--date", "tomorrow", "L"}, false, DayChoice::date, false, "--date takes"},
         {{"--date"}, false, DayChoice::date, false, "needs a value"},

@@ -149,8 +149,7 @@ TEST(StationName, DistinctStationsKeepDistinctFields) {
          {"Voice of the Islamic Republic of Iran", "Voice of the Islamic Resistance of Iran"},
          {}},
         {"a number where every form is shared",
-         {"Abcdefghijklmnopqrstuvwxyz 1", "Abcdefghijklmnopqrstuvwxyz 2",
-          "Abcdefghijklmnopqrstu"},
+         {"Abcdefghijklmnopqrstuvwxyz 1", "Abcdefghijklmnopqrstuvwxyz 2", "Abcdefghijklmnopqrstu"},
          {"Abcdefghijklmnopqrs 1", "Abcdefghijklmnopqrs 2", "Abcdefghijklmnopqrstu"}},
     };
     for (const Case& c : cases) {

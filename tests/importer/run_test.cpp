@@ -347,9 +347,9 @@ TEST_F(RunTest, AMissingFolderIsMade) {
 }
 
 TEST(Options, TheHelpNamesEveryOption) {
-    for (const char* option :
-         {"--by band", "--by target", "--by station", "--date", "--day", "--irregular", "--utility", "--khz", "--languages",
-          "--force", "--help", "--version", "LIST.csv [FOLDER]", "Exit status"})
+    for (const char* option : {"--by band", "--by target", "--by station", "--date", "--day",
+                               "--irregular", "--utility", "--khz", "--languages", "--force",
+                               "--help", "--version", "LIST.csv [FOLDER]", "Exit status"})
         EXPECT_NE(std::string(importer::usageText).find(option), std::string::npos) << option;
 }
 

@@ -60,7 +60,9 @@ TEST(Marks, AConflictInACellGivesASecondLine) {
         {"a letter already on another line is not marked again",
          {{24, 25, 'E'}, {26, 27, 'F'}, {25, 26, 'E'}},
          {cells({{24, 'E'}, {25, 'E'}, {26, 'F'}, {27, 'F'}}), cells({{26, 'E'}})}},
-        {"nothing left to mark", {{24, 27, 'E'}, {25, 26, 'E'}}, {cells({{24, 'E'}, {25, 'E'}, {26, 'E'}, {27, 'E'}})}},
+        {"nothing left to mark",
+         {{24, 27, 'E'}, {25, 26, 'E'}},
+         {cells({{24, 'E'}, {25, 'E'}, {26, 'E'}, {27, 'E'}})}},
     };
     for (const Case& c : cases) {
         std::vector<FrequencyLine> lines;
@@ -160,7 +162,8 @@ TEST(Blocks, SplitOnlyWhereMoreThanEightAreOnTheAirAtOnce) {
     auto many = [](int count, int first, int last) {
         return std::vector<std::pair<int, int>>(static_cast<std::size_t>(count), {first, last});
     };
-    auto joined = [](std::vector<std::pair<int, int>> a, const std::vector<std::pair<int, int>>& b) {
+    auto joined = [](std::vector<std::pair<int, int>> a,
+                     const std::vector<std::pair<int, int>>& b) {
         a.insert(a.end(), b.begin(), b.end());
         return a;
     };
@@ -177,9 +180,9 @@ TEST(Blocks, SplitOnlyWhereMoreThanEightAreOnTheAirAtOnce) {
     for (const Case& c : cases) {
         std::vector<Broadcast> broadcasts;
         for (std::size_t k = 0; k < c.halfHours.size(); ++k)
-            broadcasts.push_back(broadcast(6000 + 5 * static_cast<int>(k), "Big Radio",
-                                           halfHoursFrom(c.halfHours[k].first, c.halfHours[k].second),
-                                           'E'));
+            broadcasts.push_back(
+                broadcast(6000 + 5 * static_cast<int>(k), "Big Radio",
+                          halfHoursFrom(c.halfHours[k].first, c.halfHours[k].second), 'E'));
         std::vector<importer::StationBlock> blocks =
             importer::buildBlocks(broadcasts, all(broadcasts));
         std::vector<int> sizes;
