@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdio>
@@ -240,8 +241,9 @@ struct Shown {
 // each station field (from the notes after column 21).
 struct File {
     std::map<std::pair<int, char>, std::set<std::pair<std::string, std::string>>> onAir;
-    int twice = 0;          // result lines that would show a frequency twice
-    int needlessSplits = 0; // stations on two result lines with at most eight on the air
+    int twice = 0;      // result lines that would show a frequency twice
+    int splitLines = 0; // stations on two result lines with at most eight on the air
+    int needless = 0;   // stations in two blocks that never have more than eight on the air
     std::map<std::string, int> blocksOfField;
     std::map<std::string, std::map<std::pair<int, char>, std::set<std::string>>> onAirOfField;
     // The blocks of each field on the air at each half hour and letter.
@@ -308,9 +310,18 @@ File readFile(const std::string& path, const std::string& name) {
     for (const auto& [field, cells] : f.blocksOnAir)
         for (const auto& [cell, blocks] : cells)
             if (blocks.size() > 1 && f.onAirOfField[field][cell].size() <= 8) {
-                ++f.needlessSplits;
+                ++f.splitLines;
                 break;
             }
+    // A station in two blocks is split needlessly when no half hour has more
+    // than eight of its frequencies on the air in one language.
+    for (const auto& [field, count] : f.blocksOfField) {
+        if (count < 2) continue;
+        std::size_t most = 0;
+        for (const auto& [cell, frequencies] : f.onAirOfField[field])
+            most = std::max(most, frequencies.size());
+        if (most <= 8) ++f.needless;
+    }
     return f;
 }
 
@@ -370,14 +381,17 @@ int main(int argc, char** argv) {
     std::string firstLetters;
     bool sameLetters = true;
     long totalWanted = 0, totalFound = 0, totalShown = 0, totalOnAir = 0, totalShared = 0;
-    long totalTwice = 0, totalSplits = 0;
-    std::printf("wanted: half hours of the kept broadcasts on the air, found: of them in their\n"
-                "band file under their letter; shown: frequencies the viewer shows at a half\n"
-                "hour, on air: of them on the air then; shared: station fields of two names;\n"
-                "twice: result lines with a frequency twice; splits: stations on two result\n"
-                "lines at a half hour with at most eight frequencies on the air then\n");
-    std::printf("%-11s %9s %9s %7s %9s %9s %7s %6s %6s %6s\n", "date", "wanted", "found", "%",
-                "shown", "on air", "%", "shared", "twice", "splits");
+    long totalTwice = 0, totalSplits = 0, totalNeedless = 0, totalRows = 0, totalWhole = 0;
+    std::printf("rows: the kept broadcasts on the air that day, whole: of them found at every\n"
+                "half hour they are on the air; wanted: those half hours, found: of them in\n"
+                "their band file under their letter; shown: frequencies the viewer shows at a\n"
+                "half hour, on air: of them on the air then; shared: station fields of two\n"
+                "names; twice: result lines with a frequency twice; splits: stations on two\n"
+                "result lines at a half hour with at most eight frequencies on the air then;\n"
+                "needless: stations in two blocks never with more than eight on the air at once\n");
+    std::printf("%-11s %6s %6s %7s %7s %7s %7s %7s %7s %7s %6s %5s %6s %8s\n", "date", "rows",
+                "whole", "%", "wanted", "found", "%", "shown", "on air", "%", "shared", "twice",
+                "splits", "needless");
     for (const char* date : dates) {
         std::filesystem::path folder = scratch / date;
         std::filesystem::remove_all(folder);
@@ -420,7 +434,7 @@ int main(int argc, char** argv) {
                                                  std::stoi(std::string(date).substr(5, 2)),
                                                  std::stoi(std::string(date).substr(8, 2)));
         // Every half hour of every kept broadcast, found in its band's file.
-        long wanted = 0, found = 0;
+        long wanted = 0, found = 0, rowsOnAir = 0, whole = 0;
         std::map<std::string, std::map<std::string, std::set<std::string>>> namesUnder;
         std::map<std::tuple<std::string, int, char>, std::vector<const Row*>> onAirRows;
         for (const Row& r : rows) {
@@ -440,6 +454,7 @@ int main(int argc, char** argv) {
                     if (slots.test(s)) onAirRows[{r.field, s, mark}].push_back(&r);
             if (r.utility) continue;
             std::string band = bandOf(r.khz);
+            bool everyHalfHour = true;
             for (char mark : marks)
                 for (int s = 0; s < 48; ++s) {
                     if (!slots.test(s)) continue;
@@ -455,13 +470,19 @@ int main(int argc, char** argv) {
                             there = true;
                     }
                     found += there;
+                    everyHalfHour = everyHalfHour && there;
                 }
+            if (!marks.empty()) {
+                ++rowsOnAir;
+                whole += everyHalfHour;
+            }
         }
         // Everything the viewer shows, on the air then by the list.
-        long shown = 0, onAir = 0, shared = 0, twice = 0, splits = 0;
+        long shown = 0, onAir = 0, shared = 0, twice = 0, splits = 0, needless = 0;
         for (auto& [name, f] : files) {
             twice += f.twice;
-            splits += f.needlessSplits;
+            splits += f.splitLines;
+            needless += f.needless;
             for (const auto& [field, names] : namesUnder[name])
                 if (names.size() > 1) ++shared;
             for (const Shown& item : f.shown) {
@@ -478,9 +499,13 @@ int main(int argc, char** argv) {
                                 item.slot, item.letter);
             }
         }
-        std::printf("%-11s %9ld %9ld %7.3f %9ld %9ld %7.3f %6ld %6ld %6ld\n", date, wanted, found,
-                    wanted ? 100.0 * found / wanted : 0.0, shown, onAir,
-                    shown ? 100.0 * onAir / shown : 0.0, shared, twice, splits);
+        std::printf("%-11s %6ld %6ld %7.3f %7ld %7ld %7.3f %7ld %7ld %7.3f %6ld %5ld %6ld %8ld\n",
+                    date, rowsOnAir, whole, rowsOnAir ? 100.0 * whole / rowsOnAir : 0.0, wanted,
+                    found, wanted ? 100.0 * found / wanted : 0.0, shown, onAir,
+                    shown ? 100.0 * onAir / shown : 0.0, shared, twice, splits, needless);
+        totalRows += rowsOnAir;
+        totalWhole += whole;
+        totalNeedless += needless;
         totalTwice += twice;
         totalSplits += splits;
         totalWanted += wanted;
@@ -489,14 +514,15 @@ int main(int argc, char** argv) {
         totalOnAir += onAir;
         totalShared += shared;
     }
-    std::printf("%-11s %9ld %9ld %7.3f %9ld %9ld %7.3f %6ld %6ld %6ld\n", "all", totalWanted,
-                totalFound, totalWanted ? 100.0 * totalFound / totalWanted : 0.0, totalShown,
-                totalOnAir, totalShown ? 100.0 * totalOnAir / totalShown : 0.0, totalShared,
-                totalTwice, totalSplits);
+    std::printf("%-11s %6ld %6ld %7.3f %7ld %7ld %7.3f %7ld %7ld %7.3f %6ld %5ld %6ld %8ld\n",
+                "all", totalRows, totalWhole, totalRows ? 100.0 * totalWhole / totalRows : 0.0,
+                totalWanted, totalFound, totalWanted ? 100.0 * totalFound / totalWanted : 0.0,
+                totalShown, totalOnAir, totalShown ? 100.0 * totalOnAir / totalShown : 0.0,
+                totalShared, totalTwice, totalSplits, totalNeedless);
     std::printf("letters the same for all five dates: %s\n", sameLetters ? "yes" : "no");
     std::filesystem::remove_all(scratch);
-    bool pass = totalFound * 1000 >= totalWanted * 999 && totalOnAir * 1000 >= totalShown * 999 &&
-                totalShared == 0 && sameLetters;
+    bool pass = totalWhole * 1000 >= totalRows * 999 && totalFound * 1000 >= totalWanted * 999 &&
+                totalOnAir * 1000 >= totalShown * 999 && totalShared == 0 && sameLetters;
     std::printf("%s\n", pass ? "all four goals met" : "a goal is missed");
     return pass ? 0 : 1;
 }
