@@ -321,6 +321,49 @@ TEST_F(DayRunTest, TheSummaryCountsWhatTheDaysLeftOut) {
     EXPECT_NE(err.find("LIST.CSV line 7: Start and Stop \"0102-3107f\""), std::string::npos) << err;
 }
 
+TEST_F(DayRunTest, EveryImportOfAListGivesALanguageTheSameLetter) {
+    using importertest::rowWithDates;
+    // Portuguese on Mondays is the more frequent in the whole list and takes
+    // P; Polish on Fridays, the only one of the two on a Friday or in
+    // 5000-6000 kHz, gets another letter all the same. The Polish coast
+    // station's rows count for no spoken language.
+    const std::vector<std::string> rows = {
+        rowWithDates("9500", "1200-1300", "Mo", "Radio P1", "P", "", ""),
+        rowWithDates("9510", "1200-1300", "Mo", "Radio P2", "P", "", ""),
+        rowWithDates("9520", "1200-1300", "Mo", "Radio P3", "P", "", ""),
+        rowWithDates("5900", "1200-1300", "Fr", "Polskie R1", "PO", "", ""),
+        rowWithDates("5910", "1200-1300", "Fr", "Polskie R2", "PO", "", ""),
+        rowWithDates("2182", "1200-1300", "", "Witowo Radio", "PO", "", ""),
+        rowWithDates("2182", "1300-1400", "", "Witowo Radio", "PO", "", ""),
+        rowWithDates("5950", "0000-2400", "", "Daily", "E", "", ""),
+    };
+    const std::vector<std::vector<std::string>> options = {
+        {"--day", "Mo"},          {"--day", "Fr"},   {"--date", "2025-01-17"},
+        {"--date", "2025-01-20"}, {"--date", "any"}, {"--khz", "5000-6000"},
+        {"--by", "target"},       {"--utility"},     {"--day", "Fr", "--utility"},
+    };
+    std::string first;
+    for (const std::vector<std::string>& o : options) {
+        viewertest::ScratchFolder scratch;
+        importertest::writeList("LIST.CSV", rows);
+        importertest::Run run;
+        std::vector<std::string> arguments = o;
+        arguments.push_back("LIST.CSV");
+        ASSERT_EQ(run.run(arguments), 0) << o[0] << " " << run.err.str();
+        std::string out = run.out.str();
+        std::size_t at = out.find("Letters: ");
+        ASSERT_NE(at, std::string::npos) << out;
+        std::string letters = out.substr(at, out.find('\n', at) - at);
+        EXPECT_NE(letters.find("P=Portuguese"), std::string::npos) << o[0] << ": " << letters;
+        // With --utility the utility rows make one more language; the others
+        // keep their letters.
+        std::size_t utility = letters.find("=Utility");
+        if (utility != std::string::npos) letters.erase(utility - 2, 10);
+        if (first.empty()) first = letters;
+        EXPECT_EQ(letters, first) << o[0];
+    }
+}
+
 TEST(DayOptions, DateAndDayOnTheCommandLine) {
     struct Case {
         std::vector<std::string> arguments;
