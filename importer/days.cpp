@@ -3,6 +3,7 @@
 #include <array>
 
 #include "common/calendar.h"
+#include "importer/names.h"
 
 namespace importer {
 
@@ -25,21 +26,6 @@ constexpr int maxWeekdayOrdinal = 5;
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
-}
-
-std::string lowered(std::string_view text) {
-    std::string l(text);
-    for (char& c : l)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return l;
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return text;
 }
 
 // The weekday named at the start of text, or -1.

@@ -53,6 +53,15 @@ const std::vector<NameAbbreviation>& nameAbbreviations();
 // none is left. The fields come in the order of the names.
 std::vector<std::string> distinctStationFields(const std::vector<std::string>& fullNames);
 
+// The text without blanks at either end.
+std::string_view trimmed(std::string_view text);
+
+// The text with the capitals A to Z made small letters.
+std::string lowered(std::string_view text);
+
+// The words of a text that blanks separate.
+std::vector<std::string> wordsOf(std::string_view text);
+
 // The text with every "=End=" written "=end=", so that no line but the last
 // one of a schedule file stops the builder's reading.
 std::string withoutEndMarker(std::string_view text);

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "importer/names.h"
+
 namespace importer {
 
 namespace {
@@ -13,16 +15,9 @@ bool isLetterOrDigit(char c) {
            static_cast<unsigned char>(c) >= 0x80;
 }
 
-std::string lowered(std::string_view text) {
-    std::string l(text);
-    for (char& c : l)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return l;
-}
-
 // The words of a name, split at every character that is neither a letter nor
 // a digit ("Fish.Fax" is two words), in small letters.
-std::vector<std::string> wordsOf(std::string_view name) {
+std::vector<std::string> smallWordsOf(std::string_view name) {
     std::vector<std::string> words;
     std::string word;
     for (char c : name) {
@@ -39,19 +34,10 @@ std::vector<std::string> wordsOf(std::string_view name) {
 
 // The words of a name split at blanks, a remark in brackets at its end left
 // off: "Stockholm Radio (Air)".
-std::vector<std::string_view> blankWordsOf(std::string_view name) {
+std::vector<std::string> blankWordsOf(std::string_view name) {
     if (!name.empty() && name.back() == ')' && name.find('(') != std::string_view::npos)
         name = name.substr(0, name.rfind('('));
-    std::vector<std::string_view> words;
-    for (std::size_t i = 0; i < name.size();) {
-        while (i < name.size() && name[i] == ' ')
-            ++i;
-        std::size_t start = i;
-        while (i < name.size() && name[i] != ' ')
-            ++i;
-        if (i > start) words.push_back(name.substr(start, i - start));
-    }
-    return words;
+    return wordsOf(name);
 }
 
 bool isNumber(std::string_view word) {
@@ -65,7 +51,7 @@ bool isNumber(std::string_view word) {
 // B", "Ancona Radio IPA", "Turk Radio Istanbul"); "Radio" is never the first
 // word, which is how broadcasters are named ("Radio Habana Cuba"), and a
 // number after it is a broadcaster's programme ("China National Radio 11").
-bool isPlaceRadio(const std::vector<std::string_view>& words) {
+bool isPlaceRadio(const std::vector<std::string>& words) {
     for (std::size_t k = 1; k < words.size(); ++k)
         if (lowered(words[k]) == radioWord && (k + 1 == words.size() || !isNumber(words[k + 1])))
             return true;
@@ -75,9 +61,9 @@ bool isPlaceRadio(const std::vector<std::string_view>& words) {
 // The call sign of a coast or aeronautical station before a place: three
 // capitals, perhaps with two or more digits ("VCF Les Escoumins", "HSW64
 // Bangkok"); broadcasters' call signs have four letters or one digit.
-bool startsWithStationCallSign(const std::vector<std::string_view>& words) {
+bool startsWithStationCallSign(const std::vector<std::string>& words) {
     if (words.size() < 2) return false;
-    std::string_view call = words[0];
+    const std::string& call = words[0];
     if (call.size() < 3) return false;
     for (std::size_t k = 0; k < 3; ++k)
         if (call[k] < 'A' || call[k] > 'Z') return false;
@@ -146,18 +132,18 @@ const std::vector<UtilityBand>& utilityBands() {
 }
 
 bool isUtilityStation(std::string_view name, double khz) {
-    for (const std::string& word : wordsOf(name))
+    for (const std::string& word : smallWordsOf(name))
         for (const UtilityWord& w : utilityWords()) {
             std::string wanted = lowered(w.word);
             if (w.insideWords ? word.find(wanted) != std::string::npos : word == wanted)
                 return true;
         }
-    std::vector<std::string> lowWords = wordsOf(name);
+    std::vector<std::string> lowWords = smallWordsOf(name);
     for (std::size_t k = 0; k + 1 < lowWords.size(); ++k)
         for (const UtilityPhrase& p : utilityPhrases())
             if (lowWords[k] == lowered(p.first) && lowWords[k + 1] == lowered(p.second))
                 return true;
-    std::vector<std::string_view> words = blankWordsOf(name);
+    std::vector<std::string> words = blankWordsOf(name);
     bool named = isPlaceRadio(words) || startsWithStationCallSign(words);
     if (!named) return false;
     for (const UtilityBand& band : utilityBands())
