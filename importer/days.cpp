@@ -73,7 +73,7 @@ bool weekdaysOfText(std::string_view text, std::bitset<7>& set) {
 }
 
 // A single date "24Dec" (one or two digits and a month's name).
-bool singleDateOf(std::string_view text, DaySpec& spec) {
+bool singleDateOf(std::string_view text, DayRule& rule) {
     std::size_t digits = 0;
     while (digits < text.size() && digits < 2 && isDigit(text[digits]))
         ++digits;
@@ -84,28 +84,28 @@ bool singleDateOf(std::string_view text, DaySpec& spec) {
         int day = digits == 1 ? text[0] - '0' : (text[0] - '0') * 10 + (text[1] - '0');
         // Any year's date: 29 February is one in a leap year.
         if (!common::isValidDate(2024, m + 1, day)) return false;
-        spec.form = DayForm::singleDate;
-        spec.day = day;
-        spec.month = m + 1;
+        rule.form = DayForm::singleDate;
+        rule.day = day;
+        rule.month = m + 1;
         return true;
     }
     return false;
 }
 
 // "1.Sa", "2Su": the nth such weekday of the month.
-bool nthWeekdayOf(std::string_view text, DaySpec& spec) {
+bool nthWeekdayOf(std::string_view text, DayRule& rule) {
     if (text.size() < 3 || text[0] < '1' || text[0] > '0' + maxWeekdayOrdinal) return false;
     std::string_view rest = text.substr(text[1] == '.' ? 2 : 1);
     int day = dayAt(rest);
     if (day < 0 || rest.size() != 2) return false;
-    spec.form = DayForm::nthWeekday;
-    spec.nth = text[0] - '0';
-    spec.weekdays.set(day);
+    rule.form = DayForm::nthWeekday;
+    rule.nth = text[0] - '0';
+    rule.weekdays.set(day);
     return true;
 }
 
 // "LastSu", "Last7", "Last.Su": the last such weekday of the month.
-bool lastWeekdayOf(std::string_view text, DaySpec& spec) {
+bool lastWeekdayOf(std::string_view text, DayRule& rule) {
     if (text.size() <= lastMark.size() || lowered(text.substr(0, lastMark.size())) != lastMark)
         return false;
     std::string_view rest = text.substr(lastMark.size());
@@ -114,8 +114,8 @@ bool lastWeekdayOf(std::string_view text, DaySpec& spec) {
     if (rest.size() == 1 ? !weekdaysOfText(rest, set) : rest.size() != 2 || dayAt(rest) < 0)
         return false;
     if (rest.size() == 2) set.set(dayAt(rest));
-    spec.form = DayForm::lastWeekday;
-    spec.weekdays = set;
+    rule.form = DayForm::lastWeekday;
+    rule.weekdays = set;
     return true;
 }
 
@@ -157,18 +157,18 @@ std::int64_t inYearOf(int year, int month, int day) {
 
 } // namespace
 
-DaySpec daySpecOf(std::string_view text) {
-    DaySpec spec;
+DayRule dayRuleOf(std::string_view text) {
+    DayRule rule;
     std::string_view days = trimmed(text);
     std::string low = lowered(days);
     if (days.empty()) {
-        spec.weekdays.set();
-        return spec;
+        rule.weekdays.set();
+        return rule;
     }
     for (std::string_view word : modeWords)
         if (low == word) {
-            spec.weekdays.set();
-            return spec;
+            rule.weekdays.set();
+            return rule;
         }
     std::size_t irr = low.find(irregularMark);
     bool irregular = irr != std::string::npos;
@@ -176,18 +176,18 @@ DaySpec daySpecOf(std::string_view text) {
         irregular = irregular || low == word;
     if (irregular) {
         // "irrSa": irregular, on Saturdays when at all; "2irr", "irr": any day.
-        spec.form = DayForm::irregular;
+        rule.form = DayForm::irregular;
         std::string_view rest =
             irr == std::string::npos ? std::string_view{} : days.substr(irr + irregularMark.size());
-        if (!weekdaysOfText(rest, spec.weekdays)) spec.weekdays.set();
-        return spec;
+        if (!weekdaysOfText(rest, rule.weekdays)) rule.weekdays.set();
+        return rule;
     }
-    if (weekdaysOfText(days, spec.weekdays)) return spec;
-    if (nthWeekdayOf(days, spec) || lastWeekdayOf(days, spec) || singleDateOf(days, spec))
-        return spec;
-    spec = DaySpec{};
-    spec.form = DayForm::malformed;
-    return spec;
+    if (weekdaysOfText(days, rule.weekdays)) return rule;
+    if (nthWeekdayOf(days, rule) || lastWeekdayOf(days, rule) || singleDateOf(days, rule))
+        return rule;
+    rule = DayRule{};
+    rule.form = DayForm::malformed;
+    return rule;
 }
 
 bool dateLimitsOf(std::string_view start, std::string_view stop, DateLimits& limits) {
@@ -225,36 +225,36 @@ bool withinLimits(const DateLimits& limits, std::int64_t date) {
     return to - date < openLimitDays;
 }
 
-bool onDate(const DaySpec& spec, std::int64_t date, bool irregularKept) {
+bool onDate(const DayRule& rule, std::int64_t date, bool irregularKept) {
     int weekday = common::weekdayOf(date);
     common::CivilDate d = common::civilDateOf(date);
-    switch (spec.form) {
+    switch (rule.form) {
     case DayForm::weekdays:
-        return spec.weekdays.test(weekday);
+        return rule.weekdays.test(weekday);
     case DayForm::nthWeekday:
-        return spec.weekdays.test(weekday) && common::weekdayOrdinalInMonth(d.day) == spec.nth;
+        return rule.weekdays.test(weekday) && common::weekdayOrdinalInMonth(d.day) == rule.nth;
     case DayForm::lastWeekday:
-        return spec.weekdays.test(weekday) && common::isLastWeekdayOfMonth(d);
+        return rule.weekdays.test(weekday) && common::isLastWeekdayOfMonth(d);
     case DayForm::singleDate:
-        return d.day == spec.day && d.month == spec.month;
+        return d.day == rule.day && d.month == rule.month;
     case DayForm::irregular:
-        return irregularKept && spec.weekdays.test(weekday);
+        return irregularKept && rule.weekdays.test(weekday);
     case DayForm::malformed:
         return false;
     }
     return false;
 }
 
-bool onWeekday(const DaySpec& spec, int weekday, bool irregularKept) {
-    switch (spec.form) {
+bool onWeekday(const DayRule& rule, int weekday, bool irregularKept) {
+    switch (rule.form) {
     case DayForm::weekdays:
     case DayForm::nthWeekday:
     case DayForm::lastWeekday:
-        return spec.weekdays.test(weekday);
+        return rule.weekdays.test(weekday);
     case DayForm::singleDate:
         return true;
     case DayForm::irregular:
-        return irregularKept && spec.weekdays.test(weekday);
+        return irregularKept && rule.weekdays.test(weekday);
     case DayForm::malformed:
         return false;
     }

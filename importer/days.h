@@ -24,7 +24,7 @@ enum class DayForm {
     malformed,   // a form that cannot be read ("2Mo-Sa", "4u-Fr")
 };
 
-struct DaySpec {
+struct DayRule {
     DayForm form = DayForm::weekdays;
     std::bitset<7> weekdays; // bit 0 Monday to bit 6 Sunday
     int nth = 0;             // for nthWeekday, 1 to 5
@@ -32,7 +32,7 @@ struct DaySpec {
 };
 
 // The days of a Days field.
-DaySpec daySpecOf(std::string_view days);
+DayRule dayRuleOf(std::string_view days);
 
 // The Start and Stop dates of a row: day and month each, 0 where a date is
 // not given. A range whose Stop comes before its Start wraps the end of the
@@ -55,11 +55,11 @@ bool dateLimitsOf(std::string_view start, std::string_view stop, DateLimits& lim
 bool withinLimits(const DateLimits& limits, std::int64_t date);
 
 // Whether the days name this date (the dates of a month or a year count).
-bool onDate(const DaySpec& spec, std::int64_t date, bool irregularKept);
+bool onDate(const DayRule& rule, std::int64_t date, bool irregularKept);
 
 // Whether the days name this weekday, whatever the date (the Nth weekday of a
 // month and a single date count as any week's).
-bool onWeekday(const DaySpec& spec, int weekday, bool irregularKept);
+bool onWeekday(const DayRule& rule, int weekday, bool irregularKept);
 
 // The years a --date may name.
 constexpr int firstDateYear = 1900;

@@ -86,7 +86,7 @@ void takeRow(ImporterState& s, std::string_view row, int lineNumber) {
     b.country = withoutEndMarker(listTextToCp437(trimmed(fields[fieldCountry])));
     b.target = std::string(trimmed(fields[fieldTarget]));
     b.daysText = listTextToCp437(trimmed(fields[fieldDays]));
-    b.days = daySpecOf(fields[fieldDays]);
+    b.days = dayRuleOf(fields[fieldDays]);
     b.limitsRead = dateLimitsOf(fields[fieldStart], fields[fieldStop], b.limits);
     b.limitsText = listTextToCp437(trimmed(fields[fieldStart])) + "-" +
                    listTextToCp437(trimmed(fields[fieldStop]));

@@ -64,7 +64,7 @@ struct Broadcast {
     std::string target;               // the list's target area code
     Slots slots;                      // half hours on the air on the day imported
     DaySlots time;                    // half hours of its day, and past midnight
-    DaySpec days;                     // its days of the week, month or year
+    DayRule days;                     // its days of the week, month or year
     DateLimits limits;                // its Start and Stop dates
     bool limitsRead = true;           // false when Start or Stop cannot be read
     std::string daysText, limitsText; // the fields as the list gives them, for messages

@@ -69,12 +69,12 @@ TEST(DayForms, EveryFormOfTheDaysField) {
         {"Days:59", DayForm::malformed, "0000000", 0},
     };
     for (const Case& c : cases) {
-        importer::DaySpec spec = importer::daySpecOf(c.days);
-        EXPECT_EQ(static_cast<int>(spec.form), static_cast<int>(c.form)) << "\"" << c.days << "\"";
-        EXPECT_EQ(weekdayText(spec.weekdays), c.weekdays) << "\"" << c.days << "\"";
-        EXPECT_EQ(spec.nth, c.nth) << "\"" << c.days << "\"";
+        importer::DayRule rule = importer::dayRuleOf(c.days);
+        EXPECT_EQ(static_cast<int>(rule.form), static_cast<int>(c.form)) << "\"" << c.days << "\"";
+        EXPECT_EQ(weekdayText(rule.weekdays), c.weekdays) << "\"" << c.days << "\"";
+        EXPECT_EQ(rule.nth, c.nth) << "\"" << c.days << "\"";
     }
-    importer::DaySpec christmasEve = importer::daySpecOf("24Dec");
+    importer::DayRule christmasEve = importer::dayRuleOf("24Dec");
     EXPECT_EQ(christmasEve.day, 24);
     EXPECT_EQ(christmasEve.month, 12);
 }
@@ -105,17 +105,17 @@ TEST(DayForms, OnTheAirOnADate) {
         {"2Mo-Sa", 2025, 1, 15, false, false},
     };
     for (const Case& c : cases) {
-        importer::DaySpec spec = importer::daySpecOf(c.days);
+        importer::DayRule rule = importer::dayRuleOf(c.days);
         std::int64_t date = dateOf(c.year, c.month, c.day);
-        EXPECT_EQ(importer::onDate(spec, date, false), c.onDate) << c.days << " " << c.day;
-        EXPECT_EQ(importer::onDate(spec, date, true), c.onIrregular) << c.days << " " << c.day;
+        EXPECT_EQ(importer::onDate(rule, date, false), c.onDate) << c.days << " " << c.day;
+        EXPECT_EQ(importer::onDate(rule, date, true), c.onIrregular) << c.days << " " << c.day;
     }
     // By weekday alone the dates do not count.
-    EXPECT_TRUE(importer::onWeekday(importer::daySpecOf("1.Sa"), 5, false));
-    EXPECT_FALSE(importer::onWeekday(importer::daySpecOf("1.Sa"), 6, false));
-    EXPECT_TRUE(importer::onWeekday(importer::daySpecOf("24Dec"), 2, false));
-    EXPECT_FALSE(importer::onWeekday(importer::daySpecOf("irr"), 2, false));
-    EXPECT_FALSE(importer::onWeekday(importer::daySpecOf("4u-Fr"), 4, true));
+    EXPECT_TRUE(importer::onWeekday(importer::dayRuleOf("1.Sa"), 5, false));
+    EXPECT_FALSE(importer::onWeekday(importer::dayRuleOf("1.Sa"), 6, false));
+    EXPECT_TRUE(importer::onWeekday(importer::dayRuleOf("24Dec"), 2, false));
+    EXPECT_FALSE(importer::onWeekday(importer::dayRuleOf("irr"), 2, false));
+    EXPECT_FALSE(importer::onWeekday(importer::dayRuleOf("4u-Fr"), 4, true));
 }
 
 TEST(DateLimits, StartAndStopMayWrapTheEndOfTheYear) {
