@@ -403,24 +403,8 @@ int writeText(LineWriter& writer, std::string_view text) {
 }
 
 int writeLine(LineWriter& writer, std::string_view text) {
-    // Straight into the buffer when the line and its end fit there.
-    if (writer.fd >= 0 && !writer.failure && writeAllowance < 0 &&
-        writer.used + text.size() + 2 <= writer.buffer.size()) {
-        char* to = writer.buffer.data() + writer.used;
-        std::memcpy(to, text.data(), text.size());
-        std::memcpy(to + text.size(), "\r\n", 2);
-        writer.used += text.size() + 2;
-        return 0;
-    }
-    // One write of the line and its end, through a small buffer when it fits.
-    char line[256];
-    if (text.size() + 2 > sizeof line) {
-        if (int failure = writeText(writer, text)) return failure;
-        return writeText(writer, "\r\n");
-    }
-    std::memcpy(line, text.data(), text.size());
-    std::memcpy(line + text.size(), "\r\n", 2);
-    return writeText(writer, std::string_view(line, text.size() + 2));
+    if (int failure = writeText(writer, text)) return failure;
+    return writeText(writer, "\r\n");
 }
 
 int closeWriter(LineWriter& writer) {
