@@ -13,7 +13,6 @@ namespace {
 
 constexpr const char* tempName = "TEMP.$$$";
 constexpr int headingBlanks = 20;
-constexpr std::size_t slotRoom = 32;
 
 // Start of a run: the program's name, the start time, a clear screen and
 // empty tables.
@@ -24,11 +23,8 @@ void startRun(BuilderState& b) {
     b.startMinute = clockField(b.timeOfDay(), 3);
     b.startSecond = clockField(b.timeOfDay(), 6);
     console::clearScreen(b.screen);
-    // Each slot gets room for an entry line (and its line end as read)
-    // at once, so that reading into it does not grow it step by step.
     for (int i = 1; i <= maxEntries; ++i) {
         b.entryLines[i].clear();
-        b.entryLines[i].reserve(slotRoom);
         b.entryValues[i] = 0;
     }
     b.textHeld = 0;
@@ -163,20 +159,20 @@ void needTextRoom(BuilderState& b, std::size_t bytes) {
 
 void setSlotText(BuilderState& b, int slot, std::string_view text) {
     needTextRoom(b, text.size()); // the new text is made while the old one is held
-    std::pmr::string& held = b.entryLines[slot];
+    std::string& held = b.entryLines[slot];
     b.textHeld = b.textHeld - held.size() + text.size();
     held.assign(text);
 }
 
 void fitSlotText(BuilderState& b, int slot, std::size_t width) {
     needTextRoom(b, width); // as setSlotText: the field is made while the line is held
-    std::pmr::string& held = b.entryLines[slot];
+    std::string& held = b.entryLines[slot];
     b.textHeld = b.textHeld - held.size() + width;
     held.resize(width, ' ');
 }
 
 void trimSlotText(BuilderState& b, int slot) {
-    std::pmr::string& held = b.entryLines[slot];
+    std::string& held = b.entryLines[slot];
     std::size_t kept = common::lengthWithoutTrailingBlanks(held);
     b.textHeld -= held.size() - kept;
     held.resize(kept);
@@ -221,7 +217,7 @@ ReadResult readInto(BuilderState& b, int slot, int step) {
     // A kept line is read straight into its slot, which drops the old text.
     int failure;
     if (slot > 0) {
-        std::pmr::string& into = b.entryLines[slot];
+        std::string& into = b.entryLines[slot];
         std::size_t dropped = into.size();
         failure = common::readLine(b.input, into, reachedEnd);
         b.textHeld = b.textHeld - dropped + into.size();

@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory_resource>
 #include <semaphore>
 #include <string>
 #include <vector>
@@ -29,10 +28,6 @@ constexpr int duplicateWindow = 10;
 // any ordinary schedule file; only abnormal input (a line of hundreds of
 // kilobytes) runs out of it.
 constexpr std::size_t defaultTextBudget = 512 * 1024;
-
-// The first piece of room for the entry texts: the table and 3000 entry
-// lines; more is taken as it is needed.
-constexpr std::size_t textRoomSize = 256 * 1024;
 
 // The failure code of a text that finds no room in the budget.
 constexpr int failTextMemory = common::failTextSpace;
@@ -115,12 +110,7 @@ struct BuilderState {
     std::string listFileName;
     int startMinute = 0;
     int startSecond = 0;
-    // The room the entry texts are made in: handed out piece after piece and
-    // given back only with the state, so that making a text costs no more
-    // than moving a pointer, and the texts lie together. Exchanging two
-    // texts of the room swaps them as they are.
-    std::pmr::monotonic_buffer_resource textRoom{textRoomSize};
-    std::pmr::vector<std::pmr::string> entryLines{maxEntries + 1, &textRoom};
+    std::vector<std::string> entryLines = std::vector<std::string>(maxEntries + 1);
     std::vector<double> entryValues = std::vector<double>(maxEntries + 1);
     int entryCount = 0;
     // Room for the sort's work, made with the tables: the order of the

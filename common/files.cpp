@@ -281,10 +281,6 @@ int readLine(LineReader& reader, std::string& line, bool& reachedEnd) {
     return readLineInto(reader, line, reachedEnd);
 }
 
-int readLine(LineReader& reader, std::pmr::string& line, bool& reachedEnd) {
-    return readLineInto(reader, line, reachedEnd);
-}
-
 void closeReader(LineReader& reader) {
     if (reader.fd >= 0) ::close(reader.fd);
     reader.fd = -1;

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
-#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,7 +75,6 @@ int openForReading(LineReader& reader, std::string_view name);
 // the reader's limit is cut, or fails with failTextSpace (see LineReader),
 // after which the caller ends its reading of the file.
 int readLine(LineReader& reader, std::string& line, bool& reachedEnd);
-int readLine(LineReader& reader, std::pmr::string& line, bool& reachedEnd);
 
 void closeReader(LineReader& reader);
 
