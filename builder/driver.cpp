@@ -65,15 +65,11 @@ int runBuilder(BuilderState& b, std::string_view commandTail) {
             handleBuilderError(b, failure, stepCreateTempFile);
         // Like every other end of the run, one by a signal removes it.
         common::removeOnEnd(b.tempFile.path.c_str(), common::temporaryMark);
-        startListWriter(b);
         for (int n = 1; n <= b.inputCount; ++n) {
             extractEntries(b, b.inputNames[n]);
             b.entriesAfter[n] = b.entriesWritten;
         }
         readBackEntries(b);
-        // The list goes to the disk while the screen shows the rest.
-        orderFrequencyList(b);
-        showReadingBack(b);
         sortEntries(b);
         writeFrequencyList(b);
         finishRun(b);

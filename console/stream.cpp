@@ -59,9 +59,8 @@ void flushPending(Stream& s) {
     s.pendingSize = 0;
 }
 
-// Sends bytes as they are: into the buffer, which is handed on whenever it
-// is full, or to the string of a test.
-void send(Stream& s, const char* bytes, std::size_t size) {
+// Sends bytes as they are, when they do not fit the buffer or go elsewhere.
+void sendOutOfLine(Stream& s, const char* bytes, std::size_t size) {
     if (s.gone || size == 0) return;
     if (s.sink) {
         s.sink->append(bytes, size);
@@ -76,6 +75,17 @@ void send(Stream& s, const char* bytes, std::size_t size) {
         bytes += piece;
         size -= piece;
     }
+}
+
+// Sends bytes as they are: straight into the buffer when they fit there,
+// as the short pieces the stream is made of mostly do.
+void send(Stream& s, const char* bytes, std::size_t size) {
+    if (s.file && !s.sink && !s.gone && size <= s.pending.size() - s.pendingSize) {
+        std::memcpy(s.pending.data() + s.pendingSize, bytes, size);
+        s.pendingSize += size;
+        return;
+    }
+    sendOutOfLine(s, bytes, size);
 }
 
 void send(Stream& s, std::string_view text) {
@@ -131,15 +141,13 @@ void breakFullRow(Stream& s) {
     s.column = 1;
 }
 
-// Plain ASCII (codes 32 to 126) leaves as it stands.
-bool isPlain(char c) {
-    return c >= 32 && c < 127;
-}
-
-// How many characters at the start of text are plain ASCII.
+// How many characters at the start of text are plain ASCII (codes 32 to
+// 126), which leave as they stand.
 std::size_t plainPrefix(std::string_view text) {
-    return static_cast<std::size_t>(std::find_if_not(text.begin(), text.end(), isPlain) -
-                                    text.begin());
+    std::size_t plain = 0;
+    while (plain < text.size() && text[plain] >= 32 && text[plain] < 127)
+        ++plain;
+    return plain;
 }
 
 // The columns left in the current row (0 when it is full).
@@ -234,12 +242,21 @@ void clearScreen(Stream& s) {
 
 void writeText(Stream& s, std::string_view text) {
     sendColour(s);
+    // Most texts are plain ASCII: they go out as they stand.
+    if (plainPrefix(text) == text.size()) {
+        putPlainText(s, text);
+        return;
+    }
     while (!text.empty())
         text.remove_prefix(putRowOfText(s, text));
 }
 
 void writeName(Stream& s, std::string_view name) {
     sendColour(s);
+    if (plainPrefix(name) == name.size()) {
+        putPlainText(s, name);
+        return;
+    }
     while (!name.empty()) {
         // Plain ASCII leaves as it stands, in runs.
         if (std::size_t plain = plainPrefix(name)) {

@@ -43,8 +43,7 @@ export -f bigLog
 signalWhileShowing() { # signal heading
     # While the log files are read the entries of the big file soon fill
     # the pipe; while the list is written the builder stops in the middle
-    # of showing the list it has written, before that list takes the old
-    # one's place.
+    # of writing and showing it, before it takes the old one's place.
     mkfifo screen.fifo
     { while IFS= read -r row; do case $row in *"$2"*) break ;; esac; done
       : >saw-heading; exec sleep 30; } <screen.fifo &
@@ -58,8 +57,10 @@ signalWhileShowing() { # signal heading
         sleep 0.05
     done
     sleep 0.3 # the rest of the screen fills the pipe
-    compgen -G 'KORVELIN.DAT.??????' >/dev/null || echo "no half-made list was seen" >&2
-    case $2 in READING*) [ -e 'TEMP.$$$' ] || echo "no temporary file was seen" >&2 ;; esac
+    case $2 in
+    READING*) [ -e 'TEMP.$$$' ] || echo "no temporary file was seen" >&2 ;;
+    *) compgen -G 'KORVELIN.DAT.??????' >/dev/null || echo "no half-made list was seen" >&2 ;;
+    esac
     kill -"$1" "$run"
     wait "$run"
     local status=$?
