@@ -64,13 +64,13 @@ void showHeading(BuilderState& b, std::string_view label, std::string_view name)
 // examined), or a failure (already handled).
 enum class ReadResult { line, last, failed };
 
-// Reads the next line of b.input into slot (kept) or into b.line (transient
+// Reads the next line of input into slot (kept) or into b.line (transient
 // when slot is 0); a line needs room in the text memory.
-ReadResult readInto(BuilderState& b, int slot, int step);
+ReadResult readInto(BuilderState& b, common::LineReader& input, int slot, int step);
 
 // extraction.cpp
 void extractEntries(BuilderState& b, std::string_view name);
-bool readStationBlock(BuilderState& b, int slot);
+bool readStationBlock(BuilderState& b, common::LineReader& input, int slot);
 void makeEntry(BuilderState& b, std::string_view frequencyLine, int slot);
 
 // output.cpp

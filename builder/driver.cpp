@@ -140,7 +140,6 @@ void handleBuilderError(BuilderState& b, int failure, int step) {
 }
 
 void closeAllFiles(BuilderState& b) {
-    common::closeReader(b.input);
     common::closeWriter(b.tempFile);
     dropFrequencyList(b);
 }
@@ -203,26 +202,26 @@ void showHeading(BuilderState& b, std::string_view label, std::string_view name)
     console::writeName(b.screen, heading);
 }
 
-ReadResult readInto(BuilderState& b, int slot, int step) {
-    if (b.input.fd < 0) return ReadResult::failed; // the file has ended already
+ReadResult readInto(BuilderState& b, common::LineReader& input, int slot, int step) {
+    if (input.fd < 0) return ReadResult::failed; // the file has ended already
     bool reachedEnd = false;
     // A line longer than the free text memory (the slot's old text still
     // held) is not read in whole: its read fails as one that finds no room.
-    b.input.lineLimit = freeTextMemory(b);
-    b.input.cutLongLines = false;
+    input.lineLimit = freeTextMemory(b);
+    input.cutLongLines = false;
     // A kept line is read straight into its slot, which drops the old text.
     int failure;
     if (slot > 0) {
         std::string& into = b.entryLines[slot];
         std::size_t dropped = into.size();
-        failure = common::readLine(b.input, into, reachedEnd);
+        failure = common::readLine(input, into, reachedEnd);
         b.textHeld = b.textHeld - dropped + into.size();
     } else {
-        failure = common::readLine(b.input, b.line, reachedEnd);
+        failure = common::readLine(input, b.line, reachedEnd);
     }
     if (failure) {
         // The file ends here: every later read of it fails at once.
-        common::closeReader(b.input);
+        common::closeReader(input);
         handleBuilderError(b, failure, step);
         return ReadResult::failed;
     }

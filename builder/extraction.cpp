@@ -24,16 +24,17 @@ bool skipped(std::string_view line) {
 
 void extractEntries(BuilderState& b, std::string_view name) {
     b.logFileName = name;
-    if (int failure = common::openForReading(b.input, name))
+    common::LineReader input; // closed when the reading ends, by any way
+    if (int failure = common::openForReading(input, name))
         handleBuilderError(b, failure, stepOpenLogFile);
     showHeading(b, "READING -  ", name);
     int i = 1;
     for (;;) {
-        if (readInto(b, i, stepReadLogLine) != ReadResult::line) break;
+        if (readInto(b, input, i, stepReadLogLine) != ReadResult::line) break;
         std::string_view line = b.entryLines[i];
         if (common::holdsEndMarker(line)) break;
         if (line.empty() || skipped(line)) continue;
-        if (common::endsFrequencyLines(common::lineKind(line)) && !readStationBlock(b, i)) {
+        if (common::endsFrequencyLines(common::lineKind(line)) && !readStationBlock(b, input, i)) {
             setSlotText(b, i, ""); // the slot serves the next counted line
             continue;
         }
@@ -41,13 +42,12 @@ void extractEntries(BuilderState& b, std::string_view name) {
         // blocks that yields nothing.
         if (++i > maxEntries) break;
     }
-    common::closeReader(b.input);
 }
 
-bool readStationBlock(BuilderState& b, int slot) {
+bool readStationBlock(BuilderState& b, common::LineReader& input, int slot) {
     fitSlotText(b, slot, common::stationFieldWidth); // the station name field
     bool gaveEntry = false;
-    while (readInto(b, 0, stepReadLogLine) == ReadResult::line) {
+    while (readInto(b, input, 0, stepReadLogLine) == ReadResult::line) {
         const std::string& line = b.line;
         if (skipped(line)) continue;
         LineKind kind = common::lineKind(line);

@@ -47,11 +47,12 @@ void readBackEntries(BuilderState& b) {
         handleBuilderError(b, failure, stepWriteTrailer);
     // Read back through the descriptor it was written by: the name could
     // have been given to another file since.
-    if (int failure = common::readBackWritten(b.tempFile, b.input))
+    common::LineReader input; // closed when the reading ends, by any way
+    if (int failure = common::readBackWritten(b.tempFile, input))
         handleBuilderError(b, failure, stepCloseTempFile);
     int i = 1;
     while (i <= maxEntries) {
-        ReadResult read = readInto(b, i, stepReadTempLine);
+        ReadResult read = readInto(b, input, i, stepReadTempLine);
         if (read == ReadResult::failed) break;
         showHeading(b, "READING -  ", b.tempFileName);
         if (read == ReadResult::last) break;
@@ -63,7 +64,7 @@ void readBackEntries(BuilderState& b) {
         b.entryValues[i] = common::numericValue(b.entryLines[i]);
         ++i;
     }
-    common::closeReader(b.input);
+    common::closeReader(input);
     b.entryCount = i - 1;
 }
 

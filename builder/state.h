@@ -88,7 +88,6 @@ struct BuilderState {
     console::Stream screen;
     std::function<std::string()> timeOfDay = console::timeOfDayNow; // "hh:mm:ss"
 
-    common::LineReader input; // the log file or temporary file being read
     common::LineWriter tempFile;
     common::LineWriter listFile;                 // a replacement, put in place when complete
     std::string line;                            // the line just read, before it is kept
