@@ -49,7 +49,6 @@ int writeOut(int fd, const char* bytes, std::size_t size) {
 // the writer.
 int flushWriter(LineWriter& writer) {
     if (writer.failure || writer.used == 0) return writer.failure;
-    writer.synced = false;
     int failure = writeOut(writer.fd, writer.buffer.data(), writer.used);
     writer.used = 0;
     return writer.failure = failure;
@@ -410,7 +409,6 @@ int closeWriter(LineWriter& writer) {
     writer.fd = -1;
     std::vector<char>().swap(writer.buffer);
     writer.failure = 0;
-    writer.synced = false;
     return failure;
 }
 
@@ -430,21 +428,7 @@ int readBackWritten(LineWriter& writer, LineReader& reader) {
     writer.fd = -1;
     std::vector<char>().swap(writer.buffer);
     writer.used = 0;
-    writer.synced = false;
     return 0;
-}
-
-int syncDescriptor(int fd) {
-    return ::fsync(fd) == 0 ? 0 : failureOfErrno(errno);
-}
-
-void syncReplacement(LineWriter& writer) {
-    if (writer.fd < 0 || flushWriter(writer)) return;
-    if (int failure = syncDescriptor(writer.fd)) {
-        writer.failure = failure;
-        return;
-    }
-    writer.synced = true;
 }
 
 int commitReplacement(LineWriter& writer) {
@@ -454,7 +438,7 @@ int commitReplacement(LineWriter& writer) {
     // loss just after the run finds the old list or the new one, never an
     // empty file. Only a file that was written, synced and closed without a
     // failure is put in place.
-    if (open && !failure && !writer.synced) failure = syncDescriptor(writer.fd);
+    if (open && !failure && ::fsync(writer.fd) != 0) failure = failureOfErrno(errno);
     int closeFailure = closeWriter(writer);
     if (!failure) failure = closeFailure;
     if (!failure && ::rename(writer.path.c_str(), writer.targetPath.c_str()) != 0)

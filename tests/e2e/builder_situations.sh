@@ -185,8 +185,7 @@ row "the new list is on the disk before it takes the old one's name" \
     'syncedBeforeRename trace'
 
 # A disk that fails to sync: the list is never put in place, the run says
-# so and fails; also when only the first sync fails, the one that puts the
-# new list's name on the disk while the list is empty. (A sanitizer build's
+# so and fails; also when only the first sync fails. (A sanitizer build's
 # runtime must come first among the libraries loaded: it is told to allow
 # this one.)
 failingSyncs() { # count ("" for every sync)
