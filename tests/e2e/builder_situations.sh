@@ -220,6 +220,14 @@ BIG.LOG|40000|210
 TEMP.$$$|40000|320
 ROWS
 
+# Each line read back is shown as it is read: the error comes after the
+# lines read back before it.
+row "a read error part-way through the temporary file comes after the lines read before it" \
+    'printf "$radio" >A.LOG && bigLog BIG.LOG' \
+    "failingReads 'TEMP.\$\$\$' 40000" \
+    1 "A.LOG BIG.LOG KORVELIN.DAT screen" KORVELIN.DAT "$oldList" \
+    'tr -d "\n" <screen | sed "s/ERROR # 57 IN LINE # 320 .*//" | grep -qF "READING -  TEMP"'
+
 row "SIGTERM while the list is shown leaves the old list and nothing else" \
     'bigLog BIG.LOG' \
     'signalWhileShowing TERM WRITING' \
