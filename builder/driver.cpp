@@ -189,16 +189,9 @@ void showHeading(BuilderState& b, std::string_view label, std::string_view name)
     console::setColour(b.screen, colourHeading, backgroundBlue);
     // The label and the blanks are plain ASCII, which a name shows as it
     // stands: the whole heading goes as one name.
-    // The same heading comes before every line read back: it is made again
-    // only when it changes.
-    std::string& heading = b.heading;
-    bool same = heading.size() == size && heading.compare(0, label.size(), label) == 0 &&
-                heading.compare(label.size(), name.size(), name) == 0;
-    if (!same) {
-        heading.assign(label);
-        heading.append(name);
-        heading.append(headingBlanks, ' ');
-    }
+    std::string heading(label);
+    heading += name;
+    heading.append(headingBlanks, ' ');
     console::writeName(b.screen, heading);
 }
 

@@ -3,7 +3,6 @@
 // station name field), written at once to the temporary file and echoed.
 // While a file is read, slot i of entryLines holds the station name field of
 // the block being read; i counts the counted lines of the file.
-#include <cstring>
 #include <string>
 
 #include "builder/builder.h"
@@ -62,18 +61,12 @@ bool readStationBlock(BuilderState& b, common::LineReader& input, int slot) {
 }
 
 void makeEntry(BuilderState& b, std::string_view frequencyLine, int slot) {
-    // Made in place: every entry of a block has the size of the one before.
-    constexpr std::string_view separator = "- ";
-    constexpr std::size_t width = common::frequencyFieldWidth;
-    std::string_view frequency = frequencyLine.substr(0, width);
-    std::string_view station = b.entryLines[slot];
-    std::string& entry = b.entry;
-    entry.resize(width + separator.size() + station.size());
-    char* out = entry.data();
-    std::memset(out, ' ', width);
-    std::memcpy(out, frequency.data(), frequency.size());
-    std::memcpy(out + width, separator.data(), separator.size());
-    std::memcpy(out + width + separator.size(), station.data(), station.size());
+    // The frequency field (the line's first columns, filled with blanks),
+    // "- ", then the station name field.
+    std::string entry(frequencyLine.substr(0, common::frequencyFieldWidth));
+    entry.resize(common::frequencyFieldWidth, ' ');
+    entry += "- ";
+    entry += b.entryLines[slot];
     needTextRoom(b, entry.size());
     if (int failure = common::writeLine(b.tempFile, entry))
         handleBuilderError(b, failure, stepWriteEntry);

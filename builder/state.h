@@ -89,12 +89,10 @@ struct BuilderState {
     std::function<std::string()> timeOfDay = console::timeOfDayNow; // "hh:mm:ss"
 
     common::LineWriter tempFile;
-    common::LineWriter listFile;                 // a replacement, put in place when complete
-    std::string line;                            // the line just read, before it is kept
-    std::string entry;                           // the entry line being made
-    std::string heading = std::string(128, ' '); // the heading being shown (room made once)
-    std::string logFileName;                     // the name extractEntries is reading, as given
-    bool failed = false;                         // a general error ends this run
+    common::LineWriter listFile; // a replacement, put in place when complete
+    std::string line;            // the line just read, before it is kept
+    std::string logFileName;     // the name extractEntries is reading, as given
+    bool failed = false;         // a general error ends this run
 };
 
 } // namespace builder
