@@ -187,12 +187,9 @@ void showHeading(BuilderState& b, std::string_view label, std::string_view name)
     std::size_t size = label.size() + name.size() + headingBlanks;
     needTextRoom(b, size);
     console::setColour(b.screen, colourHeading, backgroundBlue);
-    // The label and the blanks are plain ASCII, which a name shows as it
-    // stands: the whole heading goes as one name.
-    std::string heading(label);
-    heading += name;
-    heading.append(headingBlanks, ' ');
-    console::writeName(b.screen, heading);
+    console::writeText(b.screen, label);
+    console::writeName(b.screen, name);
+    console::writeBlanks(b.screen, headingBlanks);
 }
 
 ReadResult readInto(BuilderState& b, common::LineReader& input, int slot, int step) {
