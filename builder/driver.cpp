@@ -159,13 +159,6 @@ void setSlotText(BuilderState& b, int slot, std::string_view text) {
     held.assign(text);
 }
 
-void fitSlotText(BuilderState& b, int slot, std::size_t width) {
-    needTextRoom(b, width); // as setSlotText: the field is made while the line is held
-    std::string& held = b.entryLines[slot];
-    b.textHeld = b.textHeld - held.size() + width;
-    held.resize(width, ' ');
-}
-
 void trimSlotText(BuilderState& b, int slot) {
     std::string& held = b.entryLines[slot];
     std::size_t kept = common::lengthWithoutTrailingBlanks(held);

@@ -13,13 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "common/capacities.h"
 #include "common/files.h"
 #include "console/stream.h"
 
 namespace builder {
 
 constexpr int maxInputNames = 10;
-constexpr int maxEntries = 3000;
+constexpr int maxEntries = common::maxListEntries;
 constexpr int duplicateWindow = 10;
 
 // Room for 3000 entry lines many times over, and for the longest lines of
