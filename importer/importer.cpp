@@ -22,7 +22,6 @@ namespace importer {
 namespace {
 
 constexpr int shownBadRows = 20;
-constexpr const char* configName = "CONFIG.TRV";
 
 std::string inFolder(const std::string& folder, const std::string& name) {
     return folder.empty() || folder == "." ? name : folder + "/" + name;
@@ -137,7 +136,7 @@ int runImporter(ImporterState& s, const ZoneAndEditor& here, std::ostream& out, 
     std::vector<std::pair<std::string, std::string>> files;
     for (const ScheduleFile& f : s.files)
         files.emplace_back(inFolder(s.options.folder, f.name), scheduleText(f, listName, s.madeAt));
-    files.emplace_back(inFolder(s.options.folder, configName),
+    files.emplace_back(inFolder(s.options.folder, std::string(common::configurationFileName)),
                        configurationText(s, here, listName));
     if (!s.options.force) {
         std::string existing;

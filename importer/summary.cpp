@@ -82,7 +82,7 @@ void writeSummary(const ImporterState& s, const ZoneAndEditor& here, std::ostrea
     }
     out << "Letters:";
     for (int k = 0; k < letterCount; ++k)
-        if (!s.letterNames[k].empty() && 'A' + k != everyLanguage)
+        if (!s.letterNames[k].empty() && 'A' + k != common::everyLanguageMark)
             out << " " << static_cast<char>('A' + k) << "=" << s.letterNames[k];
     out << "\n";
     std::string folder = s.options.folder;
@@ -103,10 +103,10 @@ void writeSummary(const ImporterState& s, const ZoneAndEditor& here, std::ostrea
     out << ", editor "
         << (here.editor.empty() ? "none found (vi written; change line 15)" : here.editor)
         << ", starting language " << s.startLetter << ", HELP on the free keys\n";
-    if (lines > builderCapacity)
+    if (lines > common::maxListEntries)
         out << "Note: the files hold " << lines << " frequency lines in all; KORVELIN's frequency "
-            << "list takes " << builderCapacity << ", so a run on all of them lists the first "
-            << builderCapacity
+            << "list takes " << common::maxListEntries
+            << ", so a run on all of them lists the first " << common::maxListEntries
             << " only. Name fewer files to KORVELIN for a complete list of those.\n";
 }
 
