@@ -5,7 +5,8 @@
 #    then killed, by a hang-up, or while a job of the shell holds the
 #    terminal), with the viewer started by the terminal itself (exec) and
 #    from an interactive bash: the viewer has the terminal again, redraws,
-#    answers keys and ends normally with Esc.
+#    answers keys and ends normally with Esc. Ctrl-Z in the editor does not
+#    leave it stopped for good.
 #  - A terminal that can give no key (the viewer left in the background of
 #    it, where every read fails): the viewer ends instead of reading in a
 #    loop.
@@ -23,8 +24,9 @@ name=viewer-child-ends
 write_config
 write_example_schedule
 mkdir "$work/bin"
-# The "editor" waits, so that it can be killed while it runs.
-printf '#!/bin/sh\nexec sleep 47.%s\n' "$$" >"$work/bin/vi"
+# The "editor" waits, so that it can be killed while it runs; or, while
+# the file quick exists, only a moment.
+printf '#!/bin/sh\n[ -e quick ] && { sleep 1.5; exit 0; }\nexec sleep 47.%s\n' "$$" >"$work/bin/vi"
 chmod +x "$work/bin/vi"
 marker="47.$$" # in the command line of every long child of this test
 # Whether a long child of this test runs (not the tmux server, whose command
@@ -70,6 +72,7 @@ viewer_pid() {
     if [ "$(cat "/proc/$pid/comm")" = TORV18 ]; then echo "$pid"; else pgrep -P "$pid" -x TORV18; fi
 }
 child_of() { pgrep -P "$1" | head -1; }
+childless() { [ -z "$(child_of "$1")" ]; }
 
 # Waits until the process $1 is gone (or a zombie nobody collects).
 ended() { [ ! -e "/proc/$1" ] || grep -q '^State:.*Z' "/proc/$1/status" 2>/dev/null; }
@@ -87,12 +90,14 @@ check_answers_and_ends() { # how the viewer was started, what happened
     if [ "$1" = exec ]; then
         wait_until "$2: the viewer did not end with Esc" pane_dead
         [ "$(tmx display -p -t "s$session" '#{pane_dead_status}')" = 0 ] ||
-            fail "$2: the viewer's exit status is not 0"
+            fail "$2: the viewer ended with $(tmx display -p -t "s$session" '#{pane_dead_status}#{?pane_dead_signal, by signal #{pane_dead_signal},}'), not 0"
     else
         wait_for_text "viewer status 0"
     fi
 }
-pane_dead() { [ "$(tmx display -p -t "s$session" '#{pane_dead}')" = 1 ]; }
+# The pane's program has ended and tmux has its status (the pane may be
+# dead a moment before the status is known).
+pane_dead() { [ -n "$(tmx display -p -t "s$session" '#{?pane_dead,#{pane_dead_status}#{pane_dead_signal},}')" ]; }
 
 # A child ended from outside: the start, the interpreter, the key that
 # starts the child, what the child does first, how it is ended.
@@ -129,10 +134,24 @@ for case in \
         kill "-$signal" "$child"
         sleep 0.2
     done
+    wait_until "$case: the child is still there" childless "$vpid"
     wait_for_row 3 "$page"
     check_answers_and_ends "$start" "$case"
     end_long_children
 done
+
+# Ctrl-Z in the editor: it goes on (the viewer has no jobs to switch to),
+# and when it ends the viewer is back.
+touch "$work/quick"
+start_by_exec /bin/sh
+vpid=$(viewer_pid)
+keys M-F10
+sleep 0.5
+keys C-z
+wait_until "Ctrl-Z in the editor: it never ended" childless "$vpid"
+wait_for_row 3 "$page"
+check_answers_and_ends exec "Ctrl-Z in the editor"
+rm "$work/quick"
 
 # A terminal of which the viewer is left in the background, with the
 # terminal's stop signals ignored: every read fails at once.
