@@ -33,7 +33,7 @@ bool groupRemains(pid_t group) {
     return !(::kill(-group, 0) != 0 && errno == ESRCH);
 }
 
-void pause(int ms) {
+void sleepFor(int ms) {
     struct timespec wait {
         0, ms * 1000L * 1000L
     };
@@ -119,7 +119,7 @@ void endChildGroups() {
         for (int i = 0; i < count; ++i)
             any = any || groups[i] > 0;
         if (!any) break;
-        pause(childPollMs);
+        sleepFor(childPollMs);
     }
     for (int i = 0; i < count; ++i) {
         if (groups[i] <= 0) continue;

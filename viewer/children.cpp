@@ -135,9 +135,10 @@ int exitStatusOf(int status) {
 
 // Waits until the child has ended. A child stopped by the terminal's own
 // signals (Ctrl-Z, or a read or mode change out of the foreground) is given
-// the foreground again and let go on: the viewer has no jobs to switch to,
-// and a stopped child would hold the terminal for good. One stopped from
-// outside (SIGSTOP) is left for whoever stopped it to go on or end.
+// the foreground again, in the group it is in now, and let go on: the
+// viewer has no jobs to switch to, and a stopped child would hold the
+// terminal for good. One stopped from outside (SIGSTOP) is left for whoever
+// stopped it to go on or end.
 int waitUntilEnded(pid_t pid, int terminal) {
     int status = 0;
     for (;;) {
@@ -148,8 +149,10 @@ int waitUntilEnded(pid_t pid, int terminal) {
         }
         if (!WIFSTOPPED(status)) break;
         if (WSTOPSIG(status) == SIGSTOP) continue;
-        if (terminal >= 0) giveForeground(terminal, pid);
-        ::kill(-pid, SIGCONT);
+        pid_t group = ::getpgid(pid);
+        if (group <= 0) group = pid;
+        if (terminal >= 0) giveForeground(terminal, group);
+        ::kill(-group, SIGCONT);
     }
     common::forgetChildGroup(pid);
     return status;

@@ -78,17 +78,30 @@ childless() { [ -z "$(child_of "$1")" ]; }
 ended() { [ ! -e "/proc/$1" ] || grep -q '^State:.*Z' "/proc/$1/status" 2>/dev/null; }
 wait_ended() { wait_until "$2" ended "$1"; }
 
+# Sends Esc (again each second, since the key loop drops keys typed while
+# it builds a page) until the viewer has ended: its pane is dead, or the
+# bash that started it says so.
+escape_until_ended() { # how the viewer was started, the failure message
+    local i
+    for i in $(seq 0 99); do
+        [ $((i % 10)) -eq 0 ] && keys Escape
+        if [ "$1" = exec ]; then pane_dead && return 0; else screen_holds "viewer status" && return 0; fi
+        sleep 0.1
+    done
+    fail "$2"
+}
+
 # The viewer answers keys and ends with Esc and status 0: F3 names a file
 # that is missing, so its message stands until a key.
 check_answers_and_ends() { # how the viewer was started, what happened
+    settle
     keys F3
     wait_for_row 24 "File F3.LOG  Not found....."
     keys x
     wait_for_row 24 "hours UTC"
     settle
-    keys Escape
+    escape_until_ended "$1" "$2: the viewer did not end with Esc"
     if [ "$1" = exec ]; then
-        wait_until "$2: the viewer did not end with Esc" pane_dead
         [ "$(tmx display -p -t "s$session" '#{pane_dead_status}')" = 0 ] ||
             fail "$2: the viewer ended with $(tmx display -p -t "s$session" '#{pane_dead_status}#{?pane_dead_signal, by signal #{pane_dead_signal},}'), not 0"
     else
@@ -96,8 +109,17 @@ check_answers_and_ends() { # how the viewer was started, what happened
     fi
 }
 # The pane's program has ended and tmux has its status (the pane may be
-# dead a moment before the status is known).
-pane_dead() { [ -n "$(tmx display -p -t "s$session" '#{?pane_dead,#{pane_dead_status}#{pane_dead_signal},}')" ]; }
+# dead a moment before the status is known). tmux built with libutempter
+# misses the SIGCHLD of a program that ends while utempter's helper runs
+# (it does as the pane's terminal closes), and the program then waits
+# uncollected: a pane dead without a status has this test's server told
+# again.
+pane_dead() {
+    local state
+    state=$(tmx display -p -t "s$session" '#{pane_dead}:#{pane_dead_status}#{pane_dead_signal}')
+    [ "$state" = "1:" ] && kill -CHLD "$(tmx display -p '#{pid}')"
+    [ "${state#1:}" != "$state" ] && [ -n "${state#1:}" ]
+}
 
 # A child ended from outside: the start, the interpreter, the key that
 # starts the child, what the child does first, how it is ended.
@@ -209,8 +231,7 @@ for editor in "no-such-editor-here" "$work/bin/notrun"; do
     keys x
     wait_for_row 24 "hours UTC"
     settle
-    keys Escape
-    wait_until "the viewer did not end after the editor's message" pane_dead
+    escape_until_ended exec "the viewer did not end after the editor's message"
 done
 # A shell whose last command was not found: no message.
 start_by_exec /bin/sh

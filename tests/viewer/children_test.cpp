@@ -218,8 +218,9 @@ TEST(Children, AChildStillRunningEndsWithTheViewer) {
             ASSERT_GT(pid, 0) << file;
             bool gone = false;
             for (int i = 0; i < 200 && !gone; ++i) {
-                gone = ::kill(pid, 0) != 0 || contentsOf("/proc/" + std::to_string(pid) + "/stat")
-                                                      .find(") Z ") != std::string::npos;
+                gone = ::kill(pid, 0) != 0 ||
+                       contentsOf("/proc/" + std::to_string(pid) + "/stat").find(") Z ") !=
+                           std::string::npos;
                 if (!gone) ::usleep(10 * 1000);
             }
             EXPECT_TRUE(gone) << file << " " << pid << " still runs";
