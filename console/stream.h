@@ -43,7 +43,7 @@ struct Stream {
 };
 
 // Makes s the stream on standard output, in place (its buffer is large): a
-// terminal gets the clearing, colours unless NO_COLOR is set, and the key
+// terminal gets the clearing, colours unless NO_COLOR is set (not empty), and the key
 // waits. Installs the handlers that put the terminal back (colours, key
 // mode) when a signal ends the program, and makes a broken pipe a failed
 // write rather than the end of the program.
@@ -77,6 +77,10 @@ void lineEnd(Stream& s);
 // Moves to the next column of the form 14 k + 1, or to the next row when
 // the current one has no further zone.
 void nextPrintZone(Stream& s);
+
+// Hands what the stream holds on to its file now (before the program
+// waits for something other than a key).
+void flushStream(Stream& s);
 
 // Waits for one key, without echo: from the terminal in raw mode (restored
 // afterwards): standard input when it is one, else /dev/tty when the stream
