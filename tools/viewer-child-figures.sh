@@ -49,7 +49,7 @@ all_day=$(printf 'EE %.0s' $(seq 24))
 
 run="env COMSPEC=/bin/sh TZ=UTC '$viewer'"
 tmx start-server \; new-session -d -x 80 -y 25 -s main -c "$work" "exec $run" \; \
-    new-window -d -t main:1 -c "$work" "exec env -i PATH='$PATH' HOME='$work' TERM=tmux-256color PS1='\$ ' bash --norc --noprofile -i" \; \
+    new-window -d -t main:1 -c "$work" "exec env -i PATH='$PATH' HOME='$work' HISTFILE= TERM=tmux-256color PS1='\$ ' bash --norc --noprofile -i" \; \
     new-window -d -t main:2 -c "$work" "exec $run"
 sleep 0.5
 tmx send-keys -t main:1 -l "$run"

@@ -54,9 +54,10 @@ start_by_exec() {
     start_in_session "cd '$work' && exec env COMSPEC=$1 $clock '$viewer'"
 }
 # The viewer typed into an interactive bash, with the interpreter $1; bash
-# says how it ended.
+# says how it ended, and keeps no history (a file written into the folder
+# as the test removes it).
 start_from_bash() {
-    start_in_session "cd '$work' && exec env -i PATH='$PATH' HOME='$work' TERM=tmux-256color LANG=C.UTF-8 PS1='\$ ' bash --norc --noprofile -i" no-page
+    start_in_session "cd '$work' && exec env -i PATH='$PATH' HOME='$work' HISTFILE= TERM=tmux-256color LANG=C.UTF-8 PS1='\$ ' bash --norc --noprofile -i" no-page
     wait_for_row 1 '$'
     tmx send-keys -t "s$session" -l "COMSPEC=$1 $clock '$viewer'; echo \"viewer status \$?\""
     tmx send-keys -t "s$session" Enter
