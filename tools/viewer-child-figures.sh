@@ -26,6 +26,7 @@ work=$(mktemp -d)
 tmx() { tmux -u -L "$socket" -f /dev/null "$@"; }
 trap 'tmx kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT
 crlf() { sed 's/$/\r/' >"$1"; }
+. "$(dirname "$0")/figures_lib.sh"
 
 # A configuration with English and French, and a schedule with a station on
 # the air all day in English, another in French.
@@ -86,35 +87,11 @@ done
 
 # Through one tmux client in control mode, so that neither a key sent nor a
 # screen captured starts a process of its own.
-coproc control { tmx -C attach -t main; }
-exec 7>&"${control[1]}" 8<&"${control[0]}"
-while IFS= read -r line <&8; do [[ $line == %end* ]] && break; done
-tmux_command() {
-    local line inside=0
-    reply=()
-    echo "$1" >&7
-    while IFS= read -r line <&8; do
-        line=${line%$'\r'}
-        case $line in
-        %begin*) inside=1 ;;
-        %end* | %error*) [ $inside = 1 ] && return 0 ;;
-        *) [ $inside = 1 ] && reply+=("$line") ;;
-        esac
-    done
-}
+start_control
 # The screen's row 3 (the first station) of window $pane.
 capture() {
     tmux_command "capture-pane -p -t $pane"
     screen=${reply[2]:-}
-}
-now_us() { now=$((${EPOCHREALTIME/./})); }
-capture_cost_us() {
-    local t0
-    now_us
-    t0=$now
-    for _ in $(seq 50); do capture; done
-    now_us
-    cost=$(((now - t0) / 50))
 }
 # Sends key $1 and sets $took to the microseconds until row 3 holds $2.
 latency() {
@@ -132,7 +109,6 @@ latency() {
     took=$((now - t0))
     sleep 0.3 # the loop's entry drops keys typed while a page is built
 }
-median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
 ms() { awk -v t="${1:-timeout}" -v c="$cost" 'BEGIN { if (t == "timeout") print "timeout"; else printf "%.1f ms", (t - c) / 1000 }'; }
 
 echo "Key latency (send-keys to the changed capture, less one capture), median of $repeats:"
@@ -157,10 +133,6 @@ for window in 0 1 2; do
     printf '  %-38s first key %10s   median %10s\n' "$label" "$(ms "$first")" "$(ms "$med")"
 done
 
-counters() { # voluntary switches, processor time in ns
-    awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$1/status"
-    awk '{print $1}' "/proc/$1/schedstat"
-}
 echo "Idle for $idle s (processor time, wake-ups):"
 declare -A s0 n0
 for window in 0 1 2; do
@@ -180,5 +152,4 @@ for window in 0 1 2; do
         printf "  %-38s %8.4f %% of a core   %7.2f wake-ups/s\n", n, 100 * t / 1e9 / d, s / d }'
 done
 for window in 0 1 2; do tmux_command "send-keys -t main:$window Escape"; done
-exec 7>&- 8<&-
-kill "$control_PID" 2>/dev/null || true
+end_control
