@@ -153,10 +153,6 @@ std::string resolveFileName(std::string_view name) {
     return found;
 }
 
-LineReader::~LineReader() {
-    closeReader(*this);
-}
-
 int openForReading(LineReader& reader, std::string_view name) {
     closeReader(reader);
     std::string path = resolveFileName(name);
@@ -165,7 +161,7 @@ int openForReading(LineReader& reader, std::string_view name) {
     // might never end, and a folder holds no lines.
     struct stat info;
     if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return failMissingFile;
-    reader.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    reader.fd = Descriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (reader.fd < 0) return failureOfOpen(path, errno);
     // The name may have been given to something else in the meantime.
     if (::fstat(reader.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -281,8 +277,7 @@ int readLine(LineReader& reader, std::string& line, bool& reachedEnd) {
 }
 
 void closeReader(LineReader& reader) {
-    if (reader.fd >= 0) ::close(reader.fd);
-    reader.fd = -1;
+    closeDescriptor(reader.fd);
     reader.start = reader.end = 0;
     reader.drained = false;
     reader.atEnd = false;
@@ -315,7 +310,7 @@ int createForWriting(LineWriter& writer, std::string_view name) {
     int fd = ::open(path.c_str(), flags, 0666);
     if (fd < 0) return failureOfOpen(path, errno);
     if (flags & O_NONBLOCK) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    writer.fd = fd;
+    writer.fd = Descriptor(fd);
     writer.used = 0;
     writer.path = path;
     writer.targetPath.clear();
@@ -367,7 +362,7 @@ int openReplacement(LineWriter& writer, std::string_view name) {
         ::umask(mask);
         ::fchmod(fd, 0666 & ~mask);
     }
-    writer.fd = fd;
+    writer.fd = Descriptor(fd);
     writer.used = 0;
     writer.path = buffer.data();
     writer.targetPath = target;
@@ -405,8 +400,8 @@ int writeLine(LineWriter& writer, std::string_view text) {
 int closeWriter(LineWriter& writer) {
     if (writer.fd < 0) return 0;
     int failure = flushWriter(writer);
-    if (::close(writer.fd) != 0 && !failure) failure = failureOfErrno(errno);
-    writer.fd = -1;
+    if (int error = closeDescriptor(writer.fd); error != 0 && !failure)
+        failure = failureOfErrno(error);
     std::vector<char>().swap(writer.buffer);
     writer.failure = 0;
     return failure;
@@ -424,8 +419,7 @@ int readBackWritten(LineWriter& writer, LineReader& reader) {
         closeWriter(writer);
         return failure;
     }
-    reader.fd = writer.fd;
-    writer.fd = -1;
+    reader.fd = std::move(writer.fd);
     std::vector<char>().swap(writer.buffer);
     writer.used = 0;
     return 0;
@@ -472,13 +466,9 @@ bool fileExists(std::string_view name) {
     return !path.empty() && exists(path);
 }
 
-FolderLock::~FolderLock() {
-    unlockFolder(*this);
-}
-
 LockResult lockFolder(FolderLock& lock, const char* folder, bool wait) {
     unlockFolder(lock);
-    lock.fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    lock.fd = Descriptor(::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (lock.fd < 0) return LockResult::unlockable;
     int result;
     do {
@@ -491,8 +481,7 @@ LockResult lockFolder(FolderLock& lock, const char* folder, bool wait) {
 }
 
 void unlockFolder(FolderLock& lock) {
-    if (lock.fd >= 0) ::close(lock.fd);
-    lock.fd = -1;
+    closeDescriptor(lock.fd);
 }
 
 void limitWrittenBytesForTesting(std::int64_t bytes) {

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/descriptor.h"
+
 namespace common {
 
 // Failure codes of the file operations.
@@ -46,7 +48,7 @@ constexpr std::size_t longestKeptLine = 64 * 1024;
 // held whole: it is cut to lineLimit and the rest of it read past, or, when
 // cutLongLines is false, its read fails with failTextSpace at once.
 struct LineReader {
-    int fd = -1;
+    Descriptor fd;
     // The read buffer, of a fixed size: made at the first read (left
     // unfilled: only the bytes read into it are ever looked at) and given
     // back at the close, so that the memory serves whatever comes next.
@@ -57,11 +59,6 @@ struct LineReader {
     bool atEnd = false;    // no byte follows the last line read
     std::size_t lineLimit = longestKeptLine;
     bool cutLongLines = true;
-
-    LineReader() = default;
-    ~LineReader();
-    LineReader(const LineReader&) = delete;
-    LineReader& operator=(const LineReader&) = delete;
 };
 
 // Opens name for reading; 0 or a failure code. A name that is not a plain
@@ -83,7 +80,7 @@ void closeReader(LineReader& reader);
 // commitReplacement, so a failed run leaves the old file as it was.
 // A writer that goes without being committed abandons its replacement.
 struct LineWriter {
-    int fd = -1;
+    Descriptor fd;
     std::string path;         // the file being written
     std::string targetPath;   // for a replacement: the file it will replace
     int failure = 0;          // first failure of a write, kept until close
@@ -145,12 +142,7 @@ bool fileExists(std::string_view name);
 // is made for it and readers of the folder's files never wait. It goes with
 // the object, or with the process.
 struct FolderLock {
-    int fd = -1;
-
-    FolderLock() = default;
-    ~FolderLock();
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
+    Descriptor fd;
 };
 
 // How taking a folder's lock went.
