@@ -61,6 +61,7 @@ int runBuilder(BuilderState& b, std::string_view commandTail) {
         takeFolder(b);
         b.tempFileName = tempName;
         b.listFileName = b.builderName + ".DAT";
+        b.tempFile.room = b.listFile.room = b.diskRoom;
         if (int failure = common::createForWriting(b.tempFile, b.tempFileName))
             handleBuilderError(b, failure, stepCreateTempFile);
         // Like every other end of the run, one by a signal removes it.

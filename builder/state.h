@@ -90,10 +90,11 @@ struct BuilderState {
     std::function<std::string()> timeOfDay = console::timeOfDayNow; // "hh:mm:ss"
 
     common::LineWriter tempFile;
-    common::LineWriter listFile; // a replacement, put in place when complete
-    std::string line;            // the line just read, before it is kept
-    std::string logFileName;     // the name extractEntries is reading, as given
-    bool failed = false;         // a general error ends this run
+    common::LineWriter listFile;          // a replacement, put in place when complete
+    common::DiskRoom* diskRoom = nullptr; // given to both files: tests fill the disk
+    std::string line;                     // the line just read, before it is kept
+    std::string logFileName;              // the name extractEntries is reading, as given
+    bool failed = false;                  // a general error ends this run
 };
 
 } // namespace builder

@@ -18,8 +18,6 @@ namespace common {
 
 namespace {
 
-std::int64_t writeAllowance = -1;
-
 // Files are written in large pieces: a whole frequency list in a few writes.
 constexpr std::size_t writeBufferSize = 1 << 16;
 
@@ -373,12 +371,12 @@ int openReplacement(LineWriter& writer, std::string_view name) {
 int writeText(LineWriter& writer, std::string_view text) {
     if (writer.fd < 0) return failBadName;
     if (writer.failure) return writer.failure;
-    if (writeAllowance >= 0) {
-        if (static_cast<std::int64_t>(text.size()) > writeAllowance) {
-            writeAllowance = 0;
+    if (DiskRoom* room = writer.room; room && room->bytes >= 0) {
+        if (static_cast<std::int64_t>(text.size()) > room->bytes) {
+            room->bytes = 0;
             return writer.failure = failDiskFull;
         }
-        writeAllowance -= static_cast<std::int64_t>(text.size());
+        room->bytes -= static_cast<std::int64_t>(text.size());
     }
     // Into the buffer; a text larger than the buffer goes out straight.
     if (writer.buffer.empty()) giveBuffer(writer);
@@ -482,10 +480,6 @@ LockResult lockFolder(FolderLock& lock, const char* folder, bool wait) {
 
 void unlockFolder(FolderLock& lock) {
     closeDescriptor(lock.fd);
-}
-
-void limitWrittenBytesForTesting(std::int64_t bytes) {
-    writeAllowance = bytes;
 }
 
 } // namespace common

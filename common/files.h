@@ -75,6 +75,13 @@ int readLine(LineReader& reader, std::string& line, bool& reachedEnd);
 
 void closeReader(LineReader& reader);
 
+// The room left on a disk that a test fills: a writer given one fails with
+// failDiskFull at the write that would pass it, and the writers given the
+// same one share it. A negative room is no limit.
+struct DiskRoom {
+    std::int64_t bytes = -1;
+};
+
 // A file opened for writing. A writer made by openReplacement writes to a new
 // file in the same directory and puts it in place of the named file only at
 // commitReplacement, so a failed run leaves the old file as it was.
@@ -86,6 +93,7 @@ struct LineWriter {
     int failure = 0;          // first failure of a write, kept until close
     std::vector<char> buffer; // what is written goes out through it, in large writes
     std::size_t used = 0;     // bytes of buffer not yet handed to the file
+    DiskRoom* room = nullptr; // the disk as a test fills it; none: the real disk
 
     LineWriter() = default;
     ~LineWriter();
@@ -157,9 +165,5 @@ enum class LockResult {
 LockResult lockFolder(FolderLock& lock, const char* folder, bool wait);
 
 void unlockFolder(FolderLock& lock);
-
-// Tests make writes fail with failDiskFull once this many more bytes have
-// been written by any writer; a negative limit (the default) means none.
-void limitWrittenBytesForTesting(std::int64_t bytes);
 
 } // namespace common

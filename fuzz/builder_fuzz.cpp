@@ -196,9 +196,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     b.screen.keyInput = noKeys;
     b.timeOfDay = [] { return std::string("10:00:00"); };
     b.textBudget = budget;
-    common::limitWrittenBytesForTesting(diskRoom);
+    common::DiskRoom disk{diskRoom};
+    b.diskRoom = &disk;
     int status = builder::runBuilder(b, tail);
-    common::limitWrittenBytesForTesting(-1);
 
     if (anyReplacementLeft()) fail("a half-written list is left in the folder");
     if (fuzzing::exists("TEMP.$$$")) fail("a run leaves its temporary file");

@@ -180,9 +180,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s.madeAt = "2024-03-15 10:00 UTC";
     importer::ZoneAndEditor here{"UTC", "0", true, "+0000", "vi", "UTC, UTC+0000"};
     std::ostringstream out, err;
-    common::limitWrittenBytesForTesting(room);
+    common::DiskRoom disk{room};
+    s.diskRoom = &disk;
     int status = importer::runImporter(s, here, out, err);
-    common::limitWrittenBytesForTesting(-1);
 
     std::map<std::string, std::string> after = folderFiles();
     if (status == 0) {

@@ -65,9 +65,11 @@ bool prepareFolder(const std::string& folder, std::string& message) {
 
 // Writes every file beside its final name first; only when all are whole are
 // they put in place, so a failure leaves the folder as it was.
-bool writeAll(const std::vector<std::pair<std::string, std::string>>& files, std::string& message) {
+bool writeAll(const std::vector<std::pair<std::string, std::string>>& files, common::DiskRoom* room,
+              std::string& message) {
     std::vector<common::LineWriter> writers(files.size());
     for (std::size_t k = 0; k < files.size(); ++k) {
+        writers[k].room = room;
         int failure = common::openReplacement(writers[k], files[k].first);
         if (!failure) failure = common::writeText(writers[k], files[k].second);
         if (!failure) failure = common::closeWriter(writers[k]);
@@ -149,7 +151,7 @@ int runImporter(ImporterState& s, const ZoneAndEditor& here, std::ostream& out, 
             return fail("these files exist already:" + existing +
                         "; --force replaces them. No file was written");
     }
-    if (!writeAll(files, message)) return fail(message);
+    if (!writeAll(files, s.diskRoom, message)) return fail(message);
     writeSummary(s, here, out);
     return common::exitNormal;
 }

@@ -19,6 +19,7 @@
 
 #include "common/capacities.h"
 #include "common/configuration.h"
+#include "common/files.h"
 #include "common/schedule.h"
 #include "importer/days.h"
 #include "importer/slots.h"
@@ -135,6 +136,8 @@ struct ImporterState {
     char startLetter = 'E';
 
     std::vector<ScheduleFile> files;
+
+    common::DiskRoom* diskRoom = nullptr; // given to the writers: tests fill the disk
 };
 
 } // namespace importer
