@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages that building and testing need are present.
-# As root it installs what is missing; otherwise it prints the one command.
+# As root it installs what is missing; otherwise, or with TORV_DEPS_INSTALL=no, it
+# prints the one command and fails.
 #   tools/deps.sh [demo]
 # With "demo", only what the three programs need to be built and run (make demo);
 # without, also everything the tests, the benchmarks, make sanitize and make fuzz need.
@@ -47,7 +48,7 @@ listed() {
     done
     echo "$line"
 }
-if [ "$(id -u)" -eq 0 ]; then
+if [ "$(id -u)" -eq 0 ] && [ "${TORV_DEPS_INSTALL:-}" != no ]; then
     listed "Installing:" "${missing[@]}" | sed 's/ \\$//'
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -qq
