@@ -56,8 +56,8 @@ extra=$(cd "$root/usr/bin" && ls | grep -vxF -f <(printf '%s\n' "$@"))
 [ -f "$root/usr/share/doc/torv/examples/CONFIG.TRV" ] || fail "no example CONFIG.TRV"
 
 # The unpacked programs run from there.
-version=$("$root/usr/bin/TORV18" --version 2>&1)
-[ "$version" = "TORV18 $(field Version)" ] || fail "TORV18 --version says '$version'"
+version=$("$root/usr/bin/TORV18" --version 2>&1 | head -1)
+[ "$version" = "TORV18 (torv) $(field Version)" ] || fail "TORV18 --version says '$version'"
 for program in "$@"; do
     "$root/usr/bin/$program" --version >/dev/null 2>&1 || fail "$program --version failed"
 done
