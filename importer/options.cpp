@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 
 namespace importer {
 
@@ -94,8 +95,24 @@ bool parseOptions(const std::vector<std::string>& arguments, Options& o, std::st
     help = version = false;
     std::vector<std::string> names;
     for (std::size_t k = 0; k < arguments.size(); ++k) {
-        const std::string& a = arguments[k];
+        // The GNU forms: "--" ends the options, and "--name=value" is the option
+        // "--name" with its value attached.
+        if (arguments[k] == "--") {
+            names.insert(names.end(), arguments.begin() + static_cast<long>(k) + 1, arguments.end());
+            break;
+        }
+        std::string a = arguments[k];
+        std::optional<std::string> attached;
+        if (std::size_t equals = a.find('='); a.starts_with("--") && equals != std::string::npos) {
+            attached = a.substr(equals + 1);
+            a.resize(equals);
+        }
         auto value = [&](std::string& into) {
+            if (attached) {
+                into = *attached;
+                attached.reset();
+                return true;
+            }
             if (k + 1 >= arguments.size()) {
                 message = a + " needs a value";
                 return false;
@@ -148,6 +165,10 @@ bool parseOptions(const std::vector<std::string>& arguments, Options& o, std::st
             return false;
         } else {
             names.push_back(a);
+        }
+        if (attached) {
+            message = a + " takes no value";
+            return false;
         }
     }
     if (names.empty() || names.size() > 2) {
