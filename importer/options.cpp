@@ -37,6 +37,8 @@ const char* const usageText =
     "  --force         replace an existing CONFIG.TRV or schedule file\n"
     "  -h, --help      this text\n"
     "  --version       the version\n"
+    "  --              the end of the options: the list and the folder follow\n"
+    "A value goes after its option or after \"=\" (--khz=5000-6000).\n"
     "\n"
     "The files go on F1 to F9 (at most nine; HELP on the free keys). The letters A to\n"
     "Z get the 25 most frequent languages of the list, mnemonic where free (E\n"
