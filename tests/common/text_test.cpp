@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -132,7 +133,8 @@ TEST(NumberText, APointInALocaleWithADecimalComma) {
     }
     std::setlocale(LC_ALL, "C");
     ::unsetenv("LOCPATH");
-    std::system(("rm -rf '" + std::string(folder) + "'").c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
     if (!haveLocale || std::string(comma) != "0,5")
         GTEST_SKIP() << "no locale with a decimal comma could be made here";
 }

@@ -36,6 +36,8 @@ for program in "$@"; do
 
     whatis=$(lexgrog "$page" 2>&1)
     [[ $whatis == "$page: \"$name - "* ]] || fail "$name: lexgrog finds no name line: $whatis"
+    # The small-letter name that users type is a name of the page too.
+    grep -qF "$page: \"${name,,} - " <<<"$whatis" || fail "$name: the page is not named ${name,,}: $whatis"
 
     rendered "$page" >"$work/text"
     for section in "${sections[@]}"; do
