@@ -19,6 +19,7 @@ std::string rule() {
 // is closed, and a command that still runs ended, before the failure is shown.
 int sendPrintout(const ViewerState& v, int& step) {
     Printer printer;
+    printer.title = printJobTitle(v);
     step = stepOpenPrinter;
     int failure = openPrinter(printer);
     if (failure != 0) return failure;
@@ -31,7 +32,19 @@ int sendPrintout(const ViewerState& v, int& step) {
     return closePrinter(printer);
 }
 
+// A text without the blanks at its end (a configuration value ends in one).
+std::string withoutEndBlanks(std::string text) {
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
 } // namespace
+
+std::string printJobTitle(const ViewerState& v) {
+    return "TORV18: " + withoutEndBlanks(v.languageName) + ", " + withoutEndBlanks(v.logFileName) +
+           ", " + v.searchTimeText + " UTC";
+}
 
 std::vector<std::string> printoutLines(const ViewerState& v) {
     std::vector<std::string> lines = {

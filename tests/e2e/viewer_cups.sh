@@ -38,6 +38,7 @@ export CUPS_SERVER=127.0.0.1:$port
 cat >"$cups/cupsd.conf" <<CONF
 Listen 127.0.0.1:$port
 LogLevel warn
+DirtyCleanInterval 0
 WebInterface No
 Browsing No
 DefaultAuthType None
@@ -167,6 +168,9 @@ wait_for_job torv-desk
 wait_for_row 24 "hours UTC"
 check_device torv-desk
 [ ! -s "$cups/torv-hall.out" ] || fail "the job went to the other queue"
+# The job's title says what it is; the scheduler keeps it in the job's control file.
+grep -aqF "TORV18: English, ASIA.LOG, 1330 UTC" "$cups"/spool/c* 2>/dev/null ||
+    fail "the job is not titled \"TORV18: English, ASIA.LOG, 1330 UTC\""
 end_viewer
 
 # LPDEST comes before PRINTER, as lp has it.
