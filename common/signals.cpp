@@ -8,10 +8,10 @@ namespace common {
 
 namespace {
 
-// The marked file, readable from a handler on any thread: the path is
-// written while the mark is off, then the mark is set.
-char markedPath[4096];
-std::atomic<int> pathMarked = 0;
+// The marked files, readable from a handler on any thread: a path is
+// written while its mark is off, then the mark is set.
+char markedPath[endMarkCount][4096];
+std::atomic<int> pathMarked[endMarkCount] = {};
 static_assert(std::atomic<int>::is_always_lock_free, "the mark is read by signal handlers");
 
 } // namespace
@@ -31,7 +31,8 @@ void catchEndingSignals(void (*handler)(int), std::initializer_list<int> signals
 }
 
 void endBySignal(int signal) {
-    if (pathMarked) ::unlink(markedPath);
+    for (int mark = 0; mark < endMarkCount; ++mark)
+        if (pathMarked[mark]) ::unlink(markedPath[mark]);
     struct sigaction action {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
@@ -44,11 +45,11 @@ void endBySignal(int signal) {
     ::_exit(128 + signal); // a signal whose default is to go on
 }
 
-void removeOnEnd(const char* path) {
-    pathMarked = 0;
-    if (!path || std::strlen(path) >= sizeof markedPath) return;
-    std::strcpy(markedPath, path);
-    pathMarked = 1;
+void removeOnEnd(const char* path, EndMark mark) {
+    pathMarked[mark] = 0;
+    if (!path || std::strlen(path) >= sizeof markedPath[mark]) return;
+    std::strcpy(markedPath[mark], path);
+    pathMarked[mark] = 1;
 }
 
 void ignoreSignal(int signal) {

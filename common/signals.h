@@ -2,7 +2,8 @@
 // puts its terminal back, and the handler ends the program by the same
 // signal, so the exit status tells of it. A signal that the program was
 // started to ignore (nohup, a background job) stays ignored. A file being
-// written as a replacement is removed by such an end too.
+// written as a replacement, and a temporary file, are removed by such an
+// end too.
 #pragma once
 
 #include <csignal>
@@ -17,13 +18,17 @@ constexpr std::initializer_list<int> endingSignals = {SIGINT, SIGQUIT, SIGTERM, 
 // the handler runs, the other ending signals wait.
 void catchEndingSignals(void (*handler)(int), std::initializer_list<int> signals = endingSignals);
 
-// The last step of a handler: removes the file marked by removeOnEnd, then
+// The last step of a handler: removes the files marked by removeOnEnd, then
 // ends the program by signal with its default action.
 [[noreturn]] void endBySignal(int signal);
 
-// Marks the one file that an end by signal removes (nullptr: none). The
-// path is copied; a path too long to keep is not marked.
-void removeOnEnd(const char* path);
+// The files an end by signal removes, one of each kind: a replacement
+// being written, and a program's temporary file.
+enum EndMark { replacementMark, temporaryMark, endMarkCount };
+
+// Marks the file of that kind that an end by signal removes (nullptr:
+// none). The path is copied; a path too long to keep is not marked.
+void removeOnEnd(const char* path, EndMark mark = replacementMark);
 
 // Ignores signal from now on (a broken pipe, say, to see it as a failed
 // write instead).
