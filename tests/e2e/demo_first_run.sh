@@ -144,7 +144,7 @@ in_list() {
 git clone -q "$top" "$work/clone" || { echo "FAIL: git clone failed"; exit 1; }
 clone=$work/clone
 if [ "${DEMO_FRESH_BUILD:-}" = 1 ]; then
-    demo_command="TORV_DEPS_INSTALL=no make demo"
+    demo_command="env TORV_DEPS_INSTALL=no make demo"
     start_seconds=1200
 else
     demo_command="tools/demo.sh ${build@Q}"
