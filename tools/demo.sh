@@ -58,7 +58,8 @@ if [ -x "$bin/KORVELIN" ] &&
     :
 else
     echo "Note: no frequency list was built (KORVELIN's output is in KORVELIN.OUT of"
-    echo "the demo folder); the viewer's frequency search will report KORVELIN.DAT missing."
+    echo "the demo folder); the viewer's frequency search will report KORVELIN.DAT"
+    echo "missing."
 fi
 
 # The n-th setting of CONFIG.TRV: the line up to its first two blanks.

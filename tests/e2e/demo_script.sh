@@ -151,6 +151,7 @@ done
 run=$work/run-failing
 if BUILDER_FAILS=1 DEMO_RUN_DIR=$run bash "$top/tools/demo.sh" "$work/bin" >"$work/out" 2>&1; then
     grep -q "no frequency list was built" "$work/out" || fail "failing builder: no note"
+    check_lines "failing builder"
     [ -f "$run/VIEWER.RAN" ] || fail "failing builder: the viewer did not start"
 else
     fail "failing builder: demo.sh failed: $(cat "$work/out")"
