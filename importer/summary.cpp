@@ -1,7 +1,9 @@
 // The summary that ends a run of torv-import.
 #include <algorithm>
 #include <ostream>
+#include <sstream>
 
+#include "common/text.h"
 #include "importer/importer.h"
 #include "importer/languages.h"
 
@@ -10,6 +12,7 @@ namespace importer {
 namespace {
 
 constexpr std::size_t shownLanguages = 12;
+constexpr std::size_t summaryWidth = 80;
 
 std::string padded(std::string text, std::size_t width) {
     if (text.size() < width) text.resize(width, ' ');
@@ -23,7 +26,9 @@ std::string rightAligned(int number, std::size_t width) {
 
 } // namespace
 
-void writeSummary(const ImporterState& s, const ZoneAndEditor& here, std::ostream& out) {
+void writeSummary(const ImporterState& s, const ZoneAndEditor& here, std::ostream& shown) {
+    // The summary is shown folded to the terminal's 80 columns.
+    std::ostringstream out;
     auto count = [&](LeftOut reason) { return s.leftOut[static_cast<int>(reason)]; };
     out << "torv-import: " << s.rowsRead << " broadcasts read from "
         << listNameOf(s.options.listPath) << ", " << s.broadcasts.size() << " kept\n";
@@ -84,6 +89,7 @@ void writeSummary(const ImporterState& s, const ZoneAndEditor& here, std::ostrea
             << "list takes " << builderCapacity << ", so a run on all of them lists the first "
             << builderCapacity
             << " only. Name fewer files to KORVELIN for a complete list of those.\n";
+    shown << common::foldedText(out.str(), summaryWidth);
 }
 
 } // namespace importer

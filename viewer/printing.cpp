@@ -1,5 +1,7 @@
 #include "viewer/printing.h"
 
+#include "common/text.h"
+
 #include "viewer/errors.h"
 #include "viewer/printer.h"
 #include "viewer/screen.h"
@@ -32,18 +34,12 @@ int sendPrintout(const ViewerState& v, int& step) {
     return closePrinter(printer);
 }
 
-// A text without the blanks at its end (a configuration value ends in one).
-std::string withoutEndBlanks(std::string text) {
-    while (!text.empty() && text.back() == ' ')
-        text.pop_back();
-    return text;
-}
-
 } // namespace
 
 std::string printJobTitle(const ViewerState& v) {
-    return "TORV18: " + withoutEndBlanks(v.languageName) + ", " + withoutEndBlanks(v.logFileName) +
-           ", " + v.searchTimeText + " UTC";
+    // A configuration value ends in a blank, which the title leaves out.
+    return "TORV18: " + common::withoutTrailingBlanks(v.languageName) + ", " +
+           common::withoutTrailingBlanks(v.logFileName) + ", " + v.searchTimeText + " UTC";
 }
 
 std::vector<std::string> printoutLines(const ViewerState& v) {

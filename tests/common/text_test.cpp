@@ -190,4 +190,27 @@ TEST(ToCapitals, OnlyTheLettersAToZ) {
     EXPECT_EQ(common::toCapitals("asia.log \x82z{"), "ASIA.LOG \x82Z{");
 }
 
+// Lines are folded at the last blank that lets them fit; the rest goes on lines
+// indented four blanks deeper; lines that fit, and words longer than a line, stay.
+TEST(FoldedText, FoldsLongLinesAtBlanks) {
+    struct Case {
+        const char* text;
+        const char* folded; // at 20 columns
+    } cases[] = {
+        {"", ""},
+        {"short line\n", "short line\n"},
+        {"exactly twenty chars\n", "exactly twenty chars\n"},
+        {"one two three four five six\n", "one two three four\n    five six\n"},
+        {"  left out: a b c d e f g h i j k l\n",
+         "  left out: a b c d\n      e f g h i j k\n      l\n"},
+        {"first\none two three four five six", "first\none two three four\n    five six"},
+        {"a-word-longer-than-the-line and more\n", "a-word-longer-than-the-line\n    and more\n"},
+        {"spaces before      the cut here\n", "spaces before\n    the cut here\n"},
+        {"trailing blanks only                  \n", "trailing blanks only\n"},
+        {"\n\n", "\n\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(common::foldedText(c.text, 20), c.folded) << c.text;
+}
+
 } // namespace

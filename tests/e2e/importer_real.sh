@@ -58,7 +58,10 @@ left_out=$(awk '/^  left out: / { n += $NF } END { print n + 0 }' IMPORT.OUT)
 [ "${read_count:-}" = "$rows" ] || fail "the summary reads ${read_count:-no} rows, the list has $rows"
 [ $((${kept_count:-0} + left_out)) = "$rows" ] ||
     fail "kept ${kept_count:-?} and left out $left_out do not add up to the $rows rows"
-grep -q "KORVELIN's frequency list takes 3000" IMPORT.OUT ||
+long=$(awk 'length($0) > 80' IMPORT.OUT)
+[ -z "$long" ] || fail "summary lines wider than 80 columns: $long"
+# The summary's lines read as one text, since long ones are folded.
+tr '\n' ' ' <IMPORT.OUT | tr -s ' ' | grep -q "KORVELIN's frequency list takes 3000" ||
     fail "the summary does not say that the files hold more than KORVELIN's list takes"
 logs=$(awk '{ sub(/\r$/, "") } $0 != "" && !/^:/ && ++n >= 5 && n <= 14 {
               cut = index($0, "  "); v = substr($0, 1, cut - 1); if (v != "HELP") print v }' \
