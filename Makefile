@@ -6,9 +6,6 @@ SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-# The programs, which are all that make demo builds.
-PROGRAMS = TORV18 KORVELIN torv-import
-
 # The builds run make inside make; without this every one of them announces the
 # folders it enters and leaves.
 MAKEFLAGS += --no-print-directory
@@ -59,8 +56,8 @@ demo:
 	@tools/deps.sh demo
 	@[ -f $(BUILD)/CMakeCache.txt ] || \
 	    cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORV_TESTS=OFF -DTORV_BENCH=OFF \
-	        -DTORV_PROGRAMS_ONLY:INTERNAL=ON --log-level=WARNING >/dev/null
-	cmake --build $(BUILD) -j $(JOBS) --target $(PROGRAMS)
+	        -DTORV_PROGRAMS_ONLY:INTERNAL=ON --no-warn-unused-cli --log-level=WARNING >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target programs
 	@tools/demo.sh $(BUILD)
 
 bench: build
