@@ -24,8 +24,11 @@ test_packages=(libgtest-dev libbenchmark-dev tmux faketime
                clang libclang-rt-14-dev llvm man-db dpkg-dev lintian git
                cups-daemon cups-client cups-core-drivers hyperfine strace locales)
 
+# The demo leaves out what its packages only recommend (fonts and image libraries among
+# them), which building and running the programs never use.
+apt_options=()
 case ${1:-} in
-    demo) packages=("${program_packages[@]}") ;;
+    demo) packages=("${program_packages[@]}") apt_options=(--no-install-recommends) ;;
     "") packages=("${program_packages[@]}" "${test_packages[@]}") ;;
     *) echo "usage: tools/deps.sh [demo]" >&2; exit 2 ;;
 esac
@@ -52,7 +55,7 @@ if [ "$(id -u)" -eq 0 ] && [ "${TORV_DEPS_INSTALL:-}" != no ]; then
     listed "Installing:" "${missing[@]}" | sed 's/ \\$//'
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -qq
-    apt-get install -y -qq "${missing[@]}" >/dev/null
+    apt-get install -y -qq "${apt_options[@]}" "${missing[@]}" >/dev/null
 else
     echo "Missing packages. Install them with:"
     listed "  sudo apt-get install -y" "${missing[@]}"
