@@ -2,8 +2,9 @@
 # A new user's first run: a fresh clone of the project, the demo in it, in a real
 # terminal of 80 x 25 with the clock set by faketime. The first screen lists the
 # stations on the air at that half hour of the schedule with the most of them; F2 (or
-# F1) shows those of another schedule, Insert the help screens with F2's file marked, a frequency search the box
-# around a frequency of that page; Esc ends the viewer and leaves its last screen.
+# F1) shows those of another schedule, Insert the help screens with that file marked, a
+# frequency search the box around a frequency of that page; Esc ends the viewer and
+# leaves its last screen.
 #   demo_first_run.sh REPO_TOP BUILD_DIR
 # The clone runs the demo's script on the programs of BUILD_DIR, so that the test
 # neither builds the project a second time nor installs anything; with
