@@ -16,8 +16,8 @@ namespace {
 
 // Debian's sensible-editor and editor stand for the user's own choice of editor, so
 // they come before any editor by name.
-constexpr const char* commonEditors[] = {"sensible-editor", "editor", "nano", "vi", "vim",
-                                         "emacs", "mcedit", "joe", "micro"};
+constexpr const char* commonEditors[] = {"sensible-editor", "editor", "nano", "vi",   "vim",
+                                         "emacs",           "mcedit", "joe",  "micro"};
 constexpr const char* fallbackEditor = "vi";
 constexpr int maxHalfHoursFromUtc = 30; // offsets from -15 to 15 hours
 

@@ -100,7 +100,8 @@ bool parseOptions(const std::vector<std::string>& arguments, Options& o, std::st
         // The GNU forms: "--" ends the options, and "--name=value" is the option
         // "--name" with its value attached.
         if (arguments[k] == "--") {
-            names.insert(names.end(), arguments.begin() + static_cast<long>(k) + 1, arguments.end());
+            names.insert(names.end(), arguments.begin() + static_cast<long>(k) + 1,
+                         arguments.end());
             break;
         }
         std::string a = arguments[k];

@@ -72,7 +72,8 @@ TEST(StandardOption, OnlyAsTheSoleArgument) {
 // holder and the licence, each line within 80 columns.
 TEST(StandardOption, VersionTextInTheGnuForm) {
     std::string text = common::versionText("KORVELIN");
-    EXPECT_EQ(text.substr(0, text.find('\n')), std::string("KORVELIN (torv) ") + common::packageVersion);
+    EXPECT_EQ(text.substr(0, text.find('\n')),
+              std::string("KORVELIN (torv) ") + common::packageVersion);
     EXPECT_NE(text.find("\nCopyright (C) 2026 The TORV authors.\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nLicense MIT: "), std::string::npos) << text;
     ASSERT_EQ(text.back(), '\n');

@@ -385,7 +385,8 @@ TEST(Options, CommandLines) {
     EXPECT_EQ(attached.weekday, 2);
     EXPECT_EQ(attached.listPath, "L.CSV");
     importer::Options ended;
-    ASSERT_TRUE(importer::parseOptions({"--force", "--", "--by=x", "-"}, ended, message, help, version));
+    ASSERT_TRUE(
+        importer::parseOptions({"--force", "--", "--by=x", "-"}, ended, message, help, version));
     EXPECT_TRUE(ended.force);
     EXPECT_EQ(ended.grouping, importer::Grouping::band);
     EXPECT_EQ(ended.listPath, "--by=x");

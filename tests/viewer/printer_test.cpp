@@ -165,8 +165,10 @@ TEST(Printer, TheSpoolerByDefault) {
 // The job's title reaches the spooler as its -t argument, and a command in
 // TORV_PRINT_TITLE, in UTF-8 and as one argument whatever it holds.
 TEST(Printer, TheJobsTitle) {
-    const std::string title = "TORV18: Fran\x87" "ais, 31M.LOG, 1310 UTC; $(touch x) `id`";
-    const std::string utf8 = "TORV18: Fran\xC3\xA7" "ais, 31M.LOG, 1310 UTC; $(touch x) `id`\n";
+    const std::string title = "TORV18: Fran\x87"
+                              "ais, 31M.LOG, 1310 UTC; $(touch x) `id`";
+    const std::string utf8 = "TORV18: Fran\xC3\xA7"
+                             "ais, 31M.LOG, 1310 UTC; $(touch x) `id`\n";
     {
         ScratchFolder folder;
         ::mkdir("bin", 0755);
