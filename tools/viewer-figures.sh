@@ -20,7 +20,7 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8
 socket="torv-figures-$$"
 work=$(mktemp -d)
 tmx() { tmux -u -L "$socket" -f /dev/null "$@"; }
-trap 'tmx kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT
+trap 'tmx kill-server >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 crlf() { sed 's/$/\r/' >"$1"; }
 
 # The configuration: F1 a small schedule, F2 the large one.
