@@ -1,8 +1,9 @@
 // Figures of torv-import on the real list: the wall time and peak memory of
-// importing the whole list (the schedule files and CONFIG.TRV written into a
-// fresh folder), and of a KORVELIN run on the files written, each the best and
-// the middle of several runs of the real programs, with the sizes they dealt
-// with. The programs and the list are those of the build that made this one.
+// importing the whole list (--date any: every day and date; the schedule files
+// and CONFIG.TRV written into a fresh folder), and of a KORVELIN run on the
+// files written, each the best and the middle of several runs of the real
+// programs, with the sizes they dealt with. The programs and the list are those of the build that
+// made this one.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -105,11 +106,11 @@ int main() {
     for (int k = 0; k < runs; ++k) {
         fs::path folder = work / std::to_string(k);
         fs::create_directories(folder);
-        imports.push_back(measure(folder.string(), {importer, list, "."}));
+        imports.push_back(measure(folder.string(), {importer, "--date", "any", list, "."}));
         files = scheduleFiles(folder.string());
         std::vector<std::string> arguments = {builder};
         arguments.insert(arguments.end(), files.begin(), files.end());
-        // The whole season holds more entries than the list takes: the
+        // Where the whole season holds more entries than the list takes, the
         // builder writes the list of the first 3000 and ends with status 1.
         builds.push_back(measure(folder.string(), arguments, 1));
     }
