@@ -49,7 +49,6 @@ int writeOut(int fd, const char* bytes, std::size_t size) {
 // the writer.
 int flushWriter(LineWriter& writer) {
     if (writer.failure || writer.used == 0) return writer.failure;
-    writer.synced = false;
     int failure = writeOut(writer.fd, writer.buffer.data(), writer.used);
     writer.used = 0;
     return writer.failure = failure;
@@ -281,10 +280,6 @@ int readLine(LineReader& reader, std::string& line, bool& reachedEnd) {
     return readLineInto(reader, line, reachedEnd);
 }
 
-int readLine(LineReader& reader, std::pmr::string& line, bool& reachedEnd) {
-    return readLineInto(reader, line, reachedEnd);
-}
-
 void closeReader(LineReader& reader) {
     if (reader.fd >= 0) ::close(reader.fd);
     reader.fd = -1;
@@ -403,24 +398,8 @@ int writeText(LineWriter& writer, std::string_view text) {
 }
 
 int writeLine(LineWriter& writer, std::string_view text) {
-    // Straight into the buffer when the line and its end fit there.
-    if (writer.fd >= 0 && !writer.failure && writeAllowance < 0 &&
-        writer.used + text.size() + 2 <= writer.buffer.size()) {
-        char* to = writer.buffer.data() + writer.used;
-        std::memcpy(to, text.data(), text.size());
-        std::memcpy(to + text.size(), "\r\n", 2);
-        writer.used += text.size() + 2;
-        return 0;
-    }
-    // One write of the line and its end, through a small buffer when it fits.
-    char line[256];
-    if (text.size() + 2 > sizeof line) {
-        if (int failure = writeText(writer, text)) return failure;
-        return writeText(writer, "\r\n");
-    }
-    std::memcpy(line, text.data(), text.size());
-    std::memcpy(line + text.size(), "\r\n", 2);
-    return writeText(writer, std::string_view(line, text.size() + 2));
+    if (int failure = writeText(writer, text)) return failure;
+    return writeText(writer, "\r\n");
 }
 
 int closeWriter(LineWriter& writer) {
@@ -430,7 +409,6 @@ int closeWriter(LineWriter& writer) {
     writer.fd = -1;
     std::vector<char>().swap(writer.buffer);
     writer.failure = 0;
-    writer.synced = false;
     return failure;
 }
 
@@ -450,21 +428,7 @@ int readBackWritten(LineWriter& writer, LineReader& reader) {
     writer.fd = -1;
     std::vector<char>().swap(writer.buffer);
     writer.used = 0;
-    writer.synced = false;
     return 0;
-}
-
-int syncDescriptor(int fd) {
-    return ::fsync(fd) == 0 ? 0 : failureOfErrno(errno);
-}
-
-void syncReplacement(LineWriter& writer) {
-    if (writer.fd < 0 || flushWriter(writer)) return;
-    if (int failure = syncDescriptor(writer.fd)) {
-        writer.failure = failure;
-        return;
-    }
-    writer.synced = true;
 }
 
 int commitReplacement(LineWriter& writer) {
@@ -474,7 +438,7 @@ int commitReplacement(LineWriter& writer) {
     // loss just after the run finds the old list or the new one, never an
     // empty file. Only a file that was written, synced and closed without a
     // failure is put in place.
-    if (open && !failure && !writer.synced) failure = syncDescriptor(writer.fd);
+    if (open && !failure && ::fsync(writer.fd) != 0) failure = failureOfErrno(errno);
     int closeFailure = closeWriter(writer);
     if (!failure) failure = closeFailure;
     if (!failure && ::rename(writer.path.c_str(), writer.targetPath.c_str()) != 0)

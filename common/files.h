@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
-#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,7 +75,6 @@ int openForReading(LineReader& reader, std::string_view name);
 // the reader's limit is cut, or fails with failTextSpace (see LineReader),
 // after which the caller ends its reading of the file.
 int readLine(LineReader& reader, std::string& line, bool& reachedEnd);
-int readLine(LineReader& reader, std::pmr::string& line, bool& reachedEnd);
 
 void closeReader(LineReader& reader);
 
@@ -91,7 +89,6 @@ struct LineWriter {
     int failure = 0;          // first failure of a write, kept until close
     std::vector<char> buffer; // what is written goes out through it, in large writes
     std::size_t used = 0;     // bytes of buffer not yet handed to the file
-    bool synced = false;      // everything handed to the file is on the disk
 
     LineWriter() = default;
     ~LineWriter();
@@ -131,19 +128,9 @@ int writeLine(LineWriter& writer, std::string_view text);
 // Flushes and closes; 0 or the failure code of any write or of the close.
 int closeWriter(LineWriter& writer);
 
-// Flushes a replacement and syncs it to the disk ahead of its commit, which
-// then only puts it in place; a failure shows at the commit.
-void syncReplacement(LineWriter& writer);
-
-// Syncs a file to the disk as it stands there, through its descriptor
-// alone, so that a thread may do it while another fills the writer's
-// buffer; 0 or a failure code.
-int syncDescriptor(int fd);
-
-// Flushes a replacement, syncs it to the disk (unless syncReplacement has
-// and nothing was written since), closes it and renames it over its target;
-// 0 or a failure code. On failure the new file is removed and the target is
-// untouched.
+// Flushes a replacement, syncs it to the disk, closes it and renames it
+// over its target; 0 or a failure code. On failure the new file is removed
+// and the target is untouched.
 int commitReplacement(LineWriter& writer);
 
 // Closes and removes a replacement that will not be committed.

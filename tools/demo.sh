@@ -89,10 +89,17 @@ on_air_count() {
         END { print count + 0 }' "$1"
 }
 
-# The search time the viewer starts with: the local clock hour plus the hours of setting
-# 2, and half an hour more from minute 30; then its column in the schedule grid.
-read -r hour minute < <(date '+%H %M')
-column=$(awk -v hour="${hour#0}" -v minute="${minute#0}" -v offset="$(setting 2)" 'BEGIN {
+# The search time the viewer starts with: the UTC hour when setting 2 says TZ (the
+# computer's zone), else the local clock hour plus the hours of setting 2; half an hour
+# more from minute 30; then its column in the schedule grid.
+offset=$(setting 2)
+if [ "${offset^^}" = TZ ]; then
+    read -r hour minute < <(date -u '+%H %M')
+    offset=0
+else
+    read -r hour minute < <(date '+%H %M')
+fi
+column=$(awk -v hour="${hour#0}" -v minute="${minute#0}" -v offset="$offset" 'BEGIN {
     h = hour + offset
     while (h < 0) h += 24
     while (h >= 24) h -= 24

@@ -19,10 +19,11 @@ program_packages=(g++ cmake make libncurses-dev)
 # first run; the CUPS scheduler, its client and its copying filter serve the test of
 # printing through lp; hyperfine times the builder beside sort (make bench); strace
 # shows the order of the list's writes, sync and rename; locales lets a test make a
-# locale with a decimal comma.
+# locale with a decimal comma; tzdata holds the time zones that the tests of the local
+# clock run in.
 test_packages=(libgtest-dev libbenchmark-dev tmux faketime
                clang libclang-rt-14-dev llvm man-db dpkg-dev lintian git
-               cups-daemon cups-client cups-core-drivers hyperfine strace locales)
+               cups-daemon cups-client cups-core-drivers hyperfine strace locales tzdata)
 
 # The demo leaves out what its packages only recommend (fonts and image libraries among
 # them), which building and running the programs never use.
