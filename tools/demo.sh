@@ -89,23 +89,24 @@ on_air_count() {
         END { print count + 0 }' "$1"
 }
 
-# The search time the viewer starts with: the UTC hour when setting 2 says TZ (the
-# computer's zone), else the local clock hour plus the hours of setting 2; half an hour
+# The search time the viewer starts with: the local clock plus the hours of setting 2,
+# or, when it says TZ, less the zone's own offset from UTC at this moment; half an hour
 # more from minute 30; then its column in the schedule grid.
+read -r hour minute zone < <(date '+%H %M %z')
 offset=$(setting 2)
 if [ "${offset^^}" = TZ ]; then
-    read -r hour minute < <(date -u '+%H %M')
-    offset=0
-else
-    read -r hour minute < <(date '+%H %M')
+    offset=$(awk -v z="$zone" 'BEGIN { sign = substr(z, 1, 1) == "-" ? 1 : -1
+                                       print sign * (substr(z, 2, 2) + substr(z, 4, 2) / 60) }')
 fi
 column=$(awk -v hour="${hour#0}" -v minute="${minute#0}" -v offset="$offset" 'BEGIN {
-    h = hour + offset
+    h = hour + minute / 60 + offset
     while (h < 0) h += 24
     while (h >= 24) h -= 24
-    if (minute > 29) h += 0.5
-    if (h >= 24) h -= 24
-    print 8 + 3 * int(h) + (h > int(h) ? 1 : 0) }')
+    whole = int(h)
+    m = int((h - whole) * 60 + 0.5)
+    if (m >= 60) { whole++; m -= 60 }
+    if (whole >= 24) whole -= 24
+    print 8 + 3 * whole + (m > 29 ? 1 : 0) }')
 letter=$(setting 4 | cut -c1)
 start=
 most=0

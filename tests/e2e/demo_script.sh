@@ -119,9 +119,11 @@ fi
 # The viewer starts on the file with the most broadcasts on the air at that half hour
 # in the starting language (English, the language of most broadcasts): at 19:30 UTC
 # 31M.LOG has three English ones, 49M.LOG two beside five in French, TROPICAL.LOG one;
-# at 10:15 TROPICAL.LOG has six and the others none. A local clock of 20:30 an hour
-# east of UTC is 19:30 UTC. Frequencies of every band of the three files, and none at
-# that hour, start the viewer on F1.
+# at 10:15 TROPICAL.LOG has six and the others none. The viewer takes UTC from the
+# zone: a local clock of 20:30 an hour east of UTC is 19:30 UTC, and so are 01:00 the
+# next day five and a half hours east and 16:00 three and a half hours west; 02:15 in
+# Pacific standard time is 10:15 UTC. Frequencies of every band of the three files,
+# and none at that hour, start the viewer on F1.
 list=$work/bands.csv
 {
     echo 'kHz:75;Time(UTC):93;Days:59;ITU:49;Station:201;Lng:49;Target:62;Remarks:135;P:35;Start:60;Stop:60;'
@@ -137,13 +139,24 @@ starts=(
     'UTC0|2024-11-20 19:59:59|31M.LOG'
     'UTC0|2024-11-20 10:15:00|TROPICAL.LOG'
     'CET-1|2024-11-20 20:30:00|31M.LOG'
+    'IST-5:30|2024-11-21 01:00:00|31M.LOG'
+    'NST3:30|2024-11-20 16:00:00|31M.LOG'
+    'PST8PDT|2024-11-20 02:15:00|TROPICAL.LOG'
     'UTC0|2024-11-20 03:00:00|'
 )
 for entry in "${starts[@]}"; do
     IFS='|' read -r zone clock expected <<<"$entry"
     run=$work/run-start
-    if ! TZ=$zone DEMO_LIST=$list DEMO_RUN_DIR=$run \
-        "$fake_clock" "$clock" bash "$top/tools/demo.sh" "$work/bin" >"$work/out" 2>&1; then
+    # libfaketime shares a semaphore named by the first process under it with that
+    # process's children; a subshell of the script that ends can remove it, and a later
+    # child then fails to start ("sem_open failed"). Only that is tried again.
+    for _ in 1 2 3; do
+        status=0
+        TZ=$zone DEMO_LIST=$list DEMO_RUN_DIR=$run \
+            "$fake_clock" "$clock" bash "$top/tools/demo.sh" "$work/bin" >"$work/out" 2>&1 || status=$?
+        [ "$status" -ne 0 ] && grep -q "libfaketime: .*sem_open failed" "$work/out" || break
+    done
+    if [ "$status" -ne 0 ]; then
         fail "$zone $clock: demo.sh failed: $(cat "$work/out")"
         continue
     fi
