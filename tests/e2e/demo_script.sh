@@ -4,7 +4,6 @@
 # editor, build the frequency list from the schedule files in key order, start the viewer
 # inside the folder and say where the folder is; a failing builder must not stop the demo.
 #   demo_script.sh REPO_TOP PATH_TO_TORV_IMPORT
-fake_clock="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/fake_clock.sh"
 set -u
 top=${1:?usage: demo_script.sh REPO_TOP PATH_TO_TORV_IMPORT}
 importer=${2:?usage: demo_script.sh REPO_TOP PATH_TO_TORV_IMPORT}
@@ -124,6 +123,15 @@ fi
 # next day five and a half hours east and 16:00 three and a half hours west; 02:15 in
 # Pacific standard time is 10:15 UTC. Frequencies of every band of the three files,
 # and none at that hour, start the viewer on F1.
+# The clock is set by a stand-in for date that reads the time NOW in the zone TZ. (The
+# rows are on the air every day, whatever date torv-import takes as today.)
+mkdir -p "$work/clock"
+real_date=$(command -v date)
+cat >"$work/clock/date" <<SCRIPT
+#!/bin/sh
+exec "$real_date" -d "\$NOW" "\$@"
+SCRIPT
+chmod +x "$work/clock/date"
 list=$work/bands.csv
 {
     echo 'kHz:75;Time(UTC):93;Days:59;ITU:49;Station:201;Lng:49;Target:62;Remarks:135;P:35;Start:60;Stop:60;'
@@ -147,15 +155,9 @@ starts=(
 for entry in "${starts[@]}"; do
     IFS='|' read -r zone clock expected <<<"$entry"
     run=$work/run-start
-    # libfaketime shares a semaphore named by the first process under it with that
-    # process's children; a subshell of the script that ends can remove it, and a later
-    # child then fails to start ("sem_open failed"). Only that is tried again.
-    for _ in 1 2 3; do
-        status=0
-        TZ=$zone DEMO_LIST=$list DEMO_RUN_DIR=$run \
-            "$fake_clock" "$clock" bash "$top/tools/demo.sh" "$work/bin" >"$work/out" 2>&1 || status=$?
-        [ "$status" -ne 0 ] && grep -q "libfaketime: .*sem_open failed" "$work/out" || break
-    done
+    status=0
+    TZ=$zone NOW=$clock DEMO_LIST=$list DEMO_RUN_DIR=$run PATH=$work/clock:$PATH \
+        bash "$top/tools/demo.sh" "$work/bin" >"$work/out" 2>&1 || status=$?
     if [ "$status" -ne 0 ]; then
         fail "$zone $clock: demo.sh failed: $(cat "$work/out")"
         continue
