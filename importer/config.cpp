@@ -16,7 +16,10 @@ namespace importer {
 
 namespace {
 
-constexpr const char* commonEditors[] = {"nano", "vi", "vim", "emacs", "mcedit", "joe", "micro"};
+// Debian's sensible-editor and editor stand for the user's own choice of editor, so
+// they come before any editor by name.
+constexpr const char* commonEditors[] = {"sensible-editor", "editor", "nano", "vi",   "vim",
+                                         "emacs",           "mcedit", "joe",  "micro"};
 constexpr const char* fallbackEditor = "vi";
 constexpr int maxHalfHoursFromUtc = 30; // offsets from -15 to 15 hours
 
@@ -278,7 +281,8 @@ void addEditorSettings(ConfigurationLines& c, const ZoneAndEditor& here) {
     addLine(editor, ":");
     addLine(editor, ": " + slotNumber(common::editorSlot) +
                         ". Editor that Alt-F10 starts on the schedule shown: taken from VISUAL or");
-    addLine(editor, ":     EDITOR, else a common editor found on this computer.");
+    addLine(editor, ":     EDITOR, else sensible-editor (the user's choice on Debian) or a common");
+    addLine(editor, ":     editor found on this computer.");
     if (here.editor.empty()) {
         addLine(editor,
                 ":     No editor was found here: write the command of one on the line below.");
