@@ -45,56 +45,76 @@ void badRow(ImporterState& s, int line, std::string reason) {
     s.badRows.push_back({line, std::move(reason)});
 }
 
-// Takes one row: a broadcast kept, or a reason for leaving it out.
-void takeRow(ImporterState& s, std::string_view row, int lineNumber) {
-    ++s.rowsRead;
-    std::vector<std::string_view> fields = splitFields(row);
+// Whether the row has the list's fields (more only when they are empty).
+bool hasListFields(ImporterState& s, const std::vector<std::string_view>& fields, int line) {
     bool extraFilled = false;
     for (std::size_t k = listFieldCount; k < fields.size(); ++k)
         if (!trimmed(fields[k]).empty()) extraFilled = true;
     if (fields.size() < listFieldCount || extraFilled) {
-        badRow(s, lineNumber,
+        badRow(s, line,
                std::to_string(fields.size()) + " fields, not " + std::to_string(listFieldCount));
-        return;
+        return false;
     }
-    Broadcast b;
-    b.line = lineNumber;
+    return true;
+}
+
+// The frequency and its field; false (the row refused) when either fails.
+bool takeFrequency(ImporterState& s, const std::vector<std::string_view>& fields, Broadcast& b) {
     std::string_view khzText = trimmed(fields[fieldKhz]);
     if (!khzOf(khzText, b.khz)) {
-        badRow(s, lineNumber,
-               "frequency \"" + listTextToCp437(khzText) + "\" is not a number of kHz");
-        return;
+        badRow(s, b.line, "frequency \"" + listTextToCp437(khzText) + "\" is not a number of kHz");
+        return false;
     }
     b.frequencyField = frequencyFieldOf(b.khz);
     if (b.frequencyField.empty()) {
-        badRow(s, lineNumber,
+        badRow(s, b.line,
                "frequency " + std::string(khzText) + " kHz does not fit the frequency field");
-        return;
+        return false;
     }
+    return true;
+}
+
+// The half hours of the time range; false (the row refused) when it is none.
+bool takeTime(ImporterState& s, const std::vector<std::string_view>& fields, Broadcast& b) {
     std::string_view time = trimmed(fields[fieldTime]);
     if (!daySlotsOfTimeRange(time, b.time)) {
-        badRow(s, lineNumber, "time \"" + listTextToCp437(time) + "\" is not a range HHMM-HHMM");
-        return;
+        badRow(s, b.line, "time \"" + listTextToCp437(time) + "\" is not a range HHMM-HHMM");
+        return false;
     }
     b.slots = b.time.sameDay | b.time.nextDay;
-    std::string listName = listTextToCp437(fields[fieldStation]);
+    return true;
+}
+
+// The station's whole name, its country and target; false (the row refused)
+// when it has no name.
+bool takeStation(ImporterState& s, const std::vector<std::string_view>& fields,
+                 const std::string& listName, Broadcast& b) {
     b.fullName = fullStationName(listName);
     if (b.fullName.empty()) {
-        badRow(s, lineNumber, "no station name");
-        return;
+        badRow(s, b.line, "no station name");
+        return false;
     }
     b.country = withoutEndMarker(listTextToCp437(trimmed(fields[fieldCountry])));
     b.target = std::string(trimmed(fields[fieldTarget]));
+    return true;
+}
+
+// The days of the week, month or year, and the Start and Stop dates.
+void takeDays(const std::vector<std::string_view>& fields, Broadcast& b) {
     b.daysText = listTextToCp437(trimmed(fields[fieldDays]));
     b.days = dayRuleOf(fields[fieldDays]);
     b.limitsRead = dateLimitsOf(fields[fieldStart], fields[fieldStop], b.limits);
     b.limitsText = listTextToCp437(trimmed(fields[fieldStart])) + "-" +
                    listTextToCp437(trimmed(fields[fieldStop]));
+}
 
-    // Utility codes stand for no language a listener picks, and a utility
-    // station told by its name and band is none either; with --utility they
-    // are kept as one more language. Codes in the PC character set too: they
-    // end up in language names.
+// The language codes kept; false when the row is left out for its languages.
+// Utility codes stand for no language a listener picks, and a utility
+// station told by its name and band is none either; with --utility they are
+// kept as one more language. Codes in the PC character set too: they end up
+// in language names.
+bool takeLanguages(ImporterState& s, const std::vector<std::string_view>& fields,
+                   const std::string& listName, Broadcast& b) {
     const Options& o = s.options;
     std::vector<std::string> codes = languageCodesOf(listTextToCp437(fields[fieldLanguage]));
     bool anyCode = !codes.empty();
@@ -111,15 +131,30 @@ void takeRow(ImporterState& s, std::string_view row, int lineNumber) {
         s.utilityStations.insert(b.fullName);
         if (!o.utility) {
             leaveOut(s, LeftOut::utility);
-            return;
+            return false;
         }
         kept.assign(1, std::string(utilityStationCode));
     }
     if (kept.empty()) {
         leaveOut(s, anyCode && anyUtility ? LeftOut::utility : LeftOut::noLanguage);
-        return;
+        return false;
     }
     b.languageCodes = std::move(kept);
+    return true;
+}
+
+// Takes one row: a broadcast kept, or a reason for leaving it out.
+void takeRow(ImporterState& s, std::string_view row, int lineNumber) {
+    ++s.rowsRead;
+    std::vector<std::string_view> fields = splitFields(row);
+    if (!hasListFields(s, fields, lineNumber)) return;
+    Broadcast b;
+    b.line = lineNumber;
+    if (!takeFrequency(s, fields, b) || !takeTime(s, fields, b)) return;
+    std::string listName = listTextToCp437(fields[fieldStation]);
+    if (!takeStation(s, fields, listName, b)) return;
+    takeDays(fields, b);
+    if (!takeLanguages(s, fields, listName, b)) return;
     s.broadcasts.push_back(std::move(b));
 }
 
