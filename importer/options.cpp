@@ -240,7 +240,7 @@ bool parseOptions(const std::vector<std::string>& arguments, Options& o, std::st
     help = version = false;
     bool dayGiven = false;
     std::vector<std::string> names;
-    ArgumentReading r{arguments};
+    ArgumentReading r{arguments, 0, "", std::nullopt};
     for (; r.next < arguments.size(); ++r.next) {
         // "--" ends the options: the rest are names.
         if (arguments[r.next] == "--") {
