@@ -63,7 +63,7 @@ std::map<std::string, std::string> folderFiles() {
     std::map<std::string, std::string> files;
     if (!std::filesystem::exists(folder)) return files;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
-        files[entry.path().filename().string()] = fuzzing::readBytes(entry.path().string());
+        files[entry.path().filename().string()] = fuzzing::readFile(entry.path().string());
     return files;
 }
 
@@ -142,11 +142,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::int64_t room = choices & 1 ? provider.ConsumeIntegralInRange(0, 60000) : -1;
     bool fixedOffset = provider.ConsumeBool();
     std::string hours = fixedOffset ? provider.ConsumeRandomLengthString(8) : "";
-    fuzzing::writeBytes("LIST.CSV", provider.ConsumeRemainingBytesAsString());
+    fuzzing::writeFile("LIST.CSV", provider.ConsumeRemainingBytesAsString());
     if (choices & 16) {
         std::filesystem::create_directory(folder);
-        fuzzing::writeBytes(std::string(folder) + "/CONFIG.TRV", "earlier\r\n");
-        fuzzing::writeBytes(std::string(folder) + "/49M.LOG", "earlier\r\n");
+        fuzzing::writeFile(std::string(folder) + "/CONFIG.TRV", "earlier\r\n");
+        fuzzing::writeFile(std::string(folder) + "/49M.LOG", "earlier\r\n");
     }
     std::map<std::string, std::string> before = folderFiles();
 
