@@ -1,8 +1,8 @@
 // The signals that end a program: each program installs one handler that
 // puts its terminal back, and the handler ends the program by the same
 // signal, so the exit status tells of it. A signal that the program was
-// started to ignore (nohup, a background job) stays ignored. A file being
-// written as a replacement is removed by such an end too.
+// started to ignore (nohup, a background job) stays ignored. The files being
+// written as replacements are removed by such an end too.
 #pragma once
 
 #include <csignal>
@@ -13,17 +13,35 @@ namespace common {
 // Interrupt (Ctrl-C), quit (Ctrl-\), termination and hang-up.
 constexpr std::initializer_list<int> endingSignals = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
 
+// How many files an end by signal can remove at once: the replacements that
+// one run writes side by side.
+constexpr int maxRemovedOnEnd = 16;
+
 // Installs handler for each of signals that is not ignored on entry. While
 // the handler runs, the other ending signals wait.
 void catchEndingSignals(void (*handler)(int), std::initializer_list<int> signals = endingSignals);
 
-// The last step of a handler: removes the file marked by removeOnEnd, then
+// The last step of a handler: removes the files marked by removeOnEnd, then
 // ends the program by signal with its default action.
 [[noreturn]] void endBySignal(int signal);
 
-// Marks the one file that an end by signal removes (nullptr: none). The
-// path is copied; a path too long to keep is not marked.
-void removeOnEnd(const char* path);
+// Marks one more file that an end by signal removes; the mark's number, or
+// -1 when the path is too long to keep or every mark is taken. The path is
+// copied.
+int removeOnEnd(const char* path);
+
+// Takes back a mark of removeOnEnd (a negative mark: none).
+void keepOnEnd(int mark);
+
+// While one lives, the ending signals of this thread wait, to be taken when
+// it goes: for steps that must not be cut in two.
+struct EndingSignalsHeld {
+    sigset_t before;
+    EndingSignalsHeld();
+    ~EndingSignalsHeld();
+    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+};
 
 // Ignores signal from now on (a broken pipe, say, to see it as a failed
 // write instead).

@@ -109,8 +109,9 @@ std::string languageNameOf(const std::map<std::string, std::string>& table, std:
 bool readLanguageFile(const std::string& path, std::map<std::string, std::string>& table,
                       std::map<std::string, char>& wantedLetters, std::string& message) {
     common::LineReader reader;
-    if (common::openForReading(reader, path) != 0) {
-        message = "cannot open the language table " + path;
+    if (int failure = common::openForReading(reader, path)) {
+        message = "cannot open the language table " + path + ": " +
+                  common::reasonOf(failure, reader.systemError);
         return false;
     }
     table.clear();
@@ -118,7 +119,8 @@ bool readLanguageFile(const std::string& path, std::map<std::string, std::string
     bool reachedEnd = false;
     int lineNumber = 0;
     bool ok = true;
-    while (ok && common::readLine(reader, line, reachedEnd) == 0) {
+    int failure = 0;
+    while (ok && (failure = common::readLine(reader, line, reachedEnd)) == 0) {
         ++lineNumber;
         std::string text = trimmedText(line);
         if (!text.empty() && text[0] != '#') {
@@ -146,6 +148,11 @@ bool readLanguageFile(const std::string& path, std::map<std::string, std::string
         if (reachedEnd) break;
     }
     common::closeReader(reader);
+    if (ok && failure && failure != common::failPastEnd) {
+        message = "cannot read the language table " + path + ": " +
+                  common::reasonOf(failure, reader.systemError);
+        ok = false;
+    }
     if (ok && table.empty()) {
         message = path + " names no language";
         ok = false;

@@ -255,16 +255,21 @@ bool isUtilityCode(std::string_view code) {
 
 bool readList(ImporterState& s, std::string& message) {
     common::LineReader reader;
+    // A row is read whatever its length: a long field is cut (no field the
+    // importer uses is anywhere near the limit) and the fields after it kept.
+    reader.fieldSeparator = ';';
+    reader.fieldLimit = longestListField;
     const std::string& path = s.options.listPath;
-    if (common::openForReading(reader, path) != 0) {
-        message = "cannot open " + path;
+    if (int failure = common::openForReading(reader, path)) {
+        message = "cannot open " + path + ": " + common::reasonOf(failure, reader.systemError);
         return false;
     }
     std::string line;
     bool reachedEnd = false;
     int lineNumber = 0;
     bool header = false;
-    while (common::readLine(reader, line, reachedEnd) == 0) {
+    int failure = 0;
+    while ((failure = common::readLine(reader, line, reachedEnd)) == 0) {
         ++lineNumber;
         if (lineNumber == 1) {
             // A list saved again as UTF-8 may begin with a byte order mark.
@@ -277,6 +282,12 @@ bool readList(ImporterState& s, std::string& message) {
         if (reachedEnd) break;
     }
     common::closeReader(reader);
+    // A read that fails is no end of the list: what was read is not the list.
+    if (failure && failure != common::failPastEnd) {
+        message = "cannot read " + path + ": " + common::reasonOf(failure, reader.systemError) +
+                  "; no file was written";
+        return false;
+    }
     if (!header) {
         message = path + " is not an EiBi schedule list: its first line must name the fields " +
                   "kHz;Time(UTC);Days;ITU;Station;Lng;Target;Remarks;P;Start;Stop";

@@ -110,6 +110,11 @@ struct ImporterState {
     char startLetter = 'E';
 
     std::vector<ScheduleFile> files;
+
+    // Under --force: the files of the replaced import that the new one does
+    // not write, removed, and those kept as torv-import did not write them.
+    std::vector<std::string> removedFiles;
+    std::vector<std::string> keptFiles;
 };
 
 } // namespace importer
