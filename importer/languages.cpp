@@ -242,8 +242,9 @@ std::map<std::string, char> nameLetters(ImporterState& s) {
 // Each broadcast gets the letters of its languages that have one; the
 // others are counted, and a broadcast with no letter at all is left out.
 void giveBroadcastsLetters(ImporterState& s, const std::map<std::string, char>& letterOfName) {
-    std::vector<Broadcast> kept;
-    kept.reserve(s.broadcasts.size());
+    // The kept ones move up in place: a second copy of the list would double
+    // the run's memory.
+    std::size_t kept = 0;
     for (Broadcast& b : s.broadcasts) {
         b.letters.clear();
         std::set<std::string> missing;
@@ -265,9 +266,10 @@ void giveBroadcastsLetters(ImporterState& s, const std::map<std::string, char>& 
             ++s.leftOut[static_cast<int>(LeftOut::language)];
             continue;
         }
-        kept.push_back(std::move(b));
+        Broadcast& place = s.broadcasts[kept++];
+        if (&place != &b) place = std::move(b);
     }
-    s.broadcasts = std::move(kept);
+    s.broadcasts.resize(kept);
 }
 
 } // namespace

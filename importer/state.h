@@ -11,9 +11,12 @@
 
 #include <array>
 #include <bitset>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "importer/texts.h"
 
 namespace importer {
 
@@ -44,17 +47,22 @@ struct Options {
     bool force = false;
 };
 
+// Its texts are shared with the other broadcasts that have them, so that a
+// list of millions of rows fits in about twice its own size.
 struct Broadcast {
-    int line = 0;                           // line number in the list
-    double khz = 0;                         // frequency as the list gives it
-    std::string frequencyField;             // the frequency as the schedule shows it (at most 6)
-    std::string stationName;                // station name field, CP437, readable as a station line
-    std::string country;                    // the list's ITU code of the transmitter country
-    std::string target;                     // the list's target area code
-    Slots slots;                            // half hours on the air
-    std::vector<std::string> languageCodes; // as the list gives them
-    std::vector<char> letters;              // the chosen letters of those codes
+    int line = 0;              // line number in the list
+    double khz = 0;            // frequency as the list gives it
+    SharedText frequencyField; // the frequency as the schedule shows it (at most 6)
+    SharedText stationName;    // station name field, CP437, readable as a station line
+    SharedText country;        // the list's ITU code of the transmitter country
+    SharedText target;         // the list's target area code
+    Slots slots;               // half hours on the air
+    SharedCodes languageCodes; // as the list gives them
+    std::string letters;       // the chosen letters of those codes
 };
+
+// The kept broadcasts: they grow row by row without ever being moved.
+using Broadcasts = std::deque<Broadcast>;
 
 // A language as the letter keys offer it.
 struct Language {
@@ -103,7 +111,7 @@ struct ImporterState {
     std::vector<BadRow> badRows;
     std::map<std::string, int> leftOutLanguages; // name -> broadcasts left out for it
 
-    std::vector<Broadcast> broadcasts;                // kept, in the order of the list
+    Broadcasts broadcasts;                            // kept, in the order of the list
     std::vector<Language> languages;                  // every language of the kept broadcasts
     std::map<std::string, std::string> languageTable; // code -> name
     std::array<std::string, letterCount> letterNames; // name of each letter, "" if free

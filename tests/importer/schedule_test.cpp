@@ -100,7 +100,7 @@ Broadcast broadcast(double khz, const std::string& station, Slots slots, char le
     return b;
 }
 
-std::vector<int> all(const std::vector<Broadcast>& broadcasts) {
+std::vector<int> all(const importer::Broadcasts& broadcasts) {
     std::vector<int> indexes;
     for (std::size_t k = 0; k < broadcasts.size(); ++k)
         indexes.push_back(static_cast<int>(k));
@@ -120,7 +120,7 @@ TEST(Blocks, AStationIsSplitWhereTheViewerCouldNotShowIt) {
         {"exactly a block", importer::maxBlockLines - 1, false},
     };
     for (const Case& c : cases) {
-        std::vector<Broadcast> broadcasts;
+        importer::Broadcasts broadcasts;
         for (int k = 0; k < c.frequencies; ++k)
             broadcasts.push_back(
                 broadcast(5000 + 5 * k, "Big Radio",
@@ -148,7 +148,7 @@ TEST(Blocks, AStationIsSplitWhereTheViewerCouldNotShowIt) {
 }
 
 TEST(Blocks, StationsInNameOrderFrequenciesAscending) {
-    std::vector<Broadcast> broadcasts = {
+    importer::Broadcasts broadcasts = {
         broadcast(9535, "Zulu Radio", halfHoursFrom(0, 1), 'E'),
         broadcast(11720, "Alpha Radio", halfHoursFrom(0, 1), 'E'),
         broadcast(6000, "Alpha Radio", halfHoursFrom(0, 1), 'F'),
@@ -316,7 +316,7 @@ TEST(FileText, CommentsBlocksAndTheEndLine) {
     importer::ScheduleFile f;
     f.name = "49M.LOG";
     f.title = "49 m band";
-    std::vector<Broadcast> broadcasts = {
+    importer::Broadcasts broadcasts = {
         broadcast(6000, "Radio =End= One", halfHoursFrom(0, 0), 'E')};
     f.blocks = importer::buildBlocks(broadcasts, all(broadcasts));
     f.stations = 1;
