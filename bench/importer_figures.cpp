@@ -2,7 +2,10 @@
 // importing the whole list (the schedule files and CONFIG.TRV written into a
 // fresh folder), and of a KORVELIN run on the files written, each the best and
 // the middle of several runs of the real programs, with the sizes they dealt
-// with. The programs and the list are those of the build that made this one.
+// with. Then the peak memory of importing a list of 200 MB (the real list's
+// rows over and over), beside the list's size: it must stay within twice the
+// list's size and a fixed amount, the peak of the real list's import. The
+// programs and the list are those of the build that made this one.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +22,7 @@
 namespace {
 
 constexpr int runs = 7;
+constexpr long largeListBytes = 200L * 1000 * 1000;
 
 struct Figures {
     double seconds;
@@ -122,6 +126,30 @@ int main() {
                 files.size(), lines, bytes, lineCount((last / "KORVELIN.DAT").string()) - 2);
     report("torv-import, the whole list", imports);
     report("KORVELIN, on the files written", builds);
+
+    // The large list: the header once, then the rows again and again.
+    std::ifstream in(list, std::ios::binary);
+    std::string header, rows;
+    std::getline(in, header);
+    rows.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    fs::path large = work / "large.csv";
+    {
+        std::ofstream outList(large, std::ios::binary);
+        outList << header << '\n';
+        for (long written = 0; written < largeListBytes; written += static_cast<long>(rows.size()))
+            outList << rows;
+    }
+    long largeBytes = static_cast<long>(fs::file_size(large));
+    fs::path largeFolder = work / "large";
+    fs::create_directories(largeFolder);
+    Figures largeRun = measure(largeFolder.string(), {importer, large.string(), "."});
+    long fixedKiB = imports.front().peakKilobytes;
+    std::printf("torv-import, a list of %ld bytes (%ld lines):  %7.1f s   peak memory %ld KiB, "
+                "%.2f times the list; the bound, twice the list and the real list's peak: "
+                "%ld KiB\n",
+                largeBytes, lineCount(large.string()), largeRun.seconds, largeRun.peakKilobytes,
+                largeRun.peakKilobytes * 1024.0 / static_cast<double>(largeBytes),
+                2 * largeBytes / 1024 + fixedKiB);
     fs::remove_all(work);
     return 0;
 }
