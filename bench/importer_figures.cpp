@@ -30,8 +30,10 @@ struct Figures {
 };
 
 // Runs a program in folder, its output going to /dev/null; the wall time and
-// the child's peak resident memory.
-Figures measure(const std::string& folder, const std::vector<std::string>& arguments) {
+// the child's peak resident memory. An exit status above highestStatus is a
+// failure.
+Figures measure(const std::string& folder, const std::vector<std::string>& arguments,
+                int highestStatus = 0) {
     std::vector<char*> argv;
     for (const std::string& a : arguments)
         argv.push_back(const_cast<char*>(a.c_str()));
@@ -55,7 +57,7 @@ Figures measure(const std::string& folder, const std::vector<std::string>& argum
     ::wait4(child, &status, 0, &usage);
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > highestStatus) {
         std::fprintf(stderr, "%s failed (status %d)\n", arguments[0].c_str(), status);
         std::exit(1);
     }
@@ -111,7 +113,9 @@ int main() {
         files = scheduleFiles(folder.string());
         std::vector<std::string> arguments = {builder};
         arguments.insert(arguments.end(), files.begin(), files.end());
-        builds.push_back(measure(folder.string(), arguments));
+        // The whole season holds more entries than the list takes: the
+        // builder writes the list of the first 3000 and ends with status 1.
+        builds.push_back(measure(folder.string(), arguments, 1));
     }
     fs::path last = work / std::to_string(runs - 1);
     long lines = 0, bytes = 0;

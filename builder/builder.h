@@ -23,9 +23,14 @@ void splitCommandLine(BuilderState& b, std::string_view commandTail);
 // Shows the not-found line for name and the syntax line; ends the program.
 [[noreturn]] void showSyntax(BuilderState& b, std::string_view name);
 
-// Takes a failure of a step. Returns only for the failed reads of a log
-// file or of the temporary file, after which the caller ends that reading;
-// every other failure ends the program.
+// Takes the lock on the current folder for the rest of the run, waiting
+// (and saying so) while another run holds it.
+void takeFolder(BuilderState& b);
+
+// Takes a failure of a step. Returns only for a read of a log file or of
+// the temporary file that finds no room for its line or no line at all,
+// after which the caller ends that reading; every other failure (a device
+// that fails a read among them) ends the program.
 void handleBuilderError(BuilderState& b, int failure, int step);
 
 // Closes every open file; a frequency list not yet complete is dropped.
@@ -105,5 +110,12 @@ void orderByValue(BuilderState& b);
 // screen comes to it, then puts the complete list in place.
 void writeFrequencyList(BuilderState& b);
 [[noreturn]] void finishRun(BuilderState& b);
+
+// Deletes the temporary file this run made, once.
+void deleteTemporaryFile(BuilderState& b);
+
+// After the elapsed time: the entries past the capacity and the names past
+// the tenth that the run left out, a line for each; true when there were.
+bool showLeftOut(BuilderState& b);
 
 } // namespace builder

@@ -4,6 +4,7 @@
 
 #include "builder/builder.h"
 #include "common/process.h"
+#include "common/signals.h"
 #include "common/text.h"
 
 namespace builder {
@@ -32,10 +33,16 @@ void startRun(BuilderState& b) {
     }
     b.textHeld = 0;
     b.entryCount = 0;
+    b.entriesWritten = 0;
+    b.entriesAfter.fill(0);
+    b.unreadNames.clear();
+    b.tempFileName.clear(); // named when this run makes it
 }
 
 [[noreturn]] void stopForMemory(BuilderState& b) {
     console::writeText(b.screen, "Too many entries - reduce number of .LOG files");
+    closeAllFiles(b);
+    deleteTemporaryFile(b);
     throw BuilderEnd{common::exitFailure};
 }
 
@@ -55,13 +62,18 @@ int runBuilder(BuilderState& b, std::string_view commandTail) {
         startRun(b);
         if (commandTail.empty()) showSyntax(b, "");
         splitCommandLine(b, commandTail);
+        takeFolder(b);
         b.tempFileName = tempName;
         b.listFileName = b.builderName + ".DAT";
         if (int failure = common::createForWriting(b.tempFile, b.tempFileName))
             handleBuilderError(b, failure, stepCreateTempFile);
+        // Like every other end of the run, one by a signal removes it.
+        b.tempFileMark = common::removeOnEnd(b.tempFile.path.c_str());
         startListWriter(b);
-        for (int n = 1; n <= b.inputCount; ++n)
+        for (int n = 1; n <= b.inputCount; ++n) {
             extractEntries(b, b.inputNames[n]);
+            b.entriesAfter[n] = b.entriesWritten;
+        }
         readBackEntries(b);
         // The list goes to the disk while the screen shows the rest.
         orderFrequencyList(b);
@@ -71,6 +83,7 @@ int runBuilder(BuilderState& b, std::string_view commandTail) {
         finishRun(b);
     } catch (const BuilderEnd& end) {
         closeAllFiles(b);
+        common::unlockFolder(b.folderLock);
         console::endStream(b.screen);
         return end.status;
     }
@@ -86,10 +99,24 @@ void splitCommandLine(BuilderState& b, std::string_view commandTail) {
         rest.remove_prefix(length);
         b.inputCount = n;
     }
+    b.unreadNames = common::withoutTrailingBlanks(rest);
+}
+
+void takeFolder(BuilderState& b) {
+    // Where the folder cannot be locked at all the run goes on without:
+    // it still reads back only what it wrote and replaces the list whole.
+    if (common::lockFolder(b.folderLock, ".", false) != common::LockResult::busy) return;
+    console::setColour(b.screen, colourHeading, backgroundBlue);
+    console::writeText(b.screen,
+                       " Waiting for another " + b.builderName + " run in this folder......");
+    console::lineEnd(b.screen);
+    console::flushStream(b.screen);
+    common::lockFolder(b.folderLock, ".", true);
 }
 
 void showSyntax(BuilderState& b, std::string_view name) {
     closeAllFiles(b);
+    deleteTemporaryFile(b);
     console::setColour(b.screen, colourNotFound, backgroundBlue);
     console::writeText(b.screen, " Input File - ");
     console::writeName(b.screen, name);
@@ -104,7 +131,10 @@ void showSyntax(BuilderState& b, std::string_view name) {
 
 void handleBuilderError(BuilderState& b, int failure, int step) {
     if (step == stepOpenLogFile) showSyntax(b, b.logFileName);
-    if (step == stepReadLogLine || step == stepReadTempLine) return;
+    // A line with no room ends the reading of its file, as does a read
+    // past the end; a device that fails is no end of a file.
+    bool fileEnds = failure == failTextMemory || failure == common::failPastEnd;
+    if ((step == stepReadLogLine || step == stepReadTempLine) && fileEnds) return;
     if (failure == failTextMemory) stopForMemory(b);
     b.failed = true;
     // A half-written list goes at once: it is never committed now, and on a
@@ -182,6 +212,7 @@ void showHeading(BuilderState& b, std::string_view label, std::string_view name)
 }
 
 ReadResult readInto(BuilderState& b, int slot, int step) {
+    if (b.input.fd < 0) return ReadResult::failed; // the file has ended already
     bool reachedEnd = false;
     // A line longer than the free text memory (the slot's old text still
     // held) is not read in whole: its read fails as one that finds no room.
@@ -198,7 +229,7 @@ ReadResult readInto(BuilderState& b, int slot, int step) {
         failure = common::readLine(b.input, b.line, reachedEnd);
     }
     if (failure) {
-        // The file ends here: a closed reader fails every later read too.
+        // The file ends here: every later read of it fails at once.
         common::closeReader(b.input);
         handleBuilderError(b, failure, step);
         return ReadResult::failed;

@@ -77,6 +77,7 @@ void makeEntry(BuilderState& b, std::string_view frequencyLine, int slot) {
     needTextRoom(b, entry.size());
     if (int failure = common::writeLine(b.tempFile, entry))
         handleBuilderError(b, failure, stepWriteEntry);
+    ++b.entriesWritten;
     console::setColour(b.screen, colourEcho, backgroundBlue);
     console::writeText(b.screen, entry);
 }

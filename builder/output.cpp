@@ -16,6 +16,7 @@
 
 #include "builder/builder.h"
 #include "common/process.h"
+#include "common/signals.h"
 #include "common/text.h"
 #include "common/threads.h"
 
@@ -121,12 +122,10 @@ void orderByValue(BuilderState& b) {
 void readBackEntries(BuilderState& b) {
     if (int failure = common::writeLine(b.tempFile, trailerLine))
         handleBuilderError(b, failure, stepWriteTrailer);
-    if (int failure = common::closeWriter(b.tempFile))
+    // Read back through the descriptor it was written by: the name could
+    // have been given to another file since.
+    if (int failure = common::readBackWritten(b.tempFile, b.input))
         handleBuilderError(b, failure, stepCloseTempFile);
-    // Every file but the new list, which its thread keeps open.
-    common::closeReader(b.input);
-    if (int failure = common::openForReading(b.input, b.tempFileName))
-        handleBuilderError(b, failure, stepOpenTempFile);
     std::vector<ReadBackStep>& steps = b.readBackSteps;
     steps.clear();
     steps.reserve(maxEntries + 2);
@@ -282,16 +281,49 @@ void dropFrequencyList(BuilderState& b) {
     common::abandonReplacement(b.listFile);
 }
 
-namespace {
-
 void deleteTemporaryFile(BuilderState& b) {
-    if (b.tempFileDeleted) return;
-    if (!b.tempFileName.empty() && common::fileExists(b.tempFileName))
-        common::deleteFile(b.tempFileName);
+    if (b.tempFileDeleted || b.tempFileName.empty()) return;
+    if (common::fileExists(b.tempFileName)) common::deleteFile(b.tempFileName);
+    common::keepOnEnd(b.tempFileMark);
+    b.tempFileMark = -1;
     b.tempFileDeleted = true;
 }
 
+namespace {
+
+// A line of its own after the elapsed time.
+void showNotice(BuilderState& b, const std::string& text) {
+    console::lineEnd(b.screen);
+    console::setColour(b.screen, colourNotFound, backgroundBlue);
+    console::writeName(b.screen, text);
+}
+
 } // namespace
+
+bool showLeftOut(BuilderState& b) {
+    bool leftOut = false;
+    if (b.entryCount == maxEntries && b.entriesWritten > maxEntries) {
+        // The files whose entries stand after the last one read back.
+        std::string from;
+        for (int n = 1; n <= b.inputCount; ++n) {
+            if (b.entriesAfter[n] <= maxEntries || b.entriesAfter[n] == b.entriesAfter[n - 1])
+                continue;
+            std::string name = common::withoutTrailingBlanks(b.inputNames[n]);
+            if ((" " + from + " ").find(" " + name + " ") != std::string::npos) continue;
+            if (!from.empty()) from += ' ';
+            from += name;
+        }
+        showNotice(b, " Left out: " + std::to_string(b.entriesWritten - maxEntries) +
+                          " entries past the " + std::to_string(maxEntries) + "th (from " + from +
+                          ")");
+        leftOut = true;
+    }
+    if (!b.unreadNames.empty()) {
+        showNotice(b, " Not read: the names after the tenth (" + b.unreadNames + ")");
+        leftOut = true;
+    }
+    return leftOut;
+}
 
 void writeFrequencyList(BuilderState& b) {
     showHeading(b, "WRITING -  ", b.listFileName);
@@ -336,7 +368,9 @@ void finishRun(BuilderState& b) {
     console::writeText(b.screen, screenNumber(seconds));
     console::writeText(b.screen, "Seconds");
     console::writeBlanks(b.screen, timeBlanks);
-    throw BuilderEnd{b.failed ? common::exitFailure : common::exitNormal};
+    // A run that left something out is not complete.
+    bool leftOut = showLeftOut(b);
+    throw BuilderEnd{b.failed || leftOut ? common::exitFailure : common::exitNormal};
 }
 
 } // namespace builder

@@ -44,8 +44,7 @@ constexpr int stepOpenLogFile = 200;    // extractEntries: open a log file
 constexpr int stepReadLogLine = 210;    // extractEntries, readStationBlock: read a line
 constexpr int stepWriteEntry = 250;     // makeEntry: write to the temporary file
 constexpr int stepWriteTrailer = 300;   // readBackEntries: end the temporary file
-constexpr int stepCloseTempFile = 305;  // readBackEntries: close it
-constexpr int stepOpenTempFile = 310;   // readBackEntries: open it for reading
+constexpr int stepCloseTempFile = 305;  // readBackEntries: end it and turn to reading it
 constexpr int stepReadTempLine = 320;   // readBackEntries: read a line back
 constexpr int stepCreateList = 400;     // writeFrequencyList: create the list
 constexpr int stepWriteList = 410;      // writeFrequencyList: write an entry line
@@ -53,7 +52,7 @@ constexpr int stepWriteListTrailer = 420;
 constexpr int stepCloseList = 430; // writeFrequencyList: put the complete list in place
 
 // Screen colours (PC numbers; 16 to 31 blink) on the builder's blue.
-constexpr int colourNotFound = 19;
+constexpr int colourNotFound = 19; // also what a run left unread
 constexpr int colourHeading = 20;
 constexpr int colourSyntax = 21;
 constexpr int colourEcho = 23;
@@ -105,8 +104,15 @@ struct BuilderState {
     std::string builderName;
     std::array<std::string, maxInputNames + 1> inputNames; // slots 1 to inputCount
     int inputCount = 0;
+    std::string unreadNames; // what the command tail holds after the tenth name
+    // entriesAfter[n]: the entries written to the temporary file by the
+    // first n log files.
+    std::array<int, maxInputNames + 1> entriesAfter{};
+    int entriesWritten = 0;
+    common::FolderLock folderLock; // the current folder, held for the run
     std::string tempFileName;
     bool tempFileDeleted = false; // the run has deleted it already
+    int tempFileMark = -1;        // its mark for removal by an end by signal
     std::string listFileName;
     int startMinute = 0;
     int startSecond = 0;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -418,7 +419,7 @@ int createForWriting(LineWriter& writer, std::string_view name) {
         if (found && S_ISREG(info.st_mode) && isReadOnly(path)) return failPermission;
         if (found && ::unlink(path.c_str()) != 0 && errno != ENOENT)
             return failureOfOpen(path, errno);
-        flags |= O_CREAT | O_EXCL;
+        flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_CREAT | O_EXCL;
     }
     int fd = ::open(path.c_str(), flags, 0666);
     if (fd < 0) return failureOfOpen(path, errno);
@@ -555,6 +556,26 @@ int closeWriter(LineWriter& writer) {
     return failure;
 }
 
+int readBackWritten(LineWriter& writer, LineReader& reader) {
+    closeReader(reader);
+    if (writer.fd < 0) return failBadName;
+    int failure = flushWriter(writer);
+    struct stat info;
+    if (!failure && (::fstat(writer.fd, &info) != 0 || !S_ISREG(info.st_mode)))
+        failure = failMissingFile;
+    if (!failure && ::lseek(writer.fd, 0, SEEK_SET) != 0) failure = failureOfErrno(errno);
+    if (failure) {
+        closeWriter(writer);
+        return failure;
+    }
+    reader.fd = writer.fd;
+    writer.fd = -1;
+    std::vector<char>().swap(writer.buffer);
+    writer.used = 0;
+    writer.synced = false;
+    return 0;
+}
+
 int syncDescriptor(int fd) {
     return ::fsync(fd) == 0 ? 0 : failureOfErrno(errno);
 }
@@ -631,6 +652,29 @@ int deleteFile(std::string_view name) {
 bool fileExists(std::string_view name) {
     std::string path = resolveFileName(name);
     return !path.empty() && exists(path);
+}
+
+FolderLock::~FolderLock() {
+    unlockFolder(*this);
+}
+
+LockResult lockFolder(FolderLock& lock, const char* folder, bool wait) {
+    unlockFolder(lock);
+    lock.fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lock.fd < 0) return LockResult::unlockable;
+    int result;
+    do {
+        result = ::flock(lock.fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    if (result == 0) return LockResult::taken;
+    LockResult why = errno == EWOULDBLOCK ? LockResult::busy : LockResult::unlockable;
+    unlockFolder(lock);
+    return why;
+}
+
+void unlockFolder(FolderLock& lock) {
+    if (lock.fd >= 0) ::close(lock.fd);
+    lock.fd = -1;
 }
 
 void limitWrittenBytesForTesting(std::int64_t bytes) {

@@ -112,12 +112,20 @@ struct LineWriter {
     LineWriter& operator=(const LineWriter&) = delete;
 };
 
-// Creates name afresh and opens it for writing; 0 or a failure code. An
+// Creates name afresh and opens it for writing (and, a file made anew, for
+// reading it back through readBackWritten); 0 or a failure code. An
 // existing file or link of that name is removed first, so nothing is ever
 // written through a link; a device is written in place. A read-only file
 // (no write permission bit, or not writable by this user) fails with
 // failPermission, as the PC refused its read-only files.
 int createForWriting(LineWriter& writer, std::string_view name);
+
+// Flushes a file made by createForWriting and hands its descriptor, back at
+// the start of the file, from writer to reader, so that what was written is
+// read back from the very file written, whatever its name has come to mean
+// meanwhile; 0 or a failure code (a device fails with failMissingFile, as
+// openForReading has it).
+int readBackWritten(LineWriter& writer, LineReader& reader);
 
 // Opens a replacement for name (see LineWriter); 0 or a failure code. When
 // name is a link, the replacement is made beside the file the link leads to
@@ -163,6 +171,31 @@ int syncFolderOf(std::string_view path, int& systemError);
 int deleteFile(std::string_view name);
 
 bool fileExists(std::string_view name);
+
+// An exclusive lock on a folder, taken on the folder itself, so that no file
+// is made for it and readers of the folder's files never wait. It goes with
+// the object, or with the process.
+struct FolderLock {
+    int fd = -1;
+
+    FolderLock() = default;
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+};
+
+// How taking a folder's lock went.
+enum class LockResult {
+    taken,
+    busy,      // another holds it (only when not waiting)
+    unlockable // the folder cannot be opened or its file system has no such locks
+};
+
+// Takes the lock on folder, waiting for another holder to let it go when
+// wait is set.
+LockResult lockFolder(FolderLock& lock, const char* folder, bool wait);
+
+void unlockFolder(FolderLock& lock);
 
 // Tests make writes fail with failDiskFull once this many more bytes have
 // been written by any writer; a negative limit (the default) means none.

@@ -2,7 +2,8 @@
 // puts its terminal back, and the handler ends the program by the same
 // signal, so the exit status tells of it. A signal that the program was
 // started to ignore (nohup, a background job) stays ignored. The files being
-// written as replacements are removed by such an end too.
+// written as replacements, and a program's temporary files, are removed by
+// such an end too.
 #pragma once
 
 #include <csignal>

@@ -424,6 +424,10 @@ void nextPrintZone(Stream& s) {
     s.column = next;
 }
 
+void flushStream(Stream& s) {
+    flushPending(s);
+}
+
 void readKey(Stream& s) {
     flushPending(s);
     int fd = s.keyInput;

@@ -78,6 +78,10 @@ void lineEnd(Stream& s);
 // the current one has no further zone.
 void nextPrintZone(Stream& s);
 
+// Hands what the stream holds on to its file now (before the program
+// waits for something other than a key).
+void flushStream(Stream& s);
+
 // Waits for one key, without echo: from the terminal in raw mode (restored
 // afterwards): standard input when it is one, else /dev/tty when the stream
 // goes to a terminal; otherwise one byte of standard input (the end of the

@@ -3,9 +3,11 @@
 // any number of bytes, and a text budget that may be small. A complete run
 // leaves a list of entry lines of 9 to 29 characters ("- " in columns 7 and
 // 8, no trailing blank, frequency and station fields taken from the files),
-// values not falling, the trailer, no temporary file; with the usual budget
-// the list is exactly the one a plain reading of the files gives. Any failed
-// run leaves the old list exactly as it was.
+// values not falling, the trailer; with the usual budget the list is
+// exactly the one a plain reading of the files gives (also when the run
+// fails for the entries past the 3000th, which it leaves out). Any other
+// failed run leaves the old list exactly as it was. No run leaves its
+// temporary file.
 //
 // Input: a byte of choices (bit 0 an old list, bit 1 a disk that fills,
 // bit 2 a small budget, bit 3 a missing name, bits 4-5 the number of files),
@@ -199,9 +201,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     common::limitWrittenBytesForTesting(-1);
 
     if (anyReplacementLeft()) fail("a half-written list is left in the folder");
-    if (status == 0) {
+    if (fuzzing::exists("TEMP.$$$")) fail("a run leaves its temporary file");
+    // A run that took only the first 3000 entries says so and fails, but
+    // writes their list as a complete run does.
+    bool leftOut = screen.find("\n Left out: ") != std::string::npos &&
+                   screen.find("ERROR #") == std::string::npos;
+    if (status == 0 || (status == 1 && leftOut)) {
         if (!fuzzing::exists(listName)) fail("a complete run leaves no list");
-        if (fuzzing::exists("TEMP.$$$")) fail("a complete run leaves its temporary file");
         std::string list = fuzzing::readBytes(listName);
         checkList(list, fieldsOf(files));
         // A small budget may end the reading of a file early, as intended.

@@ -2,8 +2,10 @@
 // exhausted text memory, each with what it leaves on disk.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 #include "common/files.h"
@@ -45,17 +47,14 @@ TEST(BuilderCommandLine, MissingFilesEndWithTheSyntaxLine) {
         const char* name;
         const char* tail;
         std::string notFoundLine;
-        bool tempFileStays;
-        std::string tempFile;
     } cases[] = {
-        {"no argument", "", " Input File -  - Not Found\n", false, ""},
-        {"a missing second file", "A.LOG B.LOG", " Input File - B.LOG - Not Found\n", true,
-         radioTemp},
-        {"a missing first file", "B.LOG A.LOG", " Input File - B.LOG  - Not Found\n", true, ""},
-        {"two blanks between names", "A.LOG  A.LOG", " Input File -   - Not Found\n", true,
-         radioTemp},
-        {"two blanks at the end", "A.LOG  ", " Input File -   - Not Found\n", true, radioTemp},
-        {"a directory is no log file", "DIR", " Input File - DIR - Not Found\n", true, ""},
+        {"no argument", "", " Input File -  - Not Found\n"},
+        {"a missing second file", "A.LOG B.LOG", " Input File - B.LOG - Not Found\n"},
+        {"a missing first file", "B.LOG A.LOG", " Input File - B.LOG  - Not Found\n"},
+        {"two blanks between names", "A.LOG  A.LOG", " Input File -   - Not Found\n"},
+        {"two blanks at the end", "A.LOG  ", " Input File -   - Not Found\n"},
+        {"a directory is no log file", "DIR", " Input File - DIR - Not Found\n"},
+        {"an option the builder does not know", "--BOGUS", " Input File - --BOGUS - Not Found\n"},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -72,12 +71,19 @@ TEST(BuilderCommandLine, MissingFilesEndWithTheSyntaxLine) {
         EXPECT_TRUE(run.screen.ends_with(c.notFoundLine + syntaxLine)) << c.name << "\n"
                                                                        << run.screen;
         EXPECT_EQ(readFile("KORVELIN.DAT"), oldList) << c.name;
-        EXPECT_EQ(exists("TEMP.$$$"), c.tempFileStays) << c.name;
-        if (c.tempFileStays) {
-            EXPECT_EQ(readFile("TEMP.$$$"), c.tempFile) << c.name;
-        }
-        EXPECT_EQ(directoryNames().size(), c.tempFileStays ? 4u : 3u) << c.name;
+        // The temporary file, made before the first name is opened, goes
+        // with the run.
+        EXPECT_EQ(directoryNames(), (std::vector<std::string>{"A.LOG", "DIR", "KORVELIN.DAT"}))
+            << c.name;
     }
+}
+
+TEST(BuilderCommandLine, NoArgumentLeavesATemporaryFileOfAnotherRunAlone) {
+    TempDir dir;
+    writeFile("TEMP.$$$", radioTemp);
+    TestRun run;
+    EXPECT_EQ(run.run(""), 1);
+    EXPECT_EQ(readFile("TEMP.$$$"), radioTemp);
 }
 
 TEST(BuilderCommandLine, NoArgumentClearsAndShowsOnlyTheSyntax) {
@@ -99,11 +105,61 @@ TEST(BuilderCommandLine, TheEleventhNameIsNeverOpened) {
     }
     tail += "MISSING.LOG";
     TestRun run;
-    EXPECT_EQ(run.run(tail), 0) << run.screen;
+    // The list of the ten is written, and the run says what it did not read.
+    EXPECT_EQ(run.run(tail), 1) << run.screen;
     std::string expected;
     for (char c = 'A'; c <= 'J'; ++c)
         expected += std::to_string(6000 + c) + "  - Station " + c + "\r\n";
     EXPECT_EQ(readFile("KORVELIN.DAT"), expected + "\r\n\r\n");
+    EXPECT_TRUE(run.screen.ends_with(" Not read: the names after the tenth (MISSING.LOG)\n"))
+        << run.screen;
+}
+
+// One run at a time in a folder: a run that finds the folder taken says so
+// and makes nothing until the other lets it go; a run without arguments
+// neither waits nor makes anything.
+TEST(BuilderFolder, ARunWaitsForTheRunBeforeIt) {
+    TempDir dir;
+    writeFile("A.LOG", radioLog);
+    writeFile("KORVELIN.DAT", oldList);
+    common::FolderLock other; // another run's lock, through a descriptor of its own
+    ASSERT_EQ(common::lockFolder(other, ".", false), common::LockResult::taken);
+    TestRun waiting;
+    int status = -1;
+    std::thread run([&] { status = waiting.run("A.LOG"); });
+    TestRun bare;
+    EXPECT_EQ(bare.run(""), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(directoryNames(), (std::vector<std::string>{"A.LOG", "KORVELIN.DAT"}))
+        << "nothing is made while the other run holds the folder";
+    EXPECT_EQ(readFile("KORVELIN.DAT"), oldList);
+    common::unlockFolder(other);
+    run.join();
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(waiting.screen.starts_with(
+        " Waiting for another KORVELIN run in this folder......\nREADING -  A.LOG"))
+        << waiting.screen;
+    EXPECT_EQ(readFile("KORVELIN.DAT"),
+              "9535  - Radio Example\r\n11720 - Radio Example\r\n\r\n\r\n");
+    EXPECT_EQ(common::lockFolder(other, ".", false), common::LockResult::taken)
+        << "the run let the folder go";
+}
+
+// The temporary file is read back from the file the run wrote, even when its
+// name has come to stand for another file meanwhile.
+TEST(BuilderFolder, ReadingBackTakesTheFileWrittenNotTheName) {
+    TempDir dir;
+    TestRun run;
+    builder::BuilderState& b = run.b;
+    b.tempFileName = "TEMP.$$$";
+    ASSERT_EQ(common::createForWriting(b.tempFile, b.tempFileName), 0);
+    ASSERT_EQ(common::writeText(b.tempFile, radioTemp), 0);
+    ASSERT_EQ(::unlink("TEMP.$$$"), 0);
+    writeFile("TEMP.$$$", "\r\n\r\n");
+    builder::readBackEntries(b);
+    ASSERT_EQ(b.entryCount, 2);
+    EXPECT_EQ(b.entryLines[1], "9535  - Radio Example");
+    EXPECT_EQ(b.entryLines[2], "11720 - Radio Example");
 }
 
 // A general error: the error line, one key, then the end of a run (the
@@ -191,21 +247,18 @@ TEST(BuilderFailure, AListOfAnotherCaseIsReplacedUnderItsName) {
 }
 
 // The stop for exhausted text memory: the text in the colours of the moment,
-// the list untouched, the temporary file left on disk.
+// the list untouched, the temporary file gone with the run.
 TEST(BuilderMemory, ExhaustedTextMemoryStopsTheRun) {
     const std::string stop = "Too many entries - reduce number of .LOG files";
     struct Case {
         const char* name;
         std::size_t budget;
         std::string before; // the screen text just before the stop
-        std::string tempFile;
     } cases[] = {
-        {"the heading of the first file", 30, "", ""},
-        {"the entry line", 40, "READING -  A.LOG" + std::string(20, ' '), ""},
-        {"the heading of reading back", 60, "9535  - Radio Example        ",
-         "9535  - Radio Example        \r\n\r\n\r\n"},
-        {"the sort's echo", 80, "SORTING..... " + std::string(20, ' '),
-         "9535  - Radio Example        \r\n\r\n\r\n"},
+        {"the heading of the first file", 30, ""},
+        {"the entry line", 40, "READING -  A.LOG" + std::string(20, ' ')},
+        {"the heading of reading back", 60, "9535  - Radio Example        "},
+        {"the sort's echo", 80, "SORTING..... " + std::string(20, ' ')},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -216,8 +269,7 @@ TEST(BuilderMemory, ExhaustedTextMemoryStopsTheRun) {
         EXPECT_EQ(run.run("A.LOG"), 1) << c.name;
         EXPECT_TRUE(joined(run.screen).ends_with(c.before + stop)) << c.name << "\n" << run.screen;
         EXPECT_EQ(readFile("KORVELIN.DAT"), oldList) << c.name;
-        EXPECT_TRUE(exists("TEMP.$$$")) << c.name;
-        EXPECT_EQ(readFile("TEMP.$$$"), c.tempFile) << c.name;
+        EXPECT_EQ(directoryNames(), (std::vector<std::string>{"A.LOG", "KORVELIN.DAT"})) << c.name;
     }
 }
 

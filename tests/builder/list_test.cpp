@@ -141,8 +141,7 @@ TEST(FrequencyList, AStopOnTheScreenDropsTheWrittenList) {
                 << label << "\n"
                 << run.screen;
             EXPECT_EQ(readFile("KORVELIN.DAT"), oldList) << label;
-            EXPECT_EQ(directoryNames(),
-                      (std::vector<std::string>{"A.LOG", "KORVELIN.DAT", "TEMP.$$$"}))
+            EXPECT_EQ(directoryNames(), (std::vector<std::string>{"A.LOG", "KORVELIN.DAT"}))
                 << label;
         }
     }

@@ -1,6 +1,7 @@
 // Whole runs: log files in, the exact bytes of KORVELIN.DAT out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -92,6 +93,7 @@ struct Case {
     std::vector<std::pair<std::string, std::string>> files; // name, bytes
     const char* commandTail;
     std::string expectedList;
+    int expectedStatus = 0; // 1: the run left entries out
 };
 
 std::vector<Case> cases() {
@@ -230,7 +232,8 @@ std::vector<Case> cases() {
           {"C.LOG", logFile(numberedBlocks(2000, "C"))}},
          "A.LOG B.LOG C.LOG",
          list(Lines{"900   - B", "901   - B", "902   - B"} + interleaved(997) +
-              numberedEntries(998, 2000))},
+              numberedEntries(998, 2000)),
+         1},
     };
 }
 
@@ -241,8 +244,71 @@ TEST(BuilderRun, WritesTheExactFrequencyList) {
             writeFile(name, bytes);
         writeFile("KORVELIN.DAT", "old list\r\n");
         TestRun run;
-        EXPECT_EQ(run.run(c.commandTail), 0) << c.name;
+        EXPECT_EQ(run.run(c.commandTail), c.expectedStatus) << c.name;
         EXPECT_EQ(readFile("KORVELIN.DAT"), c.expectedList) << c.name;
+        EXPECT_FALSE(exists("TEMP.$$$")) << c.name;
+    }
+}
+
+// What a run could not take, said after the elapsed time, a line each: the
+// run fails, and the list of what it took is still written.
+TEST(BuilderRun, SaysWhatItLeftOut) {
+    const std::string time = "Time - 0 minutes and 0 Seconds" + std::string(20, ' ');
+    const std::string manyNames = "A.LOG B.LOG A.LOG A.LOG A.LOG A.LOG A.LOG A.LOG A.LOG A.LOG ";
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, int>> files; // name, blocks of three entries
+        std::string commandTail;
+        std::vector<std::string> notices;
+        int listedEntries;
+    } cases[] = {
+        {"3000 entries fit", {{"A.LOG", 600}, {"B.LOG", 400}}, "A.LOG B.LOG", {}, 3000},
+        {"entries past the 3000th from the last files",
+         {{"A.LOG", 600}, {"B.LOG", 300}, {"C.LOG", 150}, {"D.LOG", 50}},
+         "A.LOG B.LOG C.LOG D.LOG",
+         {" Left out: 300 entries past the 3000th (from C.LOG D.LOG)"},
+         3000},
+        {"a file with no entries after the 3000th is not named",
+         {{"A.LOG", 1000}, {"B.LOG", 1}, {"E.LOG", 0}},
+         "A.LOG E.LOG B.LOG E.LOG",
+         {" Left out: 3 entries past the 3000th (from B.LOG)"},
+         3000},
+        {"names after the tenth",
+         {{"A.LOG", 1}, {"B.LOG", 1}},
+         manyNames + "K.LOG L.LOG ",
+         {" Not read: the names after the tenth (K.LOG L.LOG)"},
+         6},
+        {"both, a file named again named once",
+         {{"A.LOG", 200}, {"B.LOG", 100}},
+         manyNames + "K.LOG",
+         {" Left out: 2700 entries past the 3000th (from A.LOG)",
+          " Not read: the names after the tenth (K.LOG)"},
+         900},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        for (const auto& [name, blocks] : c.files) {
+            Lines lines;
+            for (int k = 1; k <= blocks; ++k)
+                lines = lines + block(name + std::to_string(k),
+                                      {std::to_string(1000 + k), std::to_string(2000 + k),
+                                       std::to_string(3000 + k)});
+            writeFile(name, logFile(lines));
+        }
+        writeFile("KORVELIN.DAT", "old list\r\n");
+        TestRun run;
+        EXPECT_EQ(run.run(c.commandTail), c.notices.empty() ? 0 : 1) << c.name;
+        std::string notices;
+        for (const std::string& notice : c.notices)
+            notices += "\n" + notice;
+        EXPECT_TRUE(joined(run.screen).ends_with(time + joined(notices))) << c.name;
+        EXPECT_TRUE(run.screen.ends_with(notices + "\n"))
+            << c.name << "\n"
+            << run.screen.substr(run.screen.size() - 300);
+        std::string written = readFile("KORVELIN.DAT");
+        std::size_t lines = std::count(written.begin(), written.end(), '\n');
+        EXPECT_EQ(lines, static_cast<std::size_t>(c.listedEntries) + 2) << c.name;
+        EXPECT_TRUE(written.ends_with("\r\n\r\n\r\n")) << c.name;
         EXPECT_FALSE(exists("TEMP.$$$")) << c.name;
     }
 }

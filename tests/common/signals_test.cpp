@@ -1,5 +1,5 @@
 // The signal helper, in child processes: a caught signal runs the handler,
-// removes the marked file and ends the child by that signal; a signal
+// removes the marked files and ends the child by that signal; a signal
 // ignored on entry stays ignored.
 #include <gtest/gtest.h>
 
@@ -39,9 +39,12 @@ TEST(Signals, AnEndingSignalRunsTheHandlerRemovesTheMarkedFileAndEndsBySignal) {
     };
     for (const Case& c : cases) {
         char pattern[] = "/tmp/torv-signal-XXXXXX";
-        int fd = ::mkstemp(pattern);
-        ASSERT_GE(fd, 0);
-        ::close(fd);
+        char temporary[] = "/tmp/torv-signal-XXXXXX";
+        for (char* name : {pattern, temporary}) {
+            int fd = ::mkstemp(name);
+            ASSERT_GE(fd, 0);
+            ::close(fd);
+        }
         int report[2];
         ASSERT_EQ(::pipe(report), 0);
         pid_t child = ::fork();
@@ -52,6 +55,7 @@ TEST(Signals, AnEndingSignalRunsTheHandlerRemovesTheMarkedFileAndEndsBySignal) {
             if (c.ignoredOnEntry) std::signal(c.signal, SIG_IGN);
             common::catchEndingSignals(reportingHandler);
             common::removeOnEnd(c.marked ? pattern : nullptr);
+            common::removeOnEnd(c.marked ? temporary : nullptr);
             ::raise(c.signal);
             ::_exit(0); // reached only when the signal was ignored
         }
@@ -68,12 +72,15 @@ TEST(Signals, AnEndingSignalRunsTheHandlerRemovesTheMarkedFileAndEndsBySignal) {
             EXPECT_FALSE(ran) << name;
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name;
             EXPECT_TRUE(fileExists(pattern)) << name;
+            EXPECT_TRUE(fileExists(temporary)) << name;
         } else {
             EXPECT_TRUE(ran && got == c.signal) << name;
             EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << name;
             EXPECT_EQ(fileExists(pattern), !c.marked) << name;
+            EXPECT_EQ(fileExists(temporary), !c.marked) << name << ": the temporary file";
         }
         ::unlink(pattern);
+        ::unlink(temporary);
     }
 }
 

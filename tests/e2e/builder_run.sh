@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A whole builder run in a terminal: two schedule files (one named in small
 # letters), the screen stream with its colours, the frequency list, the
-# temporary file gone and exit status 0.
+# temporary file gone and exit status 0; then a run that waits for another.
 fake_clock="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/fake_clock.sh"
 set -eu
 korvelin=$1
@@ -26,4 +26,20 @@ tmux -L "$sock" capture-pane -p -e | grep -q $'\e\\[37m9535  - Radio Example' ||
 printf '9535  - Radio Example\r\n9535  - Sample Service\r\n11720 - Radio Example\r\n\r\n\r\n' >expected
 cmp KORVELIN.DAT expected || fail "frequency list"
 [ ! -e 'TEMP.$$$' ] || fail "temporary file left"
+
+# A run started while another holds the folder says on its screen that it
+# waits, makes nothing meanwhile, and runs once the folder is free.
+stop_window
+printf 'an old list\r\n' >KORVELIN.DAT
+flock . sleep 1.5 &
+holder=$!
+sleep 0.2
+start_window "cd '$dir' && '$korvelin' a.log b.log; echo rc=\$?; sleep 60"
+wait_for "Waiting for another KORVELIN run in this folder......"
+screen | grep -qF "rc=" && fail "the run did not wait"
+[ "$(ls)" = "$(printf 'B.LOG\nKORVELIN.DAT\na.log\nexpected')" ] || fail "files made while waiting: $(ls)"
+wait $holder
+wait_for "rc="
+screen | grep -qF "rc=0" || fail "exit status after the wait"
+cmp KORVELIN.DAT expected || fail "frequency list after the wait"
 echo "PASS"

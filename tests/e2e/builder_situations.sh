@@ -5,11 +5,13 @@
 # while the list is written, a screen that goes away, names in UTF-8. Each
 # row checks the exit status, what is left in the folder and the bytes of
 # the frequency list.
-#   builder_situations.sh PATH_TO_KORVELIN PATH_TO_FAILING_SYNC_LIBRARY
+#   builder_situations.sh KORVELIN FAILING_SYNC_LIBRARY FAILING_READ_LIBRARY
 set -u
-K=$(realpath "${1:?usage: builder_situations.sh PATH_TO_KORVELIN PATH_TO_FAILING_SYNC_LIBRARY}")
-failingSync=$(realpath "${2:?usage: builder_situations.sh PATH_TO_KORVELIN PATH_TO_FAILING_SYNC_LIBRARY}")
-export K failingSync LC_ALL=C.UTF-8
+usage="usage: builder_situations.sh KORVELIN FAILING_SYNC_LIBRARY FAILING_READ_LIBRARY"
+K=$(realpath "${1:?$usage}")
+failingSync=$(realpath "${2:?$usage}")
+failingRead=$(realpath "${3:?$usage}")
+export K failingSync failingRead LC_ALL=C.UTF-8
 failures=0
 
 # A small schedule and its list; the old list a run must replace or keep.
@@ -36,35 +38,37 @@ bigList=$(awk 'BEGIN { for (k = 1; k <= 3000; k++) printf "%d  - S%020d\\r\\n", 
 export -f bigLog
 
 # Runs the builder in the background with its screen into a FIFO whose
-# reader stops reading at the WRITING heading, so that the run blocks while
-# the new list is half written; then sends the signal and waits.
-signalWhileWriting() { # signal
-    # The screen is read up to the heading of the list, then no further: the
-    # builder stops in the middle of showing the list it has written, before
-    # that list takes the old one's place.
+# reader stops reading at a row that holds the heading, so that the run
+# blocks soon after, in that phase; then sends the signal and waits.
+signalWhileShowing() { # signal heading
+    # While the log files are read the entries of the big file soon fill
+    # the pipe; while the list is written the builder stops in the middle
+    # of showing the list it has written, before that list takes the old
+    # one's place.
     mkfifo screen.fifo
-    { while IFS= read -r row; do case $row in *WRITING*) break ;; esac; done
-      : >saw-writing; exec sleep 30; } <screen.fifo &
+    { while IFS= read -r row; do case $row in *"$2"*) break ;; esac; done
+      : >saw-heading; exec sleep 30; } <screen.fifo &
     local reader=$!
     set -m # the builder gets the signals a job of an interactive shell gets
     "$K" big.log >screen.fifo &
     local run=$!
     set +m
     for ((i = 0; i < 200; i++)); do
-        [ -e saw-writing ] && break
+        [ -e saw-heading ] && break
         sleep 0.05
     done
-    sleep 0.3 # the rest of the list's screen fills the pipe
+    sleep 0.3 # the rest of the screen fills the pipe
     compgen -G 'KORVELIN.DAT.??????' >/dev/null || echo "no half-made list was seen" >&2
+    case $2 in READING*) [ -e 'TEMP.$$$' ] || echo "no temporary file was seen" >&2 ;; esac
     kill -"$1" "$run"
     wait "$run"
     local status=$?
     kill "$reader" 2>/dev/null
     wait "$reader" 2>/dev/null
-    rm -f screen.fifo saw-writing
+    rm -f screen.fifo saw-heading
     return $status
 }
-export -f signalWhileWriting
+export -f signalWhileShowing
 
 # row NAME SETUP RUN STATUS FILES LIST-FILE LIST-BYTES [CHECK]
 #   SETUP and RUN are shell commands run in the scratch folder, RUN with the
@@ -130,13 +134,13 @@ row "a line of a gigabyte under a memory limit of 150 MB" \
 row "a link to /dev/zero is no log file" \
     'ln -s /dev/zero Z.LOG' \
     '$memoryLimit && timeout 10 "$K" z.log >screen' \
-    1 "KORVELIN.DAT TEMP.\$\$\$ Z.LOG screen" KORVELIN.DAT "$oldList" \
+    1 "KORVELIN.DAT Z.LOG screen" KORVELIN.DAT "$oldList" \
     'grep -qF " Input File - Z.LOG - Not Found" screen'
 
 row "a FIFO is no log file, and is not waited on" \
     'mkfifo F.LOG && printf "$radio" >A.LOG' \
     'timeout 10 "$K" a.log f.log >screen' \
-    1 "A.LOG F.LOG KORVELIN.DAT TEMP.\$\$\$ screen" KORVELIN.DAT "$oldList" \
+    1 "A.LOG F.LOG KORVELIN.DAT screen" KORVELIN.DAT "$oldList" \
     'grep -qF " Input File - F.LOG - Not Found" screen'
 
 row "a temporary file that is a link is replaced, not written through" \
@@ -197,15 +201,39 @@ for failed in "" 1; do
         'grep -qF "ERROR # 57 IN LINE # 430" screen'
 done
 
+# A disk that fails part-way through a file: the run ends with the error of
+# the device, not with a shorter list, and the old list stays. A line too
+# long for the reader is no such error (the gigabyte line above).
+failingReads() { # file bytes-read-before-the-failure
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+        FAILED_READ_NAME=$1 FAILED_READ_AFTER=$2 LD_PRELOAD="$failingRead" "$K" a.log big.log >screen
+}
+export -f failingReads
+while IFS='|' read -r file after step; do
+    row "a read error part-way through $file ends the run and keeps the old list" \
+        'printf "$radio" >A.LOG && bigLog BIG.LOG' \
+        "failingReads '$file' $after" \
+        1 "A.LOG BIG.LOG KORVELIN.DAT screen" KORVELIN.DAT "$oldList" \
+        "grep -qF 'ERROR # 57 IN LINE # $step ' screen"
+done <<'ROWS'
+BIG.LOG|40000|210
+TEMP.$$$|40000|320
+ROWS
+
 row "SIGTERM while the list is shown leaves the old list and nothing else" \
     'bigLog BIG.LOG' \
-    'signalWhileWriting TERM' \
+    'signalWhileShowing TERM WRITING' \
     143 "BIG.LOG KORVELIN.DAT" KORVELIN.DAT "$oldList"
 
 row "SIGINT while the list is shown leaves the old list and nothing else" \
     'bigLog BIG.LOG' \
-    'signalWhileWriting INT' \
+    'signalWhileShowing INT WRITING' \
     130 "BIG.LOG KORVELIN.DAT" KORVELIN.DAT "$oldList"
+
+row "SIGTERM while a log file is read leaves the old list and nothing else" \
+    'bigLog BIG.LOG' \
+    'signalWhileShowing TERM "READING -  BIG.LOG"' \
+    143 "BIG.LOG KORVELIN.DAT" KORVELIN.DAT "$oldList"
 
 row "a screen cut short ends the reporting, not the run" \
     'bigLog BIG.LOG' \
@@ -218,6 +246,12 @@ row "a general error with no terminal to answer ends without a key" \
     1 "A.LOG KORVELIN.DAT TEMP.\$\$\$ screen" KORVELIN.DAT "$oldList" \
     'grep -qF "ERROR # 70 IN LINE # 190" screen'
 
+row "an option it does not know is a name not found, and leaves nothing" \
+    '' \
+    '"$K" --bogus >screen' \
+    1 "KORVELIN.DAT screen" KORVELIN.DAT "$oldList" \
+    'grep -qF " Input File - --BOGUS - Not Found" screen'
+
 row "a name in UTF-8 is shown as written" \
     'printf "$radio" >é.log' \
     '"$K" é.log >screen' \
@@ -227,7 +261,7 @@ row "a name in UTF-8 is shown as written" \
 row "a missing name in UTF-8 is shown as written" \
     '' \
     '"$K" ü.log >screen' \
-    1 "KORVELIN.DAT TEMP.\$\$\$ screen" KORVELIN.DAT "$oldList" \
+    1 "KORVELIN.DAT screen" KORVELIN.DAT "$oldList" \
     'grep -qF " Input File - ü.LOG - Not Found" screen'
 
 [ $failures = 0 ] || { echo "$failures rows failed"; exit 1; }

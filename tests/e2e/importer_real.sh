@@ -64,7 +64,13 @@ logs=$(awk '{ sub(/\r$/, "") } $0 != "" && !/^:/ && ++n >= 5 && n <= 14 {
               cut = index($0, "  "); v = substr($0, 1, cut - 1); if (v != "HELP") print v }' \
     CONFIG.TRV)
 # shellcheck disable=SC2086
-timeout 60 "$builder" $logs </dev/null >KORVELIN.OUT 2>&1 || fail "KORVELIN failed on $logs"
+# The whole season holds more entries than the list takes: the builder writes
+# the list of the first 3000, says how many it left out, and ends with status 1.
+timeout 60 "$builder" $logs </dev/null >KORVELIN.OUT 2>&1
+status=$?
+[ $status = 1 ] || fail "KORVELIN ended with status $status on $logs"
+tr -d '\n' <KORVELIN.OUT | grep -qE " Left out: [0-9]+ entries past the 3000th \(from [^)]+\)" ||
+    fail "KORVELIN did not say what it left out"
 entries=$(($(wc -l <KORVELIN.DAT) - 2))
 [ "$entries" -gt 2000 ] && [ "$entries" -le 3000 ] ||
     fail "KORVELIN.DAT holds $entries entries, not the builder's list of the files"
