@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
-# torv-import puts its files in place safely, on a disk with faults and delays
-# that a preloaded library makes: every file synced before it takes its name
+# torv-import puts its files in place safely, on a slow disk that logs what it
+# does and on one that fails reads (preloaded libraries): every file synced before it takes its name
 # and the folder after the last; a read error of the list ends the run with
 # nothing written; an interrupt or a termination while the files are written
 # leaves the old set, one while they take their names leaves the new set
 # whole; a folder that takes CONFIG.TRV's place meanwhile is reported with
 # the files that did change. No temporary file is ever left.
-#   importer_safety.sh TORV_IMPORT FAULTY_IO_LIBRARY LIST.csv
+#   importer_safety.sh TORV_IMPORT SLOW_DISK_LIBRARY FAILING_READ_LIBRARY LIST.csv
 set -u
-usage="usage: importer_safety.sh TORV_IMPORT FAULTY_IO_LIBRARY LIST.csv"
+usage="usage: importer_safety.sh TORV_IMPORT SLOW_DISK_LIBRARY FAILING_READ_LIBRARY LIST.csv"
 importer=$(realpath "${1:?$usage}")
-faulty=$(realpath "${2:?$usage}")
-list=$(realpath "${3:?$usage}")
+slow=$(realpath "${2:?$usage}")
+failingRead=$(realpath "${3:?$usage}")
+list=$(realpath "${4:?$usage}")
 export LC_ALL=C.UTF-8 TZ=UTC
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -43,7 +44,7 @@ oldImport() { rm -rf "$1" && "$importer" --khz 5000-6000 "$list" "$1" >/dev/null
 newSums=$(sums NEW)
 
 # Every file is synced before it takes its name, the folder after the last.
-IO_LOG="$work/io.log" LD_PRELOAD="$faulty" "$importer" "$list" SYNCED >out 2>&1 ||
+IO_LOG="$work/io.log" LD_PRELOAD="$slow" "$importer" "$list" SYNCED >out 2>&1 ||
     fail "an import failed: $(cat out)"
 verdict=$(awk -v work="$work" -v files="$(ls SYNCED | wc -l)" '
     $1 == "fsync" { synced[$2] = 1; if (renames == files) folder = ($2 == work "/SYNCED") }
@@ -62,7 +63,7 @@ verdict=$(awk -v work="$work" -v files="$(ls SYNCED | wc -l)" '
 # A read error of the list: the run ends naming the file and the reason, with
 # nothing written.
 for from in 0 65536 400000; do
-    FAIL_READ_NAME=$(basename "$list") FAIL_READ_FROM=$from LD_PRELOAD="$faulty" \
+    FAILED_READ_NAME=$(basename "$list") FAILED_READ_AFTER=$from LD_PRELOAD="$failingRead" \
         "$importer" "$list" "READ$from" >out 2>&1
     status=$?
     [ $status -eq 1 ] || fail "a read error from byte $from: status $status"
@@ -77,7 +78,7 @@ startReplacing() { # folder, then environment settings
     local folder=$1
     shift
     set -m
-    env "$@" LD_PRELOAD="$faulty" "$importer" --force --khz 9000-9100 "$list" "$folder" \
+    env "$@" LD_PRELOAD="$slow" "$importer" --force --khz 9000-9100 "$list" "$folder" \
         >out 2>&1 &
     run=$!
     set +m

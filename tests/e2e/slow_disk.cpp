@@ -1,15 +1,11 @@
-// Loaded into torv-import by the end-to-end tests: a disk with faults and
-// delays chosen by the environment.
-//   FAIL_READ_NAME, FAIL_READ_FROM  reads of a file whose path ends with that
-//                                   name fail with EIO from that byte on
+// Loaded into torv-import by the end-to-end tests: a slow disk that tells
+// what it is asked to do, as the environment chooses.
 //   SYNC_DELAY_MS, RENAME_DELAY_MS  each fsync or rename takes that long
 //   IO_LOG                          each fsync and rename is written there, in
 //                                   order, with the paths it dealt with
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -49,32 +45,7 @@ void delay(const char* variable) {
     ::nanosleep(&wait, nullptr);
 }
 
-bool failingRead(int fd, std::size_t& count) {
-    const char* name = std::getenv("FAIL_READ_NAME");
-    const char* from = std::getenv("FAIL_READ_FROM");
-    if (!name || !*name || !from || !*from) return false;
-    std::string path = pathOf(fd);
-    std::size_t length = std::strlen(name);
-    if (path.size() < length || path.compare(path.size() - length, length, name) != 0)
-        return false;
-    off_t at = ::lseek(fd, 0, SEEK_CUR);
-    off_t limit = std::atol(from);
-    if (at < 0) return false;
-    if (at >= limit) return true;
-    if (static_cast<off_t>(count) > limit - at) count = static_cast<std::size_t>(limit - at);
-    return false;
-}
-
 } // namespace
-
-extern "C" ssize_t read(int fd, void* buffer, std::size_t count) {
-    static auto real = next<ssize_t (*)(int, void*, std::size_t)>("read");
-    if (failingRead(fd, count)) {
-        errno = EIO;
-        return -1;
-    }
-    return real(fd, buffer, count);
-}
 
 extern "C" int fsync(int fd) {
     static auto real = next<int (*)(int)>("fsync");
