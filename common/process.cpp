@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -42,6 +43,11 @@ bool handledStandardOption(int argc, const char* const* argv, std::string_view u
         return true;
     }
     return false;
+}
+
+bool coloursRefused() {
+    const char* value = std::getenv("NO_COLOR");
+    return value != nullptr && *value != '\0';
 }
 
 } // namespace common

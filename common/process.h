@@ -1,5 +1,5 @@
-// The process side shared by both programs: the command tail and the standard
-// options of a Linux command.
+// The process side shared by both programs: the command tail, the standard
+// options of a Linux command and the environment's word on colours.
 #pragma once
 
 #include <string>
@@ -23,5 +23,9 @@ void openStandardDescriptors();
 // to standard output and returns true (the program then exits 0).
 bool handledStandardOption(int argc, const char* const* argv, std::string_view usage,
                            std::string_view version);
+
+// True when the environment asks for no colours: NO_COLOR is present and not
+// empty (an empty value asks for nothing).
+bool coloursRefused();
 
 } // namespace common

@@ -15,6 +15,7 @@
 #endif
 
 #include "common/cp437.h"
+#include "common/process.h"
 #include "common/signals.h"
 #include "console/console.h"
 #include "console/pages.h"
@@ -341,8 +342,7 @@ void startStandardStream(Stream& s) {
     s.pendingSize = 0;
     s.terminal = ::isatty(STDOUT_FILENO) == 1;
     s.keyWait = s.terminal;
-    const char* noColour = std::getenv("NO_COLOR");
-    s.colours = s.terminal && !(noColour && *noColour);
+    s.colours = s.terminal && !common::coloursRefused();
     common::catchEndingSignals(restoreTerminalOnSignal,
                                {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGABRT});
     common::ignoreSignal(SIGPIPE);

@@ -43,7 +43,7 @@ struct Stream {
 };
 
 // Makes s the stream on standard output, in place (its buffer is large): a
-// terminal gets the clearing, colours unless NO_COLOR is set, and the key
+// terminal gets the clearing, colours unless NO_COLOR is set (not empty), and the key
 // waits. Installs the handlers that put the terminal back (colours, key
 // mode) when a signal ends the program, and makes a broken pipe a failed
 // write rather than the end of the program.

@@ -94,7 +94,9 @@ short pairOf(int foreground, int background) {
 // One colour pair for each PC foreground (with the bright ones where the
 // terminal has sixteen colours) on each background.
 void prepareColours() {
-    terminal.colours = has_colors();
+    // With NO_COLOR the cells are drawn as on a terminal without colours:
+    // reverse for a background, bold for a bright foreground.
+    terminal.colours = has_colors() && !common::coloursRefused();
     if (!terminal.colours) return;
     start_color();
     // With the terminal's own default colours declared, curses does not

@@ -92,8 +92,6 @@ ExpectedResults expectedResults(const std::vector<std::string>& lines, int halfH
     e.slots.fill(" ");
     e.count = selectFromFile(lines, halfHour, letter, &e, e.onAir);
     if (!e.onAir) e.slots[1] = nothingFound;
-    for (int i = 1; i <= viewer::pageLines; ++i)
-        e.slots[i].resize(viewer::resultWidth, ' '); // as the first page shows them
     return e;
 }
 

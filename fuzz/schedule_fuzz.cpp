@@ -41,6 +41,12 @@ void checkResults(const viewer::ViewerState& v, const fuzzing::ExpectedResults& 
                  "', not '" + shown(expected.slots[i]) + "'");
     const console::Page& page = v.console.pages[v.console.writtenPage];
     for (int row = firstResultRow; row <= lastResultRow; ++row) {
+        // The first page shows each line cut or filled to its 75 columns.
+        std::string line = common::fixedField(expected.slots[row - firstResultRow + 1],
+                                              static_cast<std::size_t>(viewer::resultWidth));
+        if (fuzzing::writtenRow(v, row).substr(resultColumn - 1, line.size()) != line)
+            fail(at + ": row " + std::to_string(row) + " is '" +
+                 shown(fuzzing::writtenRow(v, row)) + "', not '" + shown(line) + "'");
         for (std::size_t column : {resultColumn - 1, resultColumn + viewer::resultWidth})
             if (page.cells[row - 1][column - 1].character !=
                 static_cast<unsigned char>(frame[column - 1]))

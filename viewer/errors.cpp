@@ -50,6 +50,11 @@ Continuation continuationAfter(const ViewerState& v, int code, int step) {
     // Without the prompt the shell is started all the same.
     if (step == stepSetPrompt) return Continuation::goOn;
     if (step == stepStartShell || step == stepRunEditor) return Continuation::waitAndRestart;
+    // A frequency list that is missing or cannot be read (never built, or
+    // empty) costs a key press: the search is abandoned and the view it was
+    // started from stays.
+    if (step == stepOpenFrequencyList || step == stepReadFrequencyList)
+        return Continuation::waitAndRestart;
     if (code == failIndexOutside) return Continuation::goOn;
     return Continuation::end;
 }

@@ -112,8 +112,9 @@ void fillSearchWindow(ViewerState& v) {
         bool reachedEnd = false;
         failure = common::readLine(v.frequencyReader, line, reachedEnd);
         if (failure != 0) {
+            common::closeReader(v.frequencyReader); // the key loop may start again
             handleError(v, failure, stepReadFrequencyList);
-            return; // the handler went on: the window stays as it is
+            return;
         }
         if (placeListLine(v, line, reachedEnd)) return;
     }

@@ -89,8 +89,10 @@ constexpr KeyRow ordinaryKeys[] = { // after the screen has been made visible
     {'.', '.', stepForward},
     {'+', '+', stepForward},
     {'=', '=', stepForward},
+    {'>', '>', stepForward}, // the shifted "."
     {',', ',', stepBack},
     {'-', '-', stepBack},
+    {'<', '<', stepBack}, // the shifted ","
 };
 
 constexpr KeyRow extendedKeys[] = {
@@ -179,7 +181,9 @@ bool waitForKey(ViewerState& v) {
             ++v.idleMinutes;
             v.idleTickSecond = v.idleTickSecond == 0 ? secondsPerMinute - 1 : v.idleTickSecond - 1;
         }
-        if (v.screenState == ScreenState::normal && v.idleMinutes == v.blankDelayMinutes)
+        // A delay of 0 or less: the screen never blanks by itself.
+        if (v.blankDelayMinutes > 0 && v.screenState == ScreenState::normal &&
+            v.idleMinutes == v.blankDelayMinutes)
             toggleBlank(v);
         if (!v.keyText.empty()) return true;
         console::waitForKeyOrTimeout(v.console, msUntilNextSecond(v));
@@ -237,12 +241,17 @@ void showCurrentPage(ViewerState& v) {
 }
 
 void returnToView(ViewerState& v) {
-    bool sameHalfHour = theClockMatchesTheSnapshot(v);
-    if (sameHalfHour && v.helpMode) {
+    // The help view shows no results: it comes back at the page it left,
+    // whatever the clock did meanwhile; leaving it decides about the results.
+    if (v.helpMode) {
         redrawHelpView(v);
         return;
     }
-    if (sameHalfHour && v.timeShift == v.shownShift && v.snapshotLetter == v.languageLetter) {
+    // The results are shown again only when they are still those of the
+    // language and the search time chosen (a half hour that passed in help,
+    // the time keys and Home there leave them behind).
+    if (theClockMatchesTheSnapshot(v) && v.timeShift == v.shownShift &&
+        v.snapshotLetter == v.languageLetter && resultsAreCurrent(v)) {
         showResults(v);
         return;
     }

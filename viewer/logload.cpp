@@ -75,8 +75,33 @@ void refreshResults(ViewerState& v) {
     loadLogFile(v);
 }
 
+bool resultsAreCurrent(ViewerState& v) {
+    console::LocalTime now = console::localTime(v.console);
+    return v.selectedLetter == v.languageLetter && v.selectedHour == v.searchHour &&
+           v.selectedHour == halfHourOf(now.hour, now.minute, v.utcOffset, v.timeShift);
+}
+
+namespace {
+
+// Tries to open the current file. A failure goes to the error handler, which
+// does not come back from it (a key press and the key loop, or the end).
+bool logFileOpens(ViewerState& v) {
+    int code = common::openForReading(v.logReader, v.logFileName);
+    common::closeReader(v.logReader);
+    if (code == 0) return true;
+    handleError(v, code, stepTestOpenLog);
+    return false;
+}
+
+} // namespace
+
 void selectLogFile(ViewerState& v) {
-    drawFrame(v);
+    // The schedule view gets the frame of the load at once; a file that does
+    // not open leaves the page of the file shown inside it. The help view is
+    // left only once the file opens, so that a failure leaves it whole.
+    if (!v.helpMode) drawFrame(v);
+    if (!logFileOpens(v)) return;
+    if (v.helpMode) drawFrame(v);
     v.helpMode = false;
     v.timeShift = 0;
     takeSnapshot(v);
@@ -88,28 +113,36 @@ void selectLogFile(ViewerState& v) {
 }
 
 void loadLogFile(ViewerState& v) {
-    int code = common::openForReading(v.logReader, v.logFileName);
-    common::closeReader(v.logReader);
-    if (code != 0) {
-        handleError(v, code, stepTestOpenLog);
-        return;
-    }
+    if (!logFileOpens(v)) return;
     setLanguageTag(v);
     unblankScreen(v);
     computeSearchTime(v);
     v.shownShift = v.timeShift;
     v.resultShown = false;
     drawStatusLine(v);
+    if (readOnAirLines(v)) finishLoad(v);
+}
+
+void selectWithoutShowing(ViewerState& v) {
+    if (!logFileOpens(v)) return;
+    computeSearchTime(v);
+    drawStatusLine(v); // the status line that a printout repeats names this search time
+    if (readOnAirLines(v)) countResults(v);
+}
+
+bool readOnAirLines(ViewerState& v) {
+    v.selectedHour = v.searchHour;
+    v.selectedLetter = v.languageLetter;
     v.anyOnAir = false;
     v.blockEnd = 0;
     for (int i = 1; i <= resultCapacity; ++i)
         v.resultLines[i].assign(1, ' ');
     v.nextResult = 1;
 
-    code = common::openForReading(v.logReader, v.logFileName);
+    int code = common::openForReading(v.logReader, v.logFileName);
     if (code != 0) {
         handleError(v, code, stepOpenLog);
-        return;
+        return false;
     }
     int slot = 0;
     for (;;) {
@@ -131,7 +164,7 @@ void loadLogFile(ViewerState& v) {
             slot = 0;
         }
     }
-    finishLoad(v);
+    return true;
 }
 
 void pickOnAirLines(ViewerState& v) {
@@ -184,15 +217,19 @@ void testHalfHourCell(ViewerState& v, const std::string& line) {
 }
 
 void finishLoad(ViewerState& v) {
-    common::closeReader(v.logReader);
+    countResults(v);
     v.pageTop = 0;
+    showResults(v);
+}
+
+void countResults(ViewerState& v) {
+    common::closeReader(v.logReader);
     v.resultCount = v.nextResult - 1;
     if (!v.anyOnAir) {
         v.resultLines[1] = "No " + v.languageName + "language broadcast found at this time";
         if (v.languageName == v.languageNames['X' - 64])
             v.resultLines[1] = "No " + v.languageName + "broadcast found at this time";
     }
-    showResults(v);
 }
 
 void showResults(ViewerState& v) {

@@ -39,11 +39,27 @@ void takeSnapshot(ViewerState& v);
 // While help is shown it selects nothing.
 void refreshResults(ViewerState& v);
 
-// Prepares screen and state for a newly chosen file, then loads it.
+// True when resultLines are the selection of the language chosen and of the
+// search time that the clock, the offset and the shift give now, and the
+// status line's search time is theirs.
+bool resultsAreCurrent(ViewerState& v);
+
+// Prepares screen and state for a newly chosen file, then loads it. A file
+// that cannot be opened leaves the view, the shift and the editor command
+// of the file shown as they were.
 void selectLogFile(ViewerState& v);
 
 // Reads the file from its start and builds the result lines, then shows them.
 void loadLogFile(ViewerState& v);
+
+// Selects the broadcasts for the language and search time chosen now without
+// showing them, so that a printout made from the help view is of those.
+void selectWithoutShowing(ViewerState& v);
+
+// Reads the file from its start into resultLines for searchHour and the
+// language (the file is known to open); false when it could not be opened
+// after all and the error handler went on.
+bool readOnAirLines(ViewerState& v);
 
 // Turns the block in logLines(1) to (blockEnd) into at most one result line.
 void pickOnAirLines(ViewerState& v);
@@ -55,6 +71,9 @@ void testHalfHourCell(ViewerState& v, const std::string& line);
 // Closes the file, counts the results (or writes the nothing-found line) and
 // shows them from the first page.
 void finishLoad(ViewerState& v);
+
+// Closes the file and counts the results, or writes the nothing-found line.
+void countResults(ViewerState& v);
 
 // Shows the current results at pageTop without reading the file.
 void showResults(ViewerState& v);

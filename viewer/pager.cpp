@@ -12,16 +12,23 @@ constexpr int resultColumn = 4;
 constexpr int helpColumn = 3;
 constexpr int helpPageLines = 21; // line numbers one help page covers
 constexpr int markColumn = 30;
+const std::string resultBlanks(resultWidth, ' ');
 
 } // namespace
 
 void showResultPage(ViewerState& v) {
     drawBottomTags(v);
     console::setColour(v.console, 15, 0);
+    // Each line is shown cut or filled to 75 columns; the stored line stays
+    // whole for the printout.
     for (int i = v.pageTop + 1; i <= v.pageTop + pageLines; ++i) {
-        std::string& line = v.resultLines[i];
-        line.resize(resultWidth, ' ');
-        writeAt(v, i - v.pageTop + firstResultRow - 1, resultColumn, line);
+        std::string_view line = v.resultLines[i];
+        line = line.substr(0, resultWidth);
+        int row = i - v.pageTop + firstResultRow - 1;
+        writeAt(v, row, resultColumn, line);
+        if (line.size() < resultWidth)
+            writeAt(v, row, resultColumn + static_cast<int>(line.size()),
+                    std::string_view(resultBlanks).substr(line.size()));
     }
     v.displayStarted = true;
     v.resultShown = true;

@@ -1,6 +1,9 @@
 #include "viewer/printing.h"
 
+#include "common/text.h"
 #include "viewer/errors.h"
+#include "viewer/logload.h"
+#include "viewer/pager.h"
 #include "viewer/printer.h"
 #include "viewer/screen.h"
 
@@ -42,12 +45,18 @@ std::vector<std::string> printoutLines(const ViewerState& v) {
         v.statusLine,
         rule(),
     };
-    for (int i = 1; i <= v.resultCount && i <= resultCapacity; ++i)
-        lines.push_back(v.resultLines[i]);
+    // Every line whole, at least as wide as the screen shows it.
+    for (int i = 1; i <= v.resultCount && i <= resultCapacity; ++i) {
+        const std::string& line = v.resultLines[i];
+        lines.push_back(line.size() < resultWidth ? common::fixedField(line, resultWidth) : line);
+    }
     return lines;
 }
 
 void printSchedule(ViewerState& v) {
+    // The help view may hold the results of a language or a search time
+    // chosen before: the printout is of those chosen now.
+    if (!resultsAreCurrent(v)) selectWithoutShowing(v);
     v.statusMessage = printingMessage;
     showMessage(v);
     console::present(v.console); // the message stands while the printer works

@@ -12,12 +12,14 @@ namespace viewer {
 inline const std::string printingMessage = " Printing......";
 
 // The lines of the printout, in the PC character set: six header lines, then
-// resultLines 1 to resultCount as they stand (a line the pager has shown is
-// 75 long, one it has not shown is printed whole).
+// resultLines 1 to resultCount, each whole and filled with blanks to the 75
+// columns that the screen shows of it, whichever pages have been viewed.
 std::vector<std::string> printoutLines(const ViewerState& v);
 
-// Shows " Printing......" and sends the printout to the printer. A printer
-// failure goes to the error handler, which abandons the rest of it.
+// Selects the broadcasts again when the results are not those of the
+// language and search time chosen now, shows " Printing......" and sends the
+// printout to the printer. A printer failure goes to the error handler,
+// which abandons the rest of it.
 void printSchedule(ViewerState& v);
 
 } // namespace viewer

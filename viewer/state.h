@@ -109,6 +109,8 @@ struct ViewerState {
     std::string statusLine;
 
     // Results and paging.
+    double selectedHour = -1;   // the searchHour that resultLines were selected for
+    std::string selectedLetter; // and the language letter
     int resultCount = 0;
     int pageTop = 0;
     int lastLine = 0;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
@@ -27,6 +28,28 @@ TEST(CommandTail, JoinsArgumentsCapitalisesAndDropsLeadingBlanks) {
     for (const Case& c : cases) {
         EXPECT_EQ(common::commandTail(static_cast<int>(c.args.size()), c.args.data()), c.expected)
             << c.expected;
+    }
+}
+
+TEST(ColoursRefused, WhenNoColorIsPresentAndNotEmpty) {
+    struct Case {
+        const char* value; // nullptr: not in the environment
+        bool refused;
+    } cases[] = {{nullptr, false}, {"", false}, {"1", true}, {"0", true}, {" ", true}};
+    const char* before = std::getenv("NO_COLOR");
+    std::string kept = before ? before : "";
+    for (const Case& c : cases) {
+        if (c.value) {
+            ::setenv("NO_COLOR", c.value, 1);
+        } else {
+            ::unsetenv("NO_COLOR");
+        }
+        EXPECT_EQ(common::coloursRefused(), c.refused) << (c.value ? c.value : "(unset)");
+    }
+    if (before) {
+        ::setenv("NO_COLOR", kept.c_str(), 1);
+    } else {
+        ::unsetenv("NO_COLOR");
     }
 }
 

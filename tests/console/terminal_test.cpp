@@ -246,6 +246,72 @@ TEST(TerminalOutput, PcColoursBecomeTerminalColours) {
     }
 }
 
+// The parameters of every select-graphic-rendition sequence in bytes.
+std::vector<int> renditionParameters(const std::string& bytes) {
+    std::vector<int> parameters;
+    for (std::size_t at = bytes.find("\033["); at != std::string::npos;
+         at = bytes.find("\033[", at + 1)) {
+        std::size_t end = bytes.find_first_not_of("0123456789;", at + 2);
+        if (end == std::string::npos || bytes[end] != 'm') continue;
+        std::string list = bytes.substr(at + 2, end - at - 2);
+        std::size_t from = 0;
+        for (;;) {
+            std::size_t semicolon = list.find(';', from);
+            std::string one = list.substr(from, semicolon - from);
+            parameters.push_back(one.empty() ? 0 : std::stoi(one));
+            if (semicolon == std::string::npos) break;
+            from = semicolon + 1;
+        }
+    }
+    return parameters;
+}
+
+bool isColourParameter(int p) {
+    return (p >= 30 && p <= 38) || (p >= 40 && p <= 48) || (p >= 90 && p <= 97) ||
+           (p >= 100 && p <= 107);
+}
+
+// NO_COLOR, present and not empty, leaves the cells as a terminal without
+// colours shows them: reverse for a background, bold for a bright
+// foreground, and no colour at all. An empty value asks for nothing.
+TEST(TerminalOutput, NoColorDrawsAsWithoutColours) {
+    struct Case {
+        const char* value;
+        bool colours;
+    } cases[] = {{"1", false}, {"", true}};
+    const char* before = std::getenv("NO_COLOR");
+    std::string kept = before ? before : "";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "NO_COLOR=\"" << c.value << "\"");
+        ::setenv("NO_COLOR", c.value, 1);
+        auto parts = runOnTerminal({[](Child& k) {
+            console::setColour(k.c, 14, 1); // yellow on blue
+            writeAt(k.c, 3, 10, "bright");
+            console::setColour(k.c, 0, 7); // the status line's reverse
+            writeAt(k.c, 24, 1, "reverse");
+            console::present(k.c);
+        }});
+        std::vector<int> used = renditionParameters(parts[0]);
+        bool anyColour = false, bold = false, reverse = false;
+        for (int p : used) {
+            anyColour = anyColour || isColourParameter(p);
+            bold = bold || p == 1;
+            reverse = reverse || p == 7;
+        }
+        EXPECT_EQ(anyColour, c.colours) << visible(parts[0]);
+        if (!c.colours) {
+            EXPECT_TRUE(bold) << visible(parts[0]);
+            EXPECT_TRUE(reverse) << visible(parts[0]);
+        }
+        EXPECT_NE(parts[0].find("bright"), std::string::npos);
+    }
+    if (before) {
+        ::setenv("NO_COLOR", kept.c_str(), 1);
+    } else {
+        ::unsetenv("NO_COLOR");
+    }
+}
+
 TEST(TerminalOutput, BellAndEnd) {
     auto parts = runOnTerminal({
         [](Child& k) {

@@ -57,9 +57,11 @@ TEST(HandleError, MessageAndContinuationByStepCodeAndPhase) {
         {"the printer fails at the end", 25, viewer::stepClosePrinter, true,
          " Printer Not Ready......", Outcome::restart, "NEW.LOG "},
         {"frequency list missing", 53, viewer::stepOpenFrequencyList, true,
-         " File KORVELIN.DAT Not found.....", Outcome::end, "NEW.LOG "},
+         " File KORVELIN.DAT Not found.....", Outcome::restart, "NEW.LOG "},
+        {"frequency list empty", 62, viewer::stepReadFrequencyList, true,
+         "Error Number 62 in line 820", Outcome::restart, "NEW.LOG "},
         {"frequency list unreadable", 57, viewer::stepReadFrequencyList, true,
-         "Error Number 57 in line 820", Outcome::end, "NEW.LOG "},
+         "Error Number 57 in line 820", Outcome::restart, "NEW.LOG "},
         {"no room for PROMPT", 7, viewer::stepSetPrompt, true, " Type EXIT to return to TORV ",
          Outcome::goOn, "NEW.LOG "},
         {"no command interpreter", 5, viewer::stepStartShell, true,
@@ -136,7 +138,7 @@ TEST(HandleError, AMissingFileAfterStartUpKeepsThePreviousResults) {
     EXPECT_EQ(v.logFileName, "ASIA.LOG ");
     EXPECT_EQ(v.resultCount, 1);
     EXPECT_EQ(console::rowText(v.console.pages[0], 3), shownBefore);
-    EXPECT_EQ(v.editorCommand, "vi MISSING.LOG  +1 "); // built before the open, and kept
+    EXPECT_EQ(v.editorCommand, "vi ASIA.LOG  +1 ") << "the editor still opens the file shown";
 }
 
 } // namespace

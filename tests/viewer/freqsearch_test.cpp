@@ -319,7 +319,7 @@ TEST_F(SearchTest, AKeyClosesTheBoxAndTheSamePageComesBack) {
     EXPECT_EQ(v.frequencyReader.fd, -1) << "the list is closed";
 }
 
-TEST_F(SearchTest, AListThatCannotBeReadEndsTheViewer) {
+TEST_F(SearchTest, AListThatCannotBeReadCostsAKeyAndTheViewComesBack) {
     struct Case {
         const char* name;
         void (*make)();
@@ -335,19 +335,39 @@ TEST_F(SearchTest, AListThatCannotBeReadEndsTheViewer) {
         {"empty: its first read fails", [] { writeLines("KORVELIN.DAT", {}); },
          "Error Number 62 in line 820"},
     };
+    const std::string insert = console::extendedKey(82);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ScratchFolder folder;
-        SetUp();
-        c.make();
-        ScriptedViewer fresh;
-        console::setClock(fresh.backend, 2024, 3, 15, 13, 30, 5);
-        typeKeys(fresh, {"9", enter});
-        EXPECT_EQ(run(fresh), 1);
-        EXPECT_EQ(console::rowText(fresh.state->console.pages[0], 24).substr(0, 79),
-                  viewer::normalisedMessage(c.message));
-        EXPECT_EQ(fresh.backend.bells, 1);
-        EXPECT_EQ(fresh.state->frequencyReader.fd, -1) << "the list is closed at the end";
+        for (bool help : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.name << (help ? ", from help" : ""));
+            ScratchFolder folder;
+            SetUp();
+            c.make();
+            ScriptedViewer fresh;
+            console::setClock(fresh.backend, 2024, 3, 15, 13, 30, 5);
+            fresh.backend.recording = true;
+            std::int64_t t0 = fresh.backend.nowMs;
+            if (help) typeKeys(fresh, {insert});
+            typeKeys(fresh, {"9", enter}, 2);
+            typeKeys(fresh, {"x"}, 4); // the key the message waits for
+            EXPECT_EQ(run(fresh), -1) << "the viewer goes on";
+            const console::Page& failed = fresh.backend.shownAt(t0 + 3000);
+            EXPECT_EQ(console::rowText(failed, 24).substr(0, 79),
+                      viewer::normalisedMessage(c.message));
+            EXPECT_EQ(fresh.backend.bells, 1);
+            const viewer::ViewerState& s = *fresh.state;
+            EXPECT_EQ(s.frequencyReader.fd, -1) << "the list is closed";
+            EXPECT_EQ(s.helpMode, help);
+            std::string row3 = console::rowText(s.console.pages[0], 3);
+            if (help) {
+                EXPECT_NE(row3.find("FUNCTION KEY ASSIGNMENTS"), std::string::npos) << row3;
+            } else {
+                EXPECT_EQ(row3.substr(3, 18), "Radio Example     ");
+            }
+            EXPECT_NE(console::rowText(s.console.pages[0], 24).find("F1 - ASIA.LOG"),
+                      std::string::npos)
+                << "the status line again";
+            EXPECT_EQ(s.languageLetter, "E") << "the key after the message is no command";
+        }
     }
 }
 

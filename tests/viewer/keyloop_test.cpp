@@ -211,8 +211,8 @@ TEST_F(KeyLoopTest, EachKeyFromABlankedSchedule) {
         bool blanked;
     } cases[] = {
         {"0 only brings the screen back", "0", "E", 0, false},
-        {"< has no command", "<", "E", 0, false},
-        {"> has no command", ">", "E", 0, false},
+        {"less-than, the shifted comma", "<", "E", -0.5, false},
+        {"greater-than, the shifted period", ">", "E", 0.5, false},
         {"[ is no letter", "[", "E", 0, false},
         {"the grave accent is no letter", "`", "E", 0, false},
         {"{ is no letter", "{", "E", 0, false},
@@ -399,8 +399,9 @@ TEST_F(KeyLoopTest, BlankingCountsTicksOf59Seconds) {
         bool blanked;
     } cases[] = {
         {"2  minutes", 117, false}, // entered at 13:00:20, ticks at 13:01:19 and 13:02:18
-        {"2  minutes", 119, true},  {"1  minute", 58, false},     {"1  minute", 60, true},
-        {"0  minutes", 1, true},    {"2.5  minutes", 400, false}, // no count of ticks equals it
+        {"2  minutes", 119, true},   {"1  minute", 58, false},
+        {"1  minute", 60, true},     {"0  minutes", 200, false},   // never by itself
+        {"-1  minutes", 200, false}, {"2.5  minutes", 400, false}, // no count of ticks equals it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.delay << ", " << c.seconds << " s");
@@ -413,21 +414,19 @@ TEST_F(KeyLoopTest, BlankingCountsTicksOf59Seconds) {
     }
 }
 
-TEST_F(KeyLoopTest, WithNoDelaySpaceShowsTheScreenAndItBlanksAgainAtOnce) {
+TEST_F(KeyLoopTest, WithNoDelayOnlySpaceBlanksTheScreen) {
     writeLines("CONFIG.TRV", configurationLines({{3, "0  minutes"}}));
     writeLines("ASIA.LOG", stations("Asia", 3, {{47, 'E'}}));
     viewer.backend.recording = true;
     key(" ", 2);
-    runFor(4);
-    EXPECT_EQ(rowAt(1, 3), std::string(80, ' '));
-    bool shownAfterSpace = false;
-    for (const auto& [at, page] : viewer.backend.drawn)
-        if (at >= startMs + 2000 &&
-            console::rowText(page, 3).substr(3, 75) == result("Asia 1", 6001))
-            shownAfterSpace = true;
-    EXPECT_TRUE(shownAfterSpace);
-    EXPECT_NE(v.screenState, viewer::ScreenState::normal);
-    EXPECT_EQ(viewer.row(3), std::string(80, ' '));
+    key("0", 70);
+    runFor(140);
+    EXPECT_EQ(resultAt(1, 3), result("Asia 1", 6001)) << "not blanked at the first pass";
+    EXPECT_EQ(rowAt(30, 3), std::string(80, ' ')) << "Space blanks it";
+    EXPECT_EQ(rowAt(69, 3), std::string(80, ' ')) << "and it stays blanked";
+    EXPECT_EQ(resultAt(71, 3), result("Asia 1", 6001)) << "a key brings it back";
+    EXPECT_EQ(resultAt(139, 3), result("Asia 1", 6001)) << "for good";
+    EXPECT_EQ(v.screenState, viewer::ScreenState::normal);
 }
 
 TEST_F(KeyLoopTest, KeysTypedWhileAPageIsBuiltAreDropped) {
@@ -445,10 +444,10 @@ namespace {
 
 using namespace viewertest;
 
-// What returnToView shows: the help page again, the results again, the
-// results selected anew, or in help after another half hour an empty frame
-// (nothing is selected while help is shown; a paging key shows the page).
-enum class Shown { helpAgain, resultsAgain, newSelection, emptyFrame };
+// What returnToView shows: the help page again (whatever the clock did; the
+// results are decided when help is left), the results again, or the results
+// selected anew.
+enum class Shown { helpAgain, resultsAgain, newSelection };
 
 TEST_F(KeyLoopTest, ReturnToViewComparesTheSnapshotWithTheClockAndTheSettings) {
     writeLines("ASIA.LOG", stations("Asia", 45, {{47, 'E'}, {50, 'E'}}));
@@ -464,7 +463,7 @@ TEST_F(KeyLoopTest, ReturnToViewComparesTheSnapshotWithTheClockAndTheSettings) {
         {"same half hour, same settings", 13, 29, 0, "E", false, Shown::resultsAgain},
         {"same half hour, help", 13, 29, 0, "E", true, Shown::helpAgain},
         {"the next half hour", 13, 30, 0, "E", false, Shown::newSelection, "No English"},
-        {"the next half hour, help", 13, 30, 0, "E", true, Shown::emptyFrame},
+        {"the next half hour, help", 13, 30, 0, "E", true, Shown::helpAgain},
         {"the same half of another hour", 14, 10, 0, "E", false, Shown::newSelection, "Asia 1 "},
         {"another shift", 13, 20, 1, "E", false, Shown::newSelection, "Asia 1 "},
         {"another language", 13, 20, 0, "F", false, Shown::newSelection, "No French"},
@@ -501,10 +500,6 @@ TEST_F(KeyLoopTest, ReturnToViewComparesTheSnapshotWithTheClockAndTheSettings) {
             EXPECT_EQ(s.pageTop, 0);
             EXPECT_EQ(s.shownShift, c.shift) << "selected for the shift now";
             EXPECT_EQ(console::rowText(page, 3).substr(3, std::string(c.row3).size()), c.row3);
-            break;
-        case Shown::emptyFrame:
-            EXPECT_EQ(console::rowText(page, 3), "\xBA" + std::string(77, ' ') + "\xBA ");
-            EXPECT_EQ(console::rowText(page, 1).substr(0, 1), "\xC9");
             break;
         }
     }

@@ -13,9 +13,15 @@ using namespace viewertest;
 
 const std::string exampleName = "Radio Example        "; // the 21-column station field
 
-// A result line as the pager leaves it: cut or filled to 75 columns.
+// A result line as the load selects it; the pager shows it cut or filled to
+// 75 columns and leaves it so.
 std::string shown(const std::string& line) {
-    return common::fixedField(line, 75);
+    return line;
+}
+
+// Row r of the page, where the pager shows result lines.
+std::string resultRow(const viewer::ViewerState& v, int r) {
+    return console::rowText(v.console.pages[0], r).substr(3, 75);
 }
 
 // A block: station line, frequency lines on the air at 13:00 in "X", block end.
@@ -93,7 +99,9 @@ TEST_F(LoadTest, TheWorkedExampleAtEachHalfHour) {
         if (*c.result) {
             EXPECT_EQ(v.resultCount, 1);
             EXPECT_EQ(v.resultLines[1], shown(exampleName + " - " + c.result));
-            EXPECT_EQ(v.resultLines[2], std::string(75, ' '));
+            EXPECT_EQ(v.resultLines[2], " ");
+            EXPECT_EQ(resultRow(v, 3), common::fixedField(exampleName + " - " + c.result, 75));
+            EXPECT_EQ(resultRow(v, 4), std::string(75, ' '));
         } else {
             EXPECT_EQ(v.resultCount, 0);
             EXPECT_EQ(v.anyOnAir, 0);
@@ -106,7 +114,7 @@ TEST_F(LoadTest, NothingFoundNamesTheLanguage) {
     EXPECT_EQ(v.resultCount, 0);
     EXPECT_EQ(v.lastLine, 0);
     EXPECT_EQ(v.resultLines[1], shown("No English language broadcast found at this time"));
-    EXPECT_EQ(v.resultLines[2], shown(""));
+    EXPECT_EQ(v.resultLines[2], " ");
 }
 
 TEST_F(LoadTest, NothingFoundWithTheNameOfXLacksTheWordLanguage) {
@@ -170,7 +178,7 @@ TEST_F(LoadTest, BlocksAndLinesByKind) {
                  block("Second", {"7000"}),
                  block("Third", {"8000"})}),
          {"First                 - 6000  ", "Third                 - 8000  "}},
-        {"nine frequencies make a line of 78, shown as 75",
+        {"nine frequencies make a line of 78, kept whole",
          joined({block("Many", {"1", "2", "3", "4", "5", "6", "7", "8", "9"})}),
          {"Many                  - 1     2     3     4     5     6     7     8     9     "}},
     };
@@ -178,8 +186,11 @@ TEST_F(LoadTest, BlocksAndLinesByKind) {
         SCOPED_TRACE(c.name);
         load(c.schedule, 13, 0, 'E');
         ASSERT_EQ(v.resultCount, static_cast<int>(c.results.size()));
-        for (std::size_t i = 0; i < c.results.size(); ++i)
+        for (std::size_t i = 0; i < c.results.size(); ++i) {
             EXPECT_EQ(v.resultLines[i + 1], shown(c.results[i])) << "result " << i + 1;
+            EXPECT_EQ(resultRow(v, 3 + static_cast<int>(i)), common::fixedField(c.results[i], 75))
+                << "shown cut or filled to 75";
+        }
     }
 }
 

@@ -106,14 +106,16 @@ TEST_F(PagerTest, TheLastPageMarkerOverridesTheFirstAndShortListsHaveNone) {
     EXPECT_EQ(marker(), std::string(23, '\xCD'));
 }
 
-TEST_F(PagerTest, ResultLinesAreCutOrFilledInPlace) {
+TEST_F(PagerTest, ResultLinesAreShownCutOrFilledAndKeptWhole) {
     results(2);
     v.resultLines[1] = std::string(90, 'x');
     v.resultLines[2] = std::string(10, 'y');
     viewer::showResultPage(v);
-    EXPECT_EQ(v.resultLines[1], std::string(75, 'x'));
-    EXPECT_EQ(v.resultLines[2], std::string(10, 'y') + std::string(65, ' '));
+    EXPECT_EQ(v.resultLines[1], std::string(90, 'x'));
+    EXPECT_EQ(v.resultLines[2], std::string(10, 'y'));
     EXPECT_EQ(row(3), "\xBA  " + std::string(75, 'x') + "\xBA ");
+    EXPECT_EQ(row(4), "\xBA  " + std::string(10, 'y') + std::string(65, ' ') + "\xBA ");
+    EXPECT_EQ(row(5), "\xBA  " + std::string(75, ' ') + "\xBA ") << "a single blank";
     EXPECT_EQ(v.displayStarted, 1);
     EXPECT_EQ(v.resultShown, 1);
 }

@@ -8,6 +8,7 @@
 #include "viewer/printer.h"
 #include "viewer/printing.h"
 #include "viewer/screen.h"
+#include "viewer/searchtime.h"
 
 namespace {
 
@@ -54,6 +55,10 @@ struct PrintTest : ViewerTest {
         v.resultCount = count;
         v.lastLine = std::min(count, viewer::maxShownLines);
         v.pageTop = 0;
+        // Selected for the language and the search time of now.
+        viewer::computeSearchTime(v);
+        v.selectedHour = v.searchHour;
+        v.selectedLetter = v.languageLetter;
     }
 };
 
@@ -81,22 +86,22 @@ TEST_F(PrintTest, TheHeaderLines) {
     }
 }
 
-TEST_F(PrintTest, TheResultLinesAsTheyAreHeld) {
+TEST_F(PrintTest, TheResultLinesWholeWhateverWasViewed) {
     const std::string languageLine =
         blanks(19) + " Schedule for English Language Broadcasts" + blanks(19);
     struct Case {
         const char* name;
         int count;
-        int length;      // of each result line as loaded
-        int pagesShown;  // pages the pager has shown before printing (0 to 5)
-        int cutOrFilled; // lines that print 75 long
+        int length;     // of each result line as loaded
+        int pagesShown; // pages the pager has shown before printing (0 to 5)
     } cases[] = {
-        {"no results: only the header", 0, 40, 1, 0},
-        {"shown lines are filled to 75", 12, 40, 1, 12},
-        {"a line of 90 shown is cut to 75", 3, 90, 1, 3},
-        {"a line of 90 not yet shown is printed whole", 3, 90, 0, 0},
-        {"110 results: all printed, the first page shown", 110, 50, 1, 20},
-        {"110 results: five pages shown, ten lines never", 110, 50, 5, 100},
+        {"no results: only the header", 0, 40, 1},
+        {"shown lines are filled to 75", 12, 40, 1},
+        {"lines not shown are filled to 75 too", 12, 40, 0},
+        {"a line of 90 shown is printed whole", 3, 90, 1},
+        {"a line of 90 not yet shown is printed whole", 3, 90, 0},
+        {"110 results: all printed, the first page shown", 110, 50, 1},
+        {"110 results: five pages shown, ten lines never", 110, 50, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,7 +117,7 @@ TEST_F(PrintTest, TheResultLinesAsTheyAreHeld) {
         for (int i = 1; i <= c.count; ++i) {
             std::string line = common::fixedField("Station " + std::to_string(i),
                                                   static_cast<std::size_t>(c.length));
-            expected.push_back(i <= c.cutOrFilled ? common::fixedField(line, 75) : line);
+            expected.push_back(c.length < 75 ? common::fixedField(line, 75) : line);
         }
         viewer::printSchedule(v);
         EXPECT_EQ(contentsOf("out.prn"), printed(expected));
@@ -207,6 +212,48 @@ TEST_F(PrintKeysTest, TabAndShiftF10PrintTheScheduleFromEitherView) {
             << "the schedule's result line is printed";
         EXPECT_EQ(printout.find("FUNCTION KEY"), std::string::npos) << "no help text";
         EXPECT_EQ(fresh.state->helpMode, c.helpShown) << "printing keeps the view";
+    }
+}
+
+// A station with twelve frequencies on the air, on the second page.
+TEST_F(PrintKeysTest, AStationOfTwelveFrequenciesPrintsWholeWhateverPagesWereViewed) {
+    const std::string tab = "\t", pageDown = console::extendedKey(81),
+                      pageUp = console::extendedKey(73);
+    std::vector<std::string> schedule = {": twenty stations, then one of twelve frequencies"};
+    for (int i = 1; i <= 20; ++i) {
+        schedule.push_back("Station " + std::to_string(i));
+        schedule.push_back(frequencyLine(std::to_string(6000 + i), {{48, 'E'}}));
+        schedule.push_back("~");
+    }
+    schedule.push_back("Twelve");
+    std::string whole = common::fixedField("Twelve", 21) + " - ";
+    for (int f = 9100; f <= 9111; ++f) {
+        schedule.push_back(frequencyLine(std::to_string(f), {{48, 'E'}}));
+        whole += common::fixedField(std::to_string(f), 6);
+    }
+    schedule.push_back("~");
+    schedule.push_back("=End=");
+    struct Case {
+        const char* name;
+        std::vector<std::string> keys;
+    } cases[] = {
+        {"its page never shown", {tab}},
+        {"its page shown", {pageDown, tab}},
+        {"its page shown and left", {pageDown, pageUp, tab}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        writeLines("CONFIG.TRV", configurationLines());
+        writeLines("ASIA.LOG", schedule);
+        ScriptedViewer fresh;
+        console::setClock(fresh.backend, 2024, 3, 15, 13, 30, 5);
+        EXPECT_EQ(fresh.runWithKeys(c.keys), -1);
+        EXPECT_NE(contentsOf("out.prn").find("\r\n" + whole + "\r\n"), std::string::npos)
+            << "9108 to 9111 printed too";
+        if (c.keys.size() == 2) {
+            EXPECT_EQ(fresh.row(3).substr(3, 75), whole.substr(0, 75)) << "shown cut to 75";
+        }
     }
 }
 
