@@ -5,7 +5,10 @@
 // with. Then the peak memory of importing a list of 200 MB (the real list's
 // rows over and over), beside the list's size: it must stay within twice the
 // list's size and a fixed amount, the peak of the real list's import. The
-// programs and the list are those of the build that made this one.
+// programs and the list are those of the build that made this one; an
+// earlier torv-import given as the argument imports the large list too, so
+// that its peak stands beside this one's from the same run.
+//   importer_figures [EARLIER_TORV_IMPORT]
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -98,7 +101,7 @@ void report(const char* what, std::vector<Figures> figures) {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
     namespace fs = std::filesystem;
     const std::string importer = TORV_IMPORT_PATH, builder = KORVELIN_PATH, list = LIST_PATH;
     fs::path work =
@@ -154,6 +157,14 @@ int main() {
                 largeBytes, lineCount(large.string()), largeRun.seconds, largeRun.peakKilobytes,
                 largeRun.peakKilobytes * 1024.0 / static_cast<double>(largeBytes),
                 2 * largeBytes / 1024 + fixedKiB);
+    if (argc > 1) {
+        fs::path earlierFolder = work / "earlier";
+        fs::create_directories(earlierFolder);
+        Figures earlierRun = measure(earlierFolder.string(), {argv[1], large.string(), "."});
+        std::printf("%s, the same list:  %7.1f s   peak memory %ld KiB, %.2f times the list\n",
+                    argv[1], earlierRun.seconds, earlierRun.peakKilobytes,
+                    earlierRun.peakKilobytes * 1024.0 / static_cast<double>(largeBytes));
+    }
     fs::remove_all(work);
     return 0;
 }
