@@ -3,8 +3,9 @@
 // fresh folder), and of a KORVELIN run on the files written, each the best and
 // the middle of several runs of the real programs, with the sizes they dealt
 // with. Then the peak memory of importing a list of 200 MB (the real list's
-// rows over and over), beside the list's size: it must stay within twice the
-// list's size and a fixed amount, the peak of the real list's import. The
+// rows over and over, and again with each round's station names numbered so
+// that no text is shared), beside the list's size: it must stay within twice
+// the list's size and a fixed amount, the peak of the real list's import. The
 // programs and the list are those of the build that made this one; an
 // earlier torv-import given as the argument imports the large list too, so
 // that its peak stands beside this one's from the same run.
@@ -89,6 +90,27 @@ long lineCount(const std::string& path) {
     return std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n');
 }
 
+// The rows with the number appended to each station name.
+std::string numberedStations(const std::string& rows, long number) {
+    std::string out;
+    out.reserve(rows.size() + rows.size() / 8);
+    std::size_t start = 0;
+    while (start < rows.size()) {
+        std::size_t end = rows.find('\n', start);
+        if (end == std::string::npos) end = rows.size();
+        std::string row = rows.substr(start, end - start);
+        // The station name is the fifth field: it ends at the fifth ';'.
+        std::size_t nameEnd = 0;
+        for (int k = 0; k < 5 && nameEnd != std::string::npos; ++k)
+            nameEnd = row.find(';', k == 0 ? 0 : nameEnd + 1);
+        if (nameEnd != std::string::npos) row.insert(nameEnd, " " + std::to_string(number));
+        out += row;
+        out += '\n';
+        start = end + 1;
+    }
+    return out;
+}
+
 void report(const char* what, std::vector<Figures> figures) {
     std::sort(figures.begin(), figures.end(),
               [](const Figures& a, const Figures& b) { return a.seconds < b.seconds; });
@@ -134,36 +156,51 @@ int main(int argc, char** argv) {
     report("torv-import, the whole list", imports);
     report("KORVELIN, on the files written", builds);
 
-    // The large list: the header once, then the rows again and again.
+    // The large lists: the header once, then the rows again and again; in
+    // the second, each round's station names carry the round's number, so
+    // that no text is shared between rounds (an import of it fails, as its
+    // stations need more schedule files than the keys hold, but only once
+    // the whole list is read).
     std::ifstream in(list, std::ios::binary);
     std::string header, rows;
     std::getline(in, header);
     rows.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    fs::path large = work / "large.csv";
-    {
-        std::ofstream outList(large, std::ios::binary);
-        outList << header << '\n';
-        for (long written = 0; written < largeListBytes; written += static_cast<long>(rows.size()))
-            outList << rows;
-    }
-    long largeBytes = static_cast<long>(fs::file_size(large));
-    fs::path largeFolder = work / "large";
-    fs::create_directories(largeFolder);
-    Figures largeRun = measure(largeFolder.string(), {importer, large.string(), "."});
-    long fixedKiB = imports.front().peakKilobytes;
-    std::printf("torv-import, a list of %ld bytes (%ld lines):  %7.1f s   peak memory %ld KiB, "
-                "%.2f times the list; the bound, twice the list and the real list's peak: "
-                "%ld KiB\n",
-                largeBytes, lineCount(large.string()), largeRun.seconds, largeRun.peakKilobytes,
-                largeRun.peakKilobytes * 1024.0 / static_cast<double>(largeBytes),
-                2 * largeBytes / 1024 + fixedKiB);
-    if (argc > 1) {
-        fs::path earlierFolder = work / "earlier";
-        fs::create_directories(earlierFolder);
-        Figures earlierRun = measure(earlierFolder.string(), {argv[1], large.string(), "."});
-        std::printf("%s, the same list:  %7.1f s   peak memory %ld KiB, %.2f times the list\n",
-                    argv[1], earlierRun.seconds, earlierRun.peakKilobytes,
-                    earlierRun.peakKilobytes * 1024.0 / static_cast<double>(largeBytes));
+    const long fixedKiB = imports.front().peakKilobytes;
+    struct LargeList {
+        const char* name;
+        bool numbered;
+    };
+    for (const LargeList& kind : {LargeList{"repeated", false}, LargeList{"numbered", true}}) {
+        fs::path large = work / (std::string(kind.name) + ".csv");
+        {
+            std::ofstream outList(large, std::ios::binary);
+            outList << header << '\n';
+            long written = 0;
+            for (long round = 0; written < largeListBytes; ++round) {
+                std::string text = kind.numbered ? numberedStations(rows, round) : rows;
+                outList << text;
+                written += static_cast<long>(text.size());
+            }
+        }
+        long largeBytes = static_cast<long>(fs::file_size(large));
+        std::printf("a list of %ld bytes (%ld lines), the real rows %s:\n", largeBytes,
+                    lineCount(large.string()),
+                    kind.numbered ? "with each round's station names numbered" : "over and over");
+        std::vector<std::string> importers = {importer};
+        if (argc > 1) importers.push_back(argv[1]);
+        for (const std::string& program : importers) {
+            fs::path folder = work / "large";
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+            Figures run = measure(folder.string(), {program, large.string(), "."}, 1);
+            std::printf("  %-40s %7.1f s   peak memory %8ld KiB, %.2f times the list\n",
+                        program == importer ? "torv-import" : program.c_str(), run.seconds,
+                        run.peakKilobytes,
+                        run.peakKilobytes * 1024.0 / static_cast<double>(largeBytes));
+        }
+        std::printf("  the bound, twice the list and the real list's peak: %ld KiB\n",
+                    2 * largeBytes / 1024 + fixedKiB);
+        fs::remove(large);
     }
     fs::remove_all(work);
     return 0;

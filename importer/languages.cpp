@@ -246,23 +246,23 @@ void giveBroadcastsLetters(ImporterState& s, const std::map<std::string, char>& 
     // the run's memory.
     std::size_t kept = 0;
     for (Broadcast& b : s.broadcasts) {
-        b.letters.clear();
+        std::string letters;
         std::set<std::string> missing;
         for (const std::string& code : b.languageCodes) {
             std::string name = languageNameOf(s.languageTable, code);
             auto letter = letterOfName.find(name);
             bool counts = codeCounts(s, code);
             if (counts && letter != letterOfName.end()) {
-                if (std::find(b.letters.begin(), b.letters.end(), letter->second) ==
-                    b.letters.end())
-                    b.letters.push_back(letter->second);
+                if (letters.find(letter->second) == std::string::npos)
+                    letters.push_back(letter->second);
             } else {
                 missing.insert(counts ? name : "code " + code);
             }
         }
         for (const std::string& name : missing)
             ++s.leftOutLanguages[name];
-        if (b.letters.empty()) {
+        b.letters = letters;
+        if (letters.empty()) {
             ++s.leftOut[static_cast<int>(LeftOut::language)];
             continue;
         }

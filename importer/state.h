@@ -58,7 +58,7 @@ struct Broadcast {
     SharedText target;         // the list's target area code
     Slots slots;               // half hours on the air
     SharedCodes languageCodes; // as the list gives them
-    std::string letters;       // the chosen letters of those codes
+    SharedText letters;        // the chosen letters of those codes
 };
 
 // The kept broadcasts: they grow row by row without ever being moved.

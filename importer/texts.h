@@ -31,6 +31,8 @@ struct SharedText {
     bool empty() const { return text->empty(); }
     const char* c_str() const { return text->c_str(); }
     char operator[](std::size_t k) const { return (*text)[k]; }
+    auto begin() const { return text->begin(); }
+    auto end() const { return text->end(); }
 };
 
 // Shared texts are equal when they are the same copy.

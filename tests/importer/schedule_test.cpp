@@ -96,7 +96,7 @@ Broadcast broadcast(double khz, const std::string& station, Slots slots, char le
     b.target = "Eu";
     b.slots = slots;
     b.languageCodes = {std::string(1, letter)};
-    b.letters = {letter};
+    b.letters = std::string(1, letter);
     return b;
 }
 
