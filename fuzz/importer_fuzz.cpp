@@ -10,9 +10,9 @@
 // it named that torv-import did not write (or outside the folder) stays.
 //
 // Input: a byte of choices (bit 0 a disk that fills, bits 1-2 the grouping,
-// bit 3 utility transmissions kept, bit 4 an earlier run's files, bit 5 an
-// earlier import of torv-import's), then the list; the disk's room comes
-// from the end of the input.
+// bit 3 utility transmissions kept, bit 4 an earlier run's files), then the
+// list; the disk's room, and whether the folder holds an earlier import of
+// torv-import's, come from the end of the input.
 #include <filesystem>
 #include <fuzzer/FuzzedDataProvider.h>
 #include <map>
@@ -109,6 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint8_t choices = data[0];
     FuzzedDataProvider provider(data + 1, size - 1);
     std::int64_t room = choices & 1 ? provider.ConsumeIntegralInRange(0, 60000) : -1;
+    bool earlierImport = provider.ConsumeBool();
     fuzzing::writeBytes("LIST.CSV", provider.ConsumeRemainingBytesAsString());
     if (choices & 16) {
         std::filesystem::create_directory(folder);
@@ -117,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string mark = ": Made by torv-import from OLD.CSV on 2024-03-01 10:00 UTC.\r\n";
     const std::string mine = ": MINE.LOG\r\n: my own\r\nRadio Mine\r\n6000\r\n~\r\n=End=\r\n";
-    if (choices & 32) {
+    if (earlierImport) {
         std::filesystem::create_directory(folder);
         std::string config = ": CONFIG.TRV\r\n" + mark + "UTC  \r\n0  \r\n10  \r\nE  \r\n" +
                              "OLD.LOG  \r\nMINE.LOG  \r\n../LIST.CSV  \r\n49M.LOG  \r\n";
@@ -151,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::map<std::string, std::string> after = folderFiles();
     if (status == 0) {
         checkRun(after);
-        if (choices & 32) {
+        if (earlierImport) {
             auto old = after.find("OLD.LOG");
             if (old != after.end() && old->second.find(mark) != std::string::npos)
                 fail("the earlier import's OLD.LOG stayed");
