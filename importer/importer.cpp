@@ -149,8 +149,10 @@ int importerMain(int argc, char** argv) {
         return common::exitNormal;
     }
     s.madeAt = utcNowText();
-    // An end by a signal removes the files written so far beside their names.
-    common::catchEndingSignals(common::endBySignal);
+    // An end by a signal removes the files written so far beside their names;
+    // so does an abort (an exception that nothing catches, such as running
+    // out of memory while the files are written).
+    common::catchEndingSignals(common::endBySignal, {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGABRT});
     return runImporter(s, zoneAndEditorHere(), std::cout, std::cerr);
 }
 

@@ -4,7 +4,8 @@
 # and the folder after the last; a read error of the list ends the run with
 # nothing written; an interrupt or a termination while the files are written
 # leaves the old set, one while they take their names leaves the new set
-# whole; a folder that takes CONFIG.TRV's place meanwhile is reported with
+# whole, and an abort leaves no file written beside its name either; a folder
+# that takes CONFIG.TRV's place meanwhile is reported with
 # the files that did change. No temporary file is ever left.
 #   importer_safety.sh TORV_IMPORT SLOW_DISK_LIBRARY FAILING_READ_LIBRARY LIST.csv
 set -u
@@ -84,8 +85,11 @@ startReplacing() { # folder, then environment settings
     set +m
 }
 
-# A signal while the files are written and synced: the old set stays.
-for signal in INT TERM; do
+# A signal while the files are written and synced: the old set stays. An
+# abort (an exception that nothing catches) removes the files written so far
+# as well.
+ulimit -c 0
+for signal in INT TERM HUP ABRT; do
     oldImport SIGNALLED
     before=$(sums SIGNALLED)
     startReplacing SIGNALLED SYNC_DELAY_MS=400
