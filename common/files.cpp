@@ -271,10 +271,10 @@ template <class Text> struct FieldCutting {
     Text& line;
     char separator;
     std::size_t fieldLimit;
-    std::size_t room;       // the line keeps no more bytes than this
-    std::size_t kept = 0;   // bytes of the current field kept
-    std::size_t seen = 0;   // bytes of the current field read
-    bool overRoom = false;  // a byte was dropped for the line's room
+    std::size_t room;      // the line keeps no more bytes than this
+    std::size_t kept = 0;  // bytes of the current field kept
+    std::size_t seen = 0;  // bytes of the current field read
+    bool overRoom = false; // a byte was dropped for the line's room
     char lastByte = 0;
 
     void endField() {
@@ -285,9 +285,11 @@ template <class Text> struct FieldCutting {
         for (std::size_t k = 0; k < size; ++k) {
             char c = bytes[k];
             lastByte = c;
-            if (c == separator) endField();
-            else if (++seen > fieldLimit + 1)
-                continue;
+            if (c == separator) {
+                endField();
+            } else if (++seen > fieldLimit + 1) {
+                continue; // past the field's limit: read past
+            }
             if (line.size() >= room) {
                 overRoom = true;
                 continue;
@@ -629,7 +631,9 @@ void abandonReplacement(LineWriter& writer) {
 int syncFolderOf(std::string_view path, int& systemError) {
     std::string name(path);
     std::size_t slash = name.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+    std::string folder = slash == std::string::npos ? "."
+                         : slash == 0               ? "/"
+                                                    : name.substr(0, slash);
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     int failure = 0;
     // A file system that cannot sync a folder (EINVAL) keeps its names its

@@ -4,9 +4,9 @@
 // end at LF, a CR before the LF is not part of the line, a line over the
 // limit is cut to it or fails its read, the flag is set on the line after
 // which no byte follows; when cut by fields, each field between semicolons
-// keeps its first bytes up to the field limit first). The bytes come either from a file, opened by a name in other
-// letter case and with trailing blanks, or through a socket whose reads
-// return one fuzzed chunk each.
+// keeps its first bytes up to the field limit first). The bytes come either from a file, opened by
+// a name in other letter case and with trailing blanks, or through a socket whose reads return one
+// fuzzed chunk each.
 #include <algorithm>
 #include <fuzzer/FuzzedDataProvider.h>
 #include <sys/socket.h>

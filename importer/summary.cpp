@@ -89,7 +89,8 @@ void writeSummary(const ImporterState& s, const ZoneAndEditor& here, std::ostrea
         names(s.removedFiles);
     }
     if (!s.keptFiles.empty()) {
-        out << "Kept, though the replaced CONFIG.TRV named them, as torv-import did not write them:";
+        out << "Kept, though the replaced CONFIG.TRV named them, as torv-import did not write "
+               "them:";
         names(s.keptFiles);
     }
     if (lines > builderCapacity)

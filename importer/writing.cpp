@@ -18,7 +18,7 @@ namespace importer {
 namespace {
 
 constexpr std::string_view importerMark = ": Made by torv-import from ";
-constexpr int markedLines = 3;                        // the mark stands in one of the first lines
+constexpr int markedLines = 3;                          // the mark stands in one of the first lines
 constexpr int firstKeySetting = 5, lastKeySetting = 14; // the schedule files of F1 to F10
 constexpr std::string_view helpSetting = "HELP";
 
@@ -36,9 +36,8 @@ std::string folderOf(const std::string& path) {
 // way up, nothing the viewer would not open as a name.
 bool isPlainName(const std::string& name) {
     if (name.empty() || name == "." || name == "..") return false;
-    return std::none_of(name.begin(), name.end(), [](char c) {
-        return c == '/' || static_cast<unsigned char>(c) < ' ';
-    });
+    return std::none_of(name.begin(), name.end(),
+                        [](char c) { return c == '/' || static_cast<unsigned char>(c) < ' '; });
 }
 
 bool sameFile(const struct stat& a, const struct stat& b) {
@@ -97,8 +96,8 @@ void removeEarlierFiles(const std::vector<PlannedFile>& files, const EarlierImpo
         });
         if (inSet) continue;
         std::string folder = earlier.folder.empty() || earlier.folder == "." ? ""
-                             : earlier.folder.back() == '/' ? earlier.folder
-                                                            : earlier.folder + "/";
+                             : earlier.folder.back() == '/'                  ? earlier.folder
+                                                                             : earlier.folder + "/";
         std::string path = common::resolveFileName(folder + name);
         // The name as found must still be a name in that folder.
         struct stat info, found;
@@ -159,8 +158,7 @@ std::vector<std::string> scheduleFilesNamedBy(const std::string& configPath) {
 std::string blockedTarget(const std::vector<PlannedFile>& files, std::string& reason) {
     for (const PlannedFile& f : files) {
         struct stat info;
-        if (::stat(common::resolveFileName(f.path).c_str(), &info) == 0 &&
-            S_ISDIR(info.st_mode)) {
+        if (::stat(common::resolveFileName(f.path).c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
             reason = std::strerror(EISDIR);
             return f.path;
         }

@@ -27,8 +27,8 @@ struct EarlierImport {
 
 // What putting the set in place did besides the set itself.
 struct SetOutcome {
-    std::vector<std::string> removed;  // files of the earlier import, now gone
-    std::vector<std::string> kept;     // named by it but not written by torv-import
+    std::vector<std::string> removed;   // files of the earlier import, now gone
+    std::vector<std::string> kept;      // named by it but not written by torv-import
     std::vector<std::string> unremoved; // "NAME: reason" of a removal that failed
 };
 

@@ -18,12 +18,12 @@ TEST(LongFields, AreCutAndTheRowKept) {
         std::string row;
         std::string station; // as kept
     } cases[] = {
-        {"remarks of a megabyte",
-         "9400;1200-1300;;G;Radio Remark;E;Eu;" + megabyte + ";1;;", "Radio Remark"},
+        {"remarks of a megabyte", "9400;1200-1300;;G;Radio Remark;E;Eu;" + megabyte + ";1;;",
+         "Radio Remark"},
         {"remarks of a megabyte and dates after them",
          "9410;1200-1300;;G;Radio Dates;E;Eu;" + megabyte + ";1;0101;3112", "Radio Dates"},
-        {"a station name of a megabyte",
-         "9420;1200-1300;;G;Radio " + megabyte + ";E;Eu;;1;;", "Radio " + std::string(15, 'r')},
+        {"a station name of a megabyte", "9420;1200-1300;;G;Radio " + megabyte + ";E;Eu;;1;;",
+         "Radio " + std::string(15, 'r')},
         {"remarks of 100 KiB, over the line limit",
          "9430;1200-1300;;G;Radio Long;E;Eu;" + std::string(100 * 1024, 'x') + ";1;;",
          "Radio Long"},

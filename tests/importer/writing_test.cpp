@@ -93,8 +93,8 @@ TEST_F(WritingTest, OnlyPlainNamesOfItsOwnFilesInTheFolderAreEverRemoved) {
     ASSERT_EQ(::mkdir("OUT", 0755), 0);
     ASSERT_EQ(::mkdir("OUT/SUB", 0755), 0);
     struct Case {
-        std::string named;     // as the old CONFIG.TRV names it
-        std::string path;      // what stands there
+        std::string named; // as the old CONFIG.TRV names it
+        std::string path;  // what stands there
         std::function<void()> make;
         bool removed;
     } cases[] = {
@@ -180,9 +180,15 @@ TEST_F(WritingTest, AFailureNamesTheFileAndTheSystemsReason) {
          [] {},
          100,
          "cannot write OUT/TROPICAL.LOG: No space left on device; no file was changed"},
-        {"a list that is missing", {"MISSING.CSV", "OUT"}, [] {}, -1,
+        {"a list that is missing",
+         {"MISSING.CSV", "OUT"},
+         [] {},
+         -1,
          "cannot open MISSING.CSV: No such file or directory"},
-        {"a list that is a folder", {"LISTDIR", "OUT"}, [] {}, -1,
+        {"a list that is a folder",
+         {"LISTDIR", "OUT"},
+         [] {},
+         -1,
          "cannot open LISTDIR: Is a directory"},
     };
     for (const Case& c : cases) {
