@@ -48,6 +48,18 @@ class FilesTest : public testing::Test {
 
 using Lines = std::vector<std::pair<std::string, bool>>; // line, reached the end
 
+// Every line a reader gives, with whether it was the last, until a read
+// fails; that failure in failure.
+Lines readAllLines(common::LineReader& reader, int& failure) {
+    Lines got;
+    for (;;) {
+        std::string line;
+        bool end = false;
+        if ((failure = common::readLine(reader, line, end))) return got;
+        got.emplace_back(line, end);
+    }
+}
+
 Lines readAll(const std::string& name, int& finalFailure) {
     common::LineReader reader;
     Lines lines;
@@ -356,14 +368,8 @@ TEST_F(FilesTest, ALongLineIsCutOrRefusedWithoutBeingHeld) {
         reader.lineLimit = c.limit;
         reader.cutLongLines = c.cut;
         ASSERT_EQ(common::openForReading(reader, "T.LOG"), 0) << c.name;
-        Lines got;
         int failure = 0;
-        for (;;) {
-            std::string line;
-            bool end = false;
-            if ((failure = common::readLine(reader, line, end))) break;
-            got.emplace_back(line, end);
-        }
+        Lines got = readAllLines(reader, failure);
         EXPECT_EQ(got, c.expected) << c.name;
         EXPECT_EQ(failure, c.finalFailure) << c.name;
     }
@@ -546,14 +552,8 @@ TEST_F(FilesTest, ALineIsCutFieldByFieldAndTheFieldsAfterALongOneKept) {
         reader.fieldLimit = c.fieldLimit;
         reader.lineLimit = c.lineLimit;
         ASSERT_EQ(common::openForReading(reader, "T.CSV"), 0) << c.name;
-        Lines got;
         int failure = 0;
-        for (;;) {
-            std::string line;
-            bool end = false;
-            if ((failure = common::readLine(reader, line, end))) break;
-            got.emplace_back(line, end);
-        }
+        Lines got = readAllLines(reader, failure);
         EXPECT_EQ(got, c.expected) << c.name;
         EXPECT_EQ(failure, common::failPastEnd) << c.name;
     }
