@@ -1,14 +1,15 @@
 // Figures of torv-import on the real list: the wall time and peak memory of
-// importing the whole list (the schedule files and CONFIG.TRV written into a
-// fresh folder), and of a KORVELIN run on the files written, each the best and
-// the middle of several runs of the real programs, with the sizes they dealt
-// with. Then the peak memory of importing a list of 200 MB (the real list's
-// rows over and over, and again with each round's station names numbered so
-// that no text is shared), beside the list's size: it must stay within twice
-// the list's size and a fixed amount, the peak of the real list's import. The
-// programs and the list are those of the build that made this one; an
-// earlier torv-import given as the argument imports the large list too, so
-// that its peak stands beside this one's from the same run.
+// importing the whole list (--date any: every day and date; the schedule files
+// and CONFIG.TRV written into a fresh folder), and of a KORVELIN run on the
+// files written, each the best and the middle of several runs of the real
+// programs, with the sizes they dealt with. Then the peak memory of importing
+// a list of 200 MB (the real list's rows over and over, and again with each
+// round's station names numbered so that no text is shared), beside the
+// list's size: it must stay within twice the list's size and a fixed amount,
+// the peak of the real list's import. The programs and the list are those of
+// the build that made this one; an earlier torv-import given as the argument
+// imports the large lists too (as it reads them, without --date), so that its
+// peak stands beside this one's from the same run.
 //   importer_figures [EARLIER_TORV_IMPORT]
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -134,11 +135,11 @@ int main(int argc, char** argv) {
     for (int k = 0; k < runs; ++k) {
         fs::path folder = work / std::to_string(k);
         fs::create_directories(folder);
-        imports.push_back(measure(folder.string(), {importer, list, "."}));
+        imports.push_back(measure(folder.string(), {importer, "--date", "any", list, "."}));
         files = scheduleFiles(folder.string());
         std::vector<std::string> arguments = {builder};
         arguments.insert(arguments.end(), files.begin(), files.end());
-        // The whole season holds more entries than the list takes: the
+        // Where the whole season holds more entries than the list takes, the
         // builder writes the list of the first 3000 and ends with status 1.
         builds.push_back(measure(folder.string(), arguments, 1));
     }
@@ -192,7 +193,9 @@ int main(int argc, char** argv) {
             fs::path folder = work / "large";
             fs::remove_all(folder);
             fs::create_directories(folder);
-            Figures run = measure(folder.string(), {program, large.string(), "."}, 1);
+            std::vector<std::string> arguments = {program, large.string(), "."};
+            if (program == importer) arguments.insert(arguments.begin() + 1, {"--date", "any"});
+            Figures run = measure(folder.string(), arguments, 1);
             std::printf("  %-40s %7.1f s   peak memory %8ld KiB, %.2f times the list\n",
                         program == importer ? "torv-import" : program.c_str(), run.seconds,
                         run.peakKilobytes,

@@ -9,13 +9,18 @@
 // schedule files that the new CONFIG.TRV does not name are gone, and what
 // it named that torv-import did not write (or outside the folder) stays.
 //
+// Within a block no frequency is marked twice at one half hour for one letter
+// (a result line would show it twice), and no more than a result line shows.
+//
 // Input: a byte of choices (bit 0 a disk that fills, bits 1-2 the grouping,
-// bit 3 utility transmissions kept, bit 4 an earlier run's files), then the
-// list; the disk's room, and whether the folder holds an earlier import of
-// torv-import's, come from the end of the input.
+// bit 3 utility transmissions kept, bit 4 an earlier run's files, bits 5-7
+// the day: a date, a weekday, the whole list, with or without irregular
+// days), then the list; the disk's room, and whether the folder holds an
+// earlier import of torv-import's, come from the end of the input.
 #include <filesystem>
 #include <fuzzer/FuzzedDataProvider.h>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "common/files.h"
@@ -31,6 +36,25 @@ using fuzzing::shown;
 constexpr const char* folder = "OUT";
 constexpr int maxShownStations = 100;   // five pages of 20
 constexpr std::size_t longestLine = 79; // the viewer reads no column after 79
+constexpr int frequenciesInLine = 8;    // a result line's 75 columns
+
+// The frequencies of a block's lines marked with a letter at each half hour:
+// each once, and no more than a result line shows.
+void checkBlockMarks(const std::string& at, const std::vector<std::string>& block) {
+    for (int halfHour = 0; halfHour < 48; ++halfHour) {
+        std::size_t column = 7 + 3 * (halfHour / 2) + halfHour % 2;
+        std::map<char, std::set<std::string>> marked;
+        for (const std::string& line : block) {
+            if (column >= line.size() || line[column] < 'A' || line[column] > 'Z') continue;
+            std::string field = line.substr(0, 6);
+            if (!marked[line[column]].insert(field).second)
+                fail(at + ": " + field + " marked twice at half hour " + std::to_string(halfHour));
+            if (static_cast<int>(marked[line[column]].size()) > frequenciesInLine)
+                fail(at + ": more frequencies at half hour " + std::to_string(halfHour) +
+                     " than a result line shows");
+        }
+    }
+}
 
 std::map<std::string, std::string> folderFiles() {
     std::map<std::string, std::string> files;
@@ -49,6 +73,7 @@ void checkSchedule(const std::string& name, const std::string& bytes, const std:
         fail(name + " does not end with CR LF");
     std::vector<std::string> lines = fuzzing::linesOf(bytes);
     int inBlock = 0; // station and frequency lines of the open block, 0 between blocks
+    std::vector<std::string> block;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
         std::string at = name + " line " + std::to_string(i + 1) + " '" + shown(line) + "'";
@@ -57,6 +82,8 @@ void checkSchedule(const std::string& name, const std::string& bytes, const std:
         if (line.empty() || line[0] == ':') continue;
         if (line[0] == '~') {
             if (inBlock == 0) fail(at + " ends no block");
+            checkBlockMarks(at, block);
+            block.clear();
             inBlock = 0;
         } else if (inBlock == 0) {
             if (codeOf(line) <= 64 && i + 1 < lines.size()) fail(at + " is no station line");
@@ -64,6 +91,7 @@ void checkSchedule(const std::string& name, const std::string& bytes, const std:
         } else {
             if (codeOf(line) >= 58) fail(at + " is no frequency line");
             if (++inBlock > 198) fail(at + " makes a block longer than the viewer holds");
+            block.push_back(line);
         }
     }
     if (!lines.empty() && lines.back()[0] == '~') fail(name + " ends with its last block's end");
@@ -135,6 +163,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const char* groupings[] = {"band", "target", "station", "band"};
     arguments.push_back(groupings[(choices >> 1) & 3]);
     if (choices & 8) arguments.push_back("--utility");
+    const std::vector<std::vector<std::string>> days = {{"--date", "2025-01-15"},
+                                                        {"--date", "2024-12-31"},
+                                                        {"--day", "Sa"},
+                                                        {"--date", "any"},
+                                                        {"--date", "2025-02-01"},
+                                                        {"--date", "2024-03-01", "--irregular"},
+                                                        {"--day", "Mo", "--irregular"},
+                                                        {"--date", "2025-01-26"}};
+    for (const std::string& a : days[(choices >> 5) & 7])
+        arguments.push_back(a);
     arguments.push_back("LIST.CSV");
     arguments.push_back(folder);
     importer::ImporterState s;

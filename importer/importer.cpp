@@ -7,6 +7,7 @@
 #include <iostream>
 #include <sys/stat.h>
 
+#include "common/calendar.h"
 #include "common/files.h"
 #include "common/process.h"
 #include "common/signals.h"
@@ -27,6 +28,13 @@ constexpr const char* configName = "CONFIG.TRV";
 
 std::string inFolder(const std::string& folder, const std::string& name) {
     return folder.empty() || folder == "." ? name : folder + "/" + name;
+}
+
+std::int64_t todayUtcDate() {
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    ::gmtime_r(&now, &utc);
+    return common::daysSince1970(utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday);
 }
 
 std::string utcNowText() {
@@ -76,7 +84,12 @@ int runImporter(ImporterState& s, const ZoneAndEditor& here, std::ostream& out, 
     if (!s.options.languagesPath.empty() &&
         !readLanguageFile(s.options.languagesPath, s.languageTable, wantedLetters, message))
         return fail(message);
+    if (s.options.dayChoice == DayChoice::date && s.options.dateIsToday)
+        s.options.date = todayUtcDate();
     if (!readList(s, message)) return fail(message);
+    chooseLetters(s, wantedLetters);
+    keepTheDay(s);
+    giveLetters(s);
     std::string listName = listNameOf(s.options.listPath);
     int shown = 0;
     for (const BadRow& bad : s.badRows) {
@@ -88,7 +101,6 @@ int runImporter(ImporterState& s, const ZoneAndEditor& here, std::ostream& out, 
         err << "torv-import: " << listName << " line " << bad.line << ": " << bad.reason
             << "; row left out\n";
     }
-    chooseLanguages(s, wantedLetters);
     if (s.broadcasts.empty()) {
         writeSummary(s, here, out);
         return fail("no broadcast is left to write; no file was written");

@@ -274,10 +274,22 @@ void giveBroadcastsLetters(ImporterState& s, const std::map<std::string, char>& 
 
 } // namespace
 
-void chooseLanguages(ImporterState& s, const std::map<std::string, char>& wantedLetters) {
+void chooseLetters(ImporterState& s, const std::map<std::string, char>& wantedLetters) {
     countLanguages(s);
     assignLetters(s, wantedLetters);
-    giveBroadcastsLetters(s, nameLetters(s));
+    nameLetters(s);
+}
+
+void giveLetters(ImporterState& s) {
+    std::map<std::string, char> letterOfName;
+    for (const Language& l : s.languages)
+        if (l.letter) letterOfName[l.name] = l.letter;
+    giveBroadcastsLetters(s, letterOfName);
+}
+
+void chooseLanguages(ImporterState& s, const std::map<std::string, char>& wantedLetters) {
+    chooseLetters(s, wantedLetters);
+    giveLetters(s);
 }
 
 } // namespace importer

@@ -36,4 +36,13 @@ bool readLanguageFile(const std::string& path, std::map<std::string, std::string
 // languages it names are chosen.
 void chooseLanguages(ImporterState& s, const std::map<std::string, char>& wantedLetters);
 
+// The first half of that: the languages of the letters, chosen from the
+// broadcasts as they stand (the whole list, so that every import of one list
+// gives each language the same letter).
+void chooseLetters(ImporterState& s, const std::map<std::string, char>& wantedLetters);
+
+// The second half: each broadcast gets the letters of its languages; one
+// without any is left out and counted.
+void giveLetters(ImporterState& s);
+
 } // namespace importer

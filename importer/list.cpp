@@ -1,10 +1,14 @@
 #include "importer/list.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <iterator>
+#include <map>
 
 #include "common/files.h"
 #include "importer/names.h"
+#include "importer/utility.h"
 
 namespace importer {
 
@@ -20,48 +24,17 @@ enum Field {
     fieldCountry,
     fieldStation,
     fieldLanguage,
-    fieldTarget
+    fieldTarget,
+    fieldRemarks,
+    fieldPersistence,
+    fieldStart,
+    fieldStop
 };
 
-constexpr std::array<std::string_view, 7> dayNames = {"Mo", "Tu", "We", "Th", "Fr", "Sa", "Su"};
-constexpr int minutesPerDay = 24 * 60;
 constexpr std::string_view utf8ByteOrderMark = "\xEF\xBB\xBF";
-constexpr int minutesPerSlot = 30;
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return text;
-}
-
-// The weekday named at the start of text, or -1.
-int dayAt(std::string_view text) {
-    for (int d = 0; d < 7; ++d)
-        if (text.substr(0, 2) == dayNames[d]) return d;
-    return -1;
-}
-
-// Minutes of "HHMM", or -1; allowAllDay admits "2400".
-int minutesOf(std::string_view text, bool allowAllDay) {
-    for (char c : text)
-        if (!isDigit(c)) return -1;
-    int hours = (text[0] - '0') * 10 + (text[1] - '0');
-    int minutes = (text[2] - '0') * 10 + (text[3] - '0');
-    if (minutes > 59) return -1;
-    if (hours == 24 && minutes == 0 && allowAllDay) return minutesPerDay;
-    if (hours > 23) return -1;
-    return hours * 60 + minutes;
-}
-
-void markRange(Slots& slots, int from, int to) {
-    for (int s = 0; s < halfHours; ++s)
-        if (s * minutesPerSlot < to && (s + 1) * minutesPerSlot > from) slots.set(s);
 }
 
 void leaveOut(ImporterState& s, LeftOut reason) {
@@ -100,26 +73,30 @@ void takeRow(ImporterState& s, std::string_view row, int lineNumber) {
         return;
     }
     std::string_view time = trimmed(fields[fieldTime]);
-    if (!slotsOfTimeRange(time, b.slots)) {
+    if (!daySlotsOfTimeRange(time, b.time)) {
         badRow(s, lineNumber, "time \"" + listTextToCp437(time) + "\" is not a range HHMM-HHMM");
         return;
     }
-    b.stationName = readableStationName(listTextToCp437(fields[fieldStation]));
-    if (b.stationName.empty()) {
+    b.slots = b.time.sameDay | b.time.nextDay;
+    std::string listName = listTextToCp437(fields[fieldStation]);
+    b.fullName = fullStationName(listName);
+    if (b.fullName.empty()) {
         badRow(s, lineNumber, "no station name");
         return;
     }
     b.country = withoutEndMarker(listTextToCp437(trimmed(fields[fieldCountry])));
     b.target = std::string(trimmed(fields[fieldTarget]));
+    b.daysText = listTextToCp437(trimmed(fields[fieldDays]));
+    b.days = dayRuleOf(fields[fieldDays]);
+    b.limitsRead = dateLimitsOf(fields[fieldStart], fields[fieldStop], b.limits);
+    b.limitsText = listTextToCp437(trimmed(fields[fieldStart])) + "-" +
+                   listTextToCp437(trimmed(fields[fieldStop]));
 
+    // Utility codes stand for no language a listener picks, and a utility
+    // station told by its name and band is none either; with --utility they
+    // are kept as one more language. Codes in the PC character set too: they
+    // end up in language names.
     const Options& o = s.options;
-    if (o.khzFilter && (b.khz < o.lowKhz || b.khz > o.highKhz)) {
-        leaveOut(s, LeftOut::outsideKhz);
-        return;
-    }
-    // Utility codes stand for no language a listener picks; with --utility
-    // they are kept as one more language.
-    // Codes in the PC character set too: they end up in language names.
     std::vector<std::string> codes = languageCodesOf(listTextToCp437(fields[fieldLanguage]));
     bool anyCode = !codes.empty();
     bool anyUtility = false;
@@ -131,16 +108,70 @@ void takeRow(ImporterState& s, std::string_view row, int lineNumber) {
         }
         kept.push_back(std::move(code));
     }
+    if (anyCode && isUtilityStation(listName, b.khz)) {
+        s.utilityStations.insert(b.fullName);
+        if (!o.utility) {
+            leaveOut(s, LeftOut::utility);
+            return;
+        }
+        kept.assign(1, std::string(utilityStationCode));
+    }
     if (kept.empty()) {
         leaveOut(s, anyCode && anyUtility ? LeftOut::utility : LeftOut::noLanguage);
         return;
     }
-    if (o.dayFilter && !weekdaysOf(trimmed(fields[fieldDays])).test(o.weekday)) {
-        leaveOut(s, LeftOut::dayFilter);
-        return;
-    }
     b.languageCodes = std::move(kept);
     s.broadcasts.push_back(std::move(b));
+}
+
+// A utility station told by its name and band on one of its frequencies is
+// one on all of them: a coast station's rows outside the mobile bands
+// ("Tallinn Radio" on 3310 kHz) go with the others.
+void takeUtilityStationsWhole(ImporterState& s) {
+    if (s.utilityStations.empty()) return;
+    bool keep = s.options.utility;
+    auto isUtility = [&](const Broadcast& b) { return s.utilityStations.count(b.fullName) > 0; };
+    if (keep) {
+        for (Broadcast& b : s.broadcasts)
+            if (isUtility(b)) b.languageCodes = {std::string(utilityStationCode)};
+        return;
+    }
+    auto end = std::remove_if(s.broadcasts.begin(), s.broadcasts.end(), isUtility);
+    s.leftOut[static_cast<int>(LeftOut::utility)] +=
+        static_cast<int>(std::distance(end, s.broadcasts.end()));
+    s.broadcasts.erase(end, s.broadcasts.end());
+}
+
+// Why a broadcast is not on the air on the day imported, or LeftOut::count
+// when it is; its half hours of that day go into slots.
+LeftOut dayOf(const Options& o, Broadcast& b) {
+    if (o.dayChoice == DayChoice::any) {
+        b.slots = b.time.sameDay | b.time.nextDay;
+        return LeftOut::count;
+    }
+    if (b.days.form == DayForm::malformed || (o.dayChoice == DayChoice::date && !b.limitsRead))
+        return LeftOut::badRow;
+    if (b.days.form == DayForm::irregular && !o.irregular) return LeftOut::irregular;
+    // The hours before midnight belong to the day the broadcast starts, those
+    // after it to the next day: the day imported gets the first of its own
+    // broadcasts and the second of those that started the day before.
+    bool today, yesterday, todayByDays, yesterdayByDays;
+    if (o.dayChoice == DayChoice::weekday) {
+        today = todayByDays = onWeekday(b.days, o.weekday, o.irregular);
+        yesterday = yesterdayByDays = onWeekday(b.days, (o.weekday + 6) % 7, o.irregular);
+    } else {
+        todayByDays = onDate(b.days, o.date, o.irregular);
+        yesterdayByDays = onDate(b.days, o.date - 1, o.irregular);
+        today = todayByDays && withinLimits(b.limits, o.date);
+        yesterday = yesterdayByDays && withinLimits(b.limits, o.date - 1);
+    }
+    b.slots.reset();
+    if (today) b.slots |= b.time.sameDay;
+    if (yesterday) b.slots |= b.time.nextDay;
+    if (b.slots.any()) return LeftOut::count;
+    bool byDays =
+        (todayByDays && b.time.sameDay.any()) || (yesterdayByDays && b.time.nextDay.any());
+    return byDays ? LeftOut::outsideDates : LeftOut::dayFilter;
 }
 
 } // namespace
@@ -171,54 +202,10 @@ std::vector<std::string_view> splitFields(std::string_view row) {
 }
 
 bool slotsOfTimeRange(std::string_view text, Slots& slots) {
-    slots.reset();
-    if (text.size() != 9 || text[4] != '-') return false;
-    int from = minutesOf(text.substr(0, 4), false);
-    int to = minutesOf(text.substr(5, 4), true);
-    if (from < 0 || to < 0) return false;
-    if (to > from) {
-        markRange(slots, from, to);
-    } else if (to == from) {
-        slots.set(); // once round the clock
-    } else {
-        markRange(slots, from, minutesPerDay);
-        markRange(slots, 0, to);
-    }
-    return true;
-}
-
-std::bitset<7> weekdaysOf(std::string_view days) {
-    std::bitset<7> set;
-    if (days.empty()) return set.set();
-    bool allDigits = true;
-    for (char c : days)
-        if (c < '1' || c > '7') allDigits = false;
-    if (allDigits) {
-        for (char c : days)
-            set.set(c - '1');
-        return set;
-    }
-    for (std::size_t i = 0; i < days.size();) {
-        int day = dayAt(days.substr(i));
-        if (day < 0) {
-            ++i;
-            continue;
-        }
-        i += 2;
-        int last = day;
-        if (i < days.size() && days[i] == '-') {
-            int end = dayAt(days.substr(i + 1));
-            if (end >= 0) {
-                last = end;
-                i += 3;
-            }
-        }
-        for (int d = day;; d = (d + 1) % 7) {
-            set.set(d);
-            if (d == last) break;
-        }
-    }
-    return set;
+    DaySlots day;
+    bool read = daySlotsOfTimeRange(text, day);
+    slots = day.sameDay | day.nextDay;
+    return read;
 }
 
 bool khzOf(std::string_view text, double& khz) {
@@ -288,12 +275,56 @@ bool readList(ImporterState& s, std::string& message) {
                   "; no file was written";
         return false;
     }
+    takeUtilityStationsWhole(s);
+    nameStations(s);
     if (!header) {
         message = path + " is not an EiBi schedule list: its first line must name the fields " +
                   "kHz;Time(UTC);Days;ITU;Station;Lng;Target;Remarks;P;Start;Stop";
         return false;
     }
     return true;
+}
+
+void nameStations(ImporterState& s) {
+    // Each whole name once: the broadcasts share one copy of it.
+    std::vector<std::string> fullNames;
+    std::map<const std::string*, std::size_t> indexOf;
+    for (const Broadcast& b : s.broadcasts)
+        if (indexOf.emplace(&b.fullName.str(), fullNames.size()).second)
+            fullNames.push_back(b.fullName);
+    std::vector<std::string> fields = distinctStationFields(fullNames);
+    for (Broadcast& b : s.broadcasts)
+        b.stationName = fields[indexOf[&b.fullName.str()]];
+}
+
+void keepTheDay(ImporterState& s) {
+    const Options& o = s.options;
+    // The kept ones move up in place: a second copy of the list would double
+    // the run's memory.
+    std::size_t kept = 0;
+    for (Broadcast& b : s.broadcasts) {
+        if (o.khzFilter && (b.khz < o.lowKhz || b.khz > o.highKhz)) {
+            leaveOut(s, LeftOut::outsideKhz);
+            continue;
+        }
+        LeftOut reason = dayOf(o, b);
+        if (reason == LeftOut::badRow) {
+            badRow(s, b.line,
+                   b.days.form == DayForm::malformed
+                       ? "days \"" + b.daysText + "\" cannot be read"
+                       : "Start and Stop \"" + b.limitsText + "\" are no dates DDMM");
+            continue;
+        }
+        if (reason != LeftOut::count) {
+            leaveOut(s, reason);
+            continue;
+        }
+        Broadcast& place = s.broadcasts[kept++];
+        if (&place != &b) place = std::move(b);
+    }
+    s.broadcasts.resize(kept);
+    std::stable_sort(s.badRows.begin(), s.badRows.end(),
+                     [](const BadRow& a, const BadRow& b) { return a.line < b.line; });
 }
 
 } // namespace importer

@@ -31,12 +31,6 @@ std::vector<std::string_view> splitFields(std::string_view row);
 // False for a text that is no such range.
 bool slotsOfTimeRange(std::string_view text, Slots& slots);
 
-// The weekdays (bit 0 Monday to bit 6 Sunday) of a days field: all seven
-// when it is empty; day names, ranges and lists ("Mo-Fr", "We-Mo", "Tu,Fr",
-// "SaSu"); day numbers ("1245", 1 = Monday); the day names inside a note
-// ("1.Sa"). A field that names no weekday ("irr", "alt", "24Dec") gives none.
-std::bitset<7> weekdaysOf(std::string_view days);
-
 // The frequency of a kHz field: digits with an optional decimal point; false
 // for anything else and for zero.
 bool khzOf(std::string_view text, double& khz);
@@ -47,10 +41,25 @@ std::vector<std::string> languageCodesOf(std::string_view text);
 // A code that marks a utility or time-signal transmission ("-CW", "-TS").
 bool isUtilityCode(std::string_view code);
 
+// The language code that a utility station told by its name and band is
+// kept under with --utility.
+constexpr std::string_view utilityStationCode = "-UT";
+
 // Reads the whole list named by the options into the state: the rows kept as
-// broadcasts (before languages are chosen), the rows left out with their
-// reason. Returns false, with a message, when the list cannot be read or is
-// not such a list.
+// broadcasts of every day (before languages are chosen, before --khz and the
+// day are applied), each with a station name field that no other station of
+// the list shares; the rows left out with their reason. Returns false, with a
+// message, when the list cannot be read or is not such a list.
 bool readList(ImporterState& s, std::string& message);
+
+// Gives every broadcast its station name field from its whole name, distinct
+// for distinct names.
+void nameStations(ImporterState& s);
+
+// Leaves out, and counts, the broadcasts outside the --khz range and those
+// not on the air on the day imported (by --date, --day or any day), and gives
+// the others the half hours of that day. A Days, Start or Stop field that
+// the day needs and that cannot be read makes a malformed row.
+void keepTheDay(ImporterState& s);
 
 } // namespace importer

@@ -1,8 +1,11 @@
 #include "importer/names.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <set>
 #include <vector>
 
 #include "common/cp437.h"
@@ -23,23 +26,15 @@ constexpr std::array<const char*, 96> asciiOfLatin1 = {
 
 constexpr std::string_view stationPrefix = "Station ";
 
+std::string withoutTrailingBlanks(std::string text) {
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
 // A word that a station line can begin with.
 bool startsStationLine(std::string_view word) {
     return common::lineKind(word) == common::LineKind::station;
-}
-
-std::vector<std::string> wordsOf(std::string_view text) {
-    std::vector<std::string> words;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && text[i] == ' ')
-            ++i;
-        std::size_t start = i;
-        while (i < text.size() && text[i] != ' ')
-            ++i;
-        if (i > start) words.emplace_back(text.substr(start, i - start));
-    }
-    return words;
 }
 
 std::string joined(const std::vector<std::string>& words, std::size_t from, std::size_t to) {
@@ -96,6 +91,35 @@ bool decodedUtf8(std::string_view text, std::u32string& characters) {
 
 } // namespace
 
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+std::string lowered(std::string_view text) {
+    std::string l(text);
+    for (char& c : l)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return l;
+}
+
+std::vector<std::string> wordsOf(std::string_view text) {
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && text[i] == ' ')
+            ++i;
+        std::size_t start = i;
+        while (i < text.size() && text[i] != ' ')
+            ++i;
+        if (i > start) words.emplace_back(text.substr(start, i - start));
+    }
+    return words;
+}
+
 std::string listTextToCp437(std::string_view listText) {
     std::string text;
     text.reserve(listText.size());
@@ -110,34 +134,148 @@ std::string listTextToCp437(std::string_view listText) {
     return text;
 }
 
-std::string readableStationName(std::string_view name) {
+std::string fullStationName(std::string_view name) {
     std::vector<std::string> words = wordsOf(name);
     if (words.empty()) return "";
     std::size_t first = 0;
     while (first < words.size() && !startsStationLine(words[first]))
         ++first;
-    std::string field;
-    if (first == 0) {
-        field = joined(words, 0, words.size());
-    } else if (first < words.size()) {
-        // The leading call sign or number goes to the end and stays whole; the
-        // rest gives way when the field is too short for both.
-        std::string moved = joined(words, 0, first);
-        std::string rest = joined(words, first, words.size());
-        if (moved.size() + 1 < stationFieldWidth &&
-            rest.size() + 1 + moved.size() > stationFieldWidth) {
-            rest.resize(stationFieldWidth - 1 - moved.size());
-            while (!rest.empty() && rest.back() == ' ')
-                rest.pop_back();
+    std::string full;
+    if (first == 0)
+        full = joined(words, 0, words.size());
+    else if (first < words.size())
+        full = joined(words, first, words.size()) + " " + joined(words, 0, first);
+    else
+        full = std::string(stationPrefix) + joined(words, 0, words.size());
+    return withoutEndMarker(full);
+}
+
+const std::vector<NameAbbreviation>& nameAbbreviations() {
+    static const std::vector<NameAbbreviation> table = {
+        {"International", "Int."}, {"National", "Nat."},        {"Broadcasting", "Bc."},
+        {"Broadcast", "Bc."},      {"Corporation", "Corp."},    {"Service", "Sce."},
+        {"Network", "Netw."},      {"Radiodiffusion", "Rdif."}, {"Television", "TV"},
+        {"Coastguard", "Coastgd"}, {"Station", "Stn."},         {"Republic", "Rep."},
+        {"Radio", "R."},
+    };
+    return table;
+}
+
+std::vector<std::string> stationNameForms(std::string_view fullName) {
+    std::string full = withoutTrailingBlanks(std::string(fullName));
+    if (full.size() <= stationFieldWidth) return {full};
+    std::vector<std::string> forms;
+    auto add = [&forms](std::string form) {
+        form = withoutTrailingBlanks(std::move(form));
+        if (form.size() > stationFieldWidth || form.empty()) return;
+        for (const std::string& f : forms)
+            if (f == form) return;
+        forms.push_back(std::move(form));
+    };
+    // The common words shortened one after the other until the name fits; the
+    // first word stays as it is, so the name still starts a station line.
+    std::vector<std::string> words = wordsOf(full);
+    bool fitted = false;
+    for (const NameAbbreviation& a : nameAbbreviations()) {
+        for (std::size_t k = 1; k < words.size(); ++k)
+            if (words[k] == a.word) words[k] = a.shortForm;
+        std::string shortened = joined(words, 0, words.size());
+        if (!fitted && shortened.size() <= stationFieldWidth) {
+            add(shortened);
+            fitted = true;
         }
-        field = rest + " " + moved;
-    } else {
-        field = std::string(stationPrefix) + joined(words, 0, words.size());
     }
-    if (field.size() > stationFieldWidth) field.resize(stationFieldWidth);
-    while (!field.empty() && field.back() == ' ')
-        field.pop_back();
-    return withoutEndMarker(field);
+    std::string shortened = joined(words, 0, words.size());
+    std::string withoutPoints;
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        std::string word = words[k];
+        bool isShortForm = false;
+        for (const NameAbbreviation& a : nameAbbreviations())
+            isShortForm = isShortForm || (k > 0 && word == a.shortForm);
+        if (isShortForm && word.back() == '.') word.pop_back();
+        if (!withoutPoints.empty()) withoutPoints += ' ';
+        withoutPoints += word;
+    }
+    add(withoutPoints);
+    // The end of the name kept whole, its start cut: one word, then two.
+    for (std::size_t kept = 1; kept <= 2 && kept < words.size(); ++kept) {
+        std::string end = joined(words, words.size() - kept, words.size());
+        if (end.size() + 2 > stationFieldWidth) break;
+        std::string start = joined(words, 0, words.size() - kept);
+        start.resize(std::min(start.size(), stationFieldWidth - 1 - end.size()));
+        start = withoutTrailingBlanks(start);
+        if (!start.empty()) add(start + " " + end);
+    }
+    add(shortened.substr(0, stationFieldWidth));
+    return forms;
+}
+
+std::string readableStationName(std::string_view name) {
+    std::vector<std::string> forms = stationNameForms(fullStationName(name));
+    return forms.empty() ? "" : forms[0];
+}
+
+std::vector<std::string> distinctStationFields(const std::vector<std::string>& fullNames) {
+    // Each distinct name with its forms and the one it has now.
+    std::map<std::string, std::vector<std::string>> formsOf;
+    std::map<std::string, std::size_t> chosen;
+    for (const std::string& name : fullNames)
+        if (!formsOf.count(name)) {
+            formsOf[name] = stationNameForms(name);
+            chosen[name] = 0;
+        }
+    auto fieldOf = [&](const std::string& name) -> std::string {
+        const std::vector<std::string>& forms = formsOf[name];
+        return forms.empty() ? "" : forms[chosen[name]];
+    };
+    auto namesByField = [&] {
+        std::map<std::string, std::vector<std::string>> by;
+        for (const auto& [name, forms] : formsOf)
+            by[fieldOf(name)].push_back(name);
+        return by;
+    };
+    // A shortened name that shares its field takes its next form, until none
+    // is shared or no such name has another form left.
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const auto& [field, names] : namesByField()) {
+            if (names.size() < 2) continue;
+            for (const std::string& name : names)
+                if (formsOf[name][0] != name && chosen[name] + 1 < formsOf[name].size()) {
+                    ++chosen[name];
+                    moved = true;
+                }
+        }
+    }
+    std::map<std::string, std::string> final;
+    std::set<std::string> taken;
+    for (const auto& [name, forms] : formsOf)
+        taken.insert(fieldOf(name));
+    for (const auto& [field, names] : namesByField()) {
+        // The first name keeps the field (a name that fits before all),
+        // the others get a number at its end.
+        std::vector<std::string> order = names;
+        std::stable_partition(order.begin(), order.end(),
+                              [&](const std::string& n) { return formsOf[n][0] == n; });
+        final[order[0]] = field;
+        for (std::size_t k = 1; k < order.size(); ++k) {
+            for (int number = 2;; ++number) {
+                std::string suffix = " " + std::to_string(number);
+                std::string numbered =
+                    withoutTrailingBlanks(field.substr(0, stationFieldWidth - suffix.size())) +
+                    suffix;
+                if (taken.insert(numbered).second) {
+                    final[order[k]] = numbered;
+                    break;
+                }
+            }
+        }
+    }
+    std::vector<std::string> fields;
+    fields.reserve(fullNames.size());
+    for (const std::string& name : fullNames)
+        fields.push_back(final[name]);
+    return fields;
 }
 
 std::string withoutEndMarker(std::string_view text) {

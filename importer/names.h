@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/schedule.h"
 
@@ -21,12 +22,45 @@ constexpr std::size_t frequencyTextWidth = frequencyFieldWidth - 1;
 // control characters become blanks.
 std::string listTextToCp437(std::string_view text);
 
-// The station name field for a CP437 name: blanks at either end dropped, at
-// most 21 characters, and a first character that makes a station line (above
-// "@", not "~"). A name that starts with a call sign or number ("3AC Radio
-// Monaco") gets it moved to its end ("Radio Monaco 3AC"); a name without any
-// word that could start it gets "Station " before it. Empty for a blank name.
+// The whole name of a station as a station line can begin with it: blanks
+// at either end dropped, single blanks between words, and a first character
+// that makes a station line (above "@", not "~"). A name that starts with a
+// call sign or number ("3AC Radio Monaco") gets it moved to its end ("Radio
+// Monaco 3AC"); a name without any word that could start it gets "Station "
+// before it. Empty for a blank name.
+std::string fullStationName(std::string_view name);
+
+// The forms of a whole station name that fit the 21 columns of the station
+// name field, best first: the name itself when it fits; else the name with
+// its common words shortened one after the other ("National" "Nat.", "Radio"
+// "R."), then without their points; then its start cut to keep its end (the
+// last word, or a call sign moved there, stays whole); at last the name cut.
+std::vector<std::string> stationNameForms(std::string_view fullName);
+
+// The first of those forms for a CP437 name of the list.
 std::string readableStationName(std::string_view name);
+
+// A common word of station names and its short form.
+struct NameAbbreviation {
+    const char* word;
+    const char* shortForm;
+};
+const std::vector<NameAbbreviation>& nameAbbreviations();
+
+// A station name field for each of the whole names, so that distinct names
+// stay distinct: a name that fits keeps it; a shortened one that another
+// name's field already has takes its next form, and a number at its end when
+// none is left. The fields come in the order of the names.
+std::vector<std::string> distinctStationFields(const std::vector<std::string>& fullNames);
+
+// The text without blanks at either end.
+std::string_view trimmed(std::string_view text);
+
+// The text with the capitals A to Z made small letters.
+std::string lowered(std::string_view text);
+
+// The words of a text that blanks separate.
+std::vector<std::string> wordsOf(std::string_view text);
 
 // The text with every "=End=" written "=end=", so that no line but the last
 // one of a schedule file stops the builder's reading.

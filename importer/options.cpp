@@ -3,7 +3,6 @@
 #include "importer/importer.h"
 
 #include <cstdlib>
-#include <ctime>
 
 namespace importer {
 
@@ -20,11 +19,18 @@ const char* const usageText =
     "  --by target     one file a world region of the target areas (EUROPE, AFRICA,\n"
     "                  MIDEAST, S-ASIA, E-ASIA, SE-ASIA, AMERICAS, PACIFIC, WORLD)\n"
     "  --by station    one file a range of station names, in name order\n"
-    "  --day DAY       only broadcasts on that UTC weekday: today, Mo, Tu, We, Th, Fr,\n"
-    "                  Sa or Su (or the full name, or 1-7 from Monday); broadcasts on\n"
-    "                  irregular days are then left out. Default: every day\n"
+    "  --date DATE     only what is on the air on that UTC date (YYYY-MM-DD): its\n"
+    "                  weekday, and the rows' Start and Stop dates; today (the UTC\n"
+    "                  date of the import) is the default. --date any keeps the whole\n"
+    "                  list, every weekday and every date (a season kept for weeks)\n"
+    "  --day DAY       only what is on the air on that UTC weekday, any date: Mo,\n"
+    "                  Tu, We, Th, Fr, Sa or Su (or the full name, or 1-7 from\n"
+    "                  Monday); --day today is --date today. Not with --date\n"
+    "  --irregular     with --date or --day, keep the rows on irregular days (irr)\n"
     "  --utility       keep utility and time-signal transmissions (language codes\n"
-    "                  starting with \"-\"), under the language \"Utility\"\n"
+    "                  starting with \"-\", and aeronautical, maritime, weather and\n"
+    "                  teleprinter stations told by their names and bands), under the\n"
+    "                  language \"Utility\"\n"
     "  --khz LOW-HIGH  only frequencies from LOW to HIGH kHz\n"
     "  --languages FILE\n"
     "                  the language table: lines CODE=Name, or CODE=Name=L to give the\n"
@@ -37,7 +43,10 @@ const char* const usageText =
     "\n"
     "The files go on F1 to F9 (at most nine; HELP on the free keys). The letters A to Z\n"
     "get the 25 most frequent languages of the list, mnemonic where free (E English,\n"
-    "F French, S Spanish, G German, ...); X stays for broadcasts in every language.\n"
+    "F French, S Spanish, G German, ...), counted over the whole list, so that every\n"
+    "import of one list gives a language the same letter; X stays for every language.\n"
+    "A name longer than the 21 columns of the station field is shortened (common\n"
+    "words first), so that no two stations share a field; the whole name follows.\n"
     "No file holds more than 100 stations of one language on the air at a half hour:\n"
     "a crowded group is split in two. Every file is written whole or not at all.\n"
     "The summary tells what was kept and what was left out, and why.\n"
@@ -66,11 +75,34 @@ bool khzRangeOf(const std::string& text, double& low, double& high) {
     return number(from, low) && number(to, high) && low <= high;
 }
 
-int todayUtc() {
-    std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    ::gmtime_r(&now, &utc);
-    return (utc.tm_wday + 6) % 7;
+// The value of --day or --date into the options; false, with a message, for
+// a value that names no day.
+bool dayOrDateOfOption(const std::string& option, const std::string& v, Options& o,
+                       std::string& message) {
+    std::string value = lowered(v);
+    o.dateIsToday = false;
+    if (value == "today") {
+        // Today's date: its weekday and the rows' Start and Stop dates.
+        o.dayChoice = DayChoice::date;
+        o.dateIsToday = true;
+    } else if (option == "--day") {
+        o.dayChoice = DayChoice::weekday;
+        o.weekday = weekdayOfOption(v, 0);
+        if (o.weekday < 0) {
+            message = "--day takes today, Mo, Tu, We, Th, Fr, Sa or Su, not \"" + v + "\"";
+            return false;
+        }
+    } else if (value == "any") {
+        o.dayChoice = DayChoice::any;
+    } else {
+        o.dayChoice = DayChoice::date;
+        if (!dateOfText(value, o.date)) {
+            message = "--date takes a date YYYY-MM-DD (from " + std::to_string(firstDateYear) +
+                      " to " + std::to_string(lastDateYear) + "), today or any, not \"" + v + "\"";
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -91,6 +123,7 @@ int weekdayOfOption(const std::string& value, int today) {
 bool parseOptions(const std::vector<std::string>& arguments, Options& o, std::string& message,
                   bool& help, bool& version) {
     help = version = false;
+    bool dayGiven = false;
     std::vector<std::string> names;
     for (std::size_t k = 0; k < arguments.size(); ++k) {
         const std::string& a = arguments[k];
@@ -121,14 +154,16 @@ bool parseOptions(const std::vector<std::string>& arguments, Options& o, std::st
                 message = "--by takes band, target or station, not \"" + v + "\"";
                 return false;
             }
-        } else if (a == "--day") {
+        } else if (a == "--day" || a == "--date") {
             if (!value(v)) return false;
-            o.weekday = weekdayOfOption(v, todayUtc());
-            if (o.weekday < 0) {
-                message = "--day takes today, Mo, Tu, We, Th, Fr, Sa or Su, not \"" + v + "\"";
+            if (!dayOrDateOfOption(a, v, o, message)) return false;
+            if (dayGiven) {
+                message = "--day and --date name the day twice: give one of them";
                 return false;
             }
-            o.dayFilter = true;
+            dayGiven = true;
+        } else if (a == "--irregular") {
+            o.irregular = true;
         } else if (a == "--utility") {
             o.utility = true;
         } else if (a == "--khz") {

@@ -33,18 +33,26 @@ bool fitsOnAir(const std::vector<FrequencyLine>& lines, const OnAirCounts& onAir
 }
 
 struct StationBroadcasts {
+    std::string fullName;
     std::set<std::string> countries;
     std::vector<const Broadcast*> broadcasts;
 };
 
-std::string stationLineOf(const std::string& name, const std::set<std::string>& countries) {
+// The station line: the name field, then as notes the whole name where the
+// field shortens it, and the transmitter countries.
+std::string stationLineOf(const std::string& name, const std::string& fullName,
+                          const std::set<std::string>& countries) {
     std::string line = name;
-    std::string notes;
+    std::string notes = !fullName.empty() && fullName != name ? fullName + "  " : "";
+    bool firstCountry = true;
     for (const std::string& c : countries) {
         if (c.empty()) continue;
-        if (!notes.empty()) notes += ',';
+        if (!firstCountry) notes += ',';
         notes += c;
+        firstCountry = false;
     }
+    while (!notes.empty() && notes.back() == ' ')
+        notes.pop_back();
     if (!notes.empty()) {
         line.resize(stationFieldWidth, ' ');
         line += "  " + notes;
@@ -59,21 +67,29 @@ std::string stationLineOf(const std::string& name, const std::set<std::string>& 
 
 void placeMark(std::vector<FrequencyLine>& lines, const std::string& frequencyField,
                const Slots& slots, char letter) {
+    // A half hour where a line of the frequency holds the letter already
+    // needs no mark: the viewer would show the frequency twice.
+    Slots needed = slots;
+    for (const FrequencyLine& line : lines)
+        if (line.frequencyField == frequencyField)
+            for (int s = 0; s < halfHours; ++s)
+                if (line.cells[s] == letter) needed.reset(s);
+    if (needed.none()) return;
     for (FrequencyLine& line : lines) {
         if (line.frequencyField != frequencyField) continue;
         bool free = true;
         for (int s = 0; s < halfHours && free; ++s)
-            if (slots.test(s) && line.cells[s] != offAir && line.cells[s] != letter) free = false;
+            if (needed.test(s) && line.cells[s] != offAir) free = false;
         if (!free) continue;
         for (int s = 0; s < halfHours; ++s)
-            if (slots.test(s)) line.cells[s] = letter;
+            if (needed.test(s)) line.cells[s] = letter;
         return;
     }
     FrequencyLine line;
     line.frequencyField = frequencyField;
     line.cells.fill(offAir);
     for (int s = 0; s < halfHours; ++s)
-        if (slots.test(s)) line.cells[s] = letter;
+        if (needed.test(s)) line.cells[s] = letter;
     lines.push_back(line);
 }
 
@@ -84,6 +100,7 @@ std::vector<StationBlock> buildBlocks(const Broadcasts& broadcasts,
         const Broadcast& b = broadcasts[i];
         StationBroadcasts& st = stations[b.stationName];
         st.countries.insert(b.country);
+        if (st.fullName.empty()) st.fullName = b.fullName;
         st.broadcasts.push_back(&b);
     }
     std::vector<StationBlock> blocks;
@@ -99,31 +116,34 @@ std::vector<StationBlock> buildBlocks(const Broadcasts& broadcasts,
             for (char letter : b->letters)
                 placeMark(lines, b->frequencyField, b->slots, letter);
         }
-        std::string stationLine = stationLineOf(name, st.countries);
-        StationBlock block;
-        block.stationLine = stationLine;
-        OnAirCounts onAir{};
+        std::string stationLine = stationLineOf(name, st.fullName, st.countries);
+        // Each frequency joins the first of the station's blocks that has
+        // room for its lines and where it would not make more frequencies on
+        // the air at once in one language than a result line shows.
+        std::vector<StationBlock> own;
+        std::vector<OnAirCounts> onAir;
         for (const std::vector<FrequencyLine>& lines : frequencies) {
-            bool tooLong = 1 + block.lines.size() + lines.size() > maxBlockLines;
-            if (!block.lines.empty() && (tooLong || !fitsOnAir(lines, onAir))) {
-                blocks.push_back(std::move(block));
-                block = StationBlock{};
-                block.stationLine = stationLine;
-                onAir = {};
+            std::size_t b = 0;
+            while (b < own.size() && (1 + own[b].lines.size() + lines.size() > maxBlockLines ||
+                                      !fitsOnAir(lines, onAir[b])))
+                ++b;
+            if (b == own.size()) {
+                own.push_back(StationBlock{stationLine, {}});
+                onAir.emplace_back();
             }
-            for (const FrequencyLine& line : lines)
-                addOnAir(line, onAir);
             for (const FrequencyLine& line : lines) {
-                if (1 + block.lines.size() >= maxBlockLines) {
+                if (1 + own[b].lines.size() >= maxBlockLines) {
                     // One frequency with more lines than a block holds.
-                    blocks.push_back(std::move(block));
-                    block = StationBlock{};
-                    block.stationLine = stationLine;
+                    own.push_back(StationBlock{stationLine, {}});
+                    onAir.emplace_back();
+                    b = own.size() - 1;
                 }
-                block.lines.push_back(line);
+                own[b].lines.push_back(line);
+                addOnAir(line, onAir[b]);
             }
         }
-        if (!block.lines.empty()) blocks.push_back(std::move(block));
+        for (StationBlock& block : own)
+            blocks.push_back(std::move(block));
     }
     return blocks;
 }

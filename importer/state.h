@@ -11,16 +11,19 @@
 
 #include <array>
 #include <bitset>
+#include <cstdint>
 #include <deque>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "importer/days.h"
+#include "importer/slots.h"
 #include "importer/texts.h"
 
 namespace importer {
 
-constexpr int halfHours = 48;
 constexpr int letterCount = 26;
 constexpr int maxScheduleFiles = 9;   // F1 to F9; F10 shows the help
 constexpr int maxPagedStations = 100; // the viewer pages through five pages of 20
@@ -30,16 +33,21 @@ constexpr int builderCapacity = 3000; // entries of the builder's frequency list
 constexpr char offAir = '.';          // a cell that no language letter matches
 constexpr char everyLanguage = 'X';   // a mark the viewer lists for every language
 
-using Slots = std::bitset<halfHours>;
-
 enum class Grouping { band, target, station };
+
+// Which days the import keeps: one date (its weekday and the Start and Stop
+// dates of the rows), one weekday whatever the date, or the whole list.
+enum class DayChoice { date, weekday, any };
 
 struct Options {
     std::string listPath;
     std::string folder = ".";
     Grouping grouping = Grouping::band;
-    bool dayFilter = false;
-    int weekday = 0; // 0 Monday to 6 Sunday, when dayFilter
+    DayChoice dayChoice = DayChoice::date;
+    bool dateIsToday = true; // the UTC date of the import, taken when it runs
+    std::int64_t date = 0;   // days since 1970-01-01, for DayChoice::date
+    int weekday = 0;         // 0 Monday to 6 Sunday, for DayChoice::weekday
+    bool irregular = false;  // keep the rows on irregular days
     bool utility = false;
     bool khzFilter = false;
     double lowKhz = 0, highKhz = 0;
@@ -50,15 +58,21 @@ struct Options {
 // Its texts are shared with the other broadcasts that have them, so that a
 // list of millions of rows fits in about twice its own size.
 struct Broadcast {
-    int line = 0;              // line number in the list
-    double khz = 0;            // frequency as the list gives it
-    SharedText frequencyField; // the frequency as the schedule shows it (at most 6)
-    SharedText stationName;    // station name field, CP437, readable as a station line
-    SharedText country;        // the list's ITU code of the transmitter country
-    SharedText target;         // the list's target area code
-    Slots slots;               // half hours on the air
-    SharedCodes languageCodes; // as the list gives them
-    SharedText letters;        // the chosen letters of those codes
+    double khz = 0;                  // frequency as the list gives it
+    int line = 0;                    // line number in the list
+    bool limitsRead = true;          // false when Start or Stop cannot be read
+    DateLimits limits;               // its Start and Stop dates
+    SharedText frequencyField;       // the frequency as the schedule shows it (at most 6)
+    SharedText stationName;          // station name field, CP437, readable as a station line
+    SharedText fullName;             // the whole name, CP437, as the station line's notes hold it
+    SharedText country;              // the list's ITU code of the transmitter country
+    SharedText target;               // the list's target area code
+    Slots slots;                     // half hours on the air on the day imported
+    DaySlots time;                   // half hours of its day, and past midnight
+    DayRule days;                    // its days of the week, month or year
+    SharedText daysText, limitsText; // the fields as the list gives them, for messages
+    SharedCodes languageCodes;       // as the list gives them
+    SharedText letters;              // the chosen letters of those codes
 };
 
 // The kept broadcasts: they grow row by row without ever being moved.
@@ -95,7 +109,17 @@ struct ScheduleFile {
 };
 
 // Why a row of the list was left out.
-enum class LeftOut { badRow, outsideKhz, utility, noLanguage, dayFilter, language, count };
+enum class LeftOut {
+    badRow,
+    outsideKhz,
+    utility,
+    noLanguage,
+    dayFilter,
+    outsideDates,
+    irregular,
+    language,
+    count
+};
 
 struct BadRow {
     int line;
@@ -110,6 +134,7 @@ struct ImporterState {
     std::array<int, static_cast<int>(LeftOut::count)> leftOut{};
     std::vector<BadRow> badRows;
     std::map<std::string, int> leftOutLanguages; // name -> broadcasts left out for it
+    std::set<std::string> utilityStations;       // whole names told utility by name and band
 
     Broadcasts broadcasts;                            // kept, in the order of the list
     std::vector<Language> languages;                  // every language of the kept broadcasts

@@ -1,6 +1,9 @@
 // The summary that ends a run of torv-import.
 #include <algorithm>
+#include <cstdio>
 #include <ostream>
+
+#include "common/calendar.h"
 
 #include "importer/importer.h"
 #include "importer/languages.h"
@@ -21,12 +24,27 @@ std::string rightAligned(int number, std::size_t width) {
     return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
 }
 
+// The day the import kept, as the summary's first line ends.
+std::string dayText(const Options& o) {
+    static const char* const weekdays[] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
+                                           "Friday", "Saturday", "Sunday"};
+    if (o.dayChoice == DayChoice::any) return "for every day and date";
+    if (o.dayChoice == DayChoice::weekday)
+        return std::string("for ") + weekdays[o.weekday] + "s, whatever the date";
+    common::CivilDate d = common::civilDateOf(o.date);
+    char text[64];
+    std::snprintf(text, sizeof text, "for %s %04d-%02d-%02d (UTC)",
+                  weekdays[common::weekdayOf(o.date)], d.year, d.month, d.day);
+    return text;
+}
+
 } // namespace
 
 void writeSummary(const ImporterState& s, const ZoneAndEditor& here, std::ostream& out) {
     auto count = [&](LeftOut reason) { return s.leftOut[static_cast<int>(reason)]; };
     out << "torv-import: " << s.rowsRead << " broadcasts read from "
-        << listNameOf(s.options.listPath) << ", " << s.broadcasts.size() << " kept\n";
+        << listNameOf(s.options.listPath) << ", " << s.broadcasts.size() << " kept "
+        << dayText(s.options) << "\n";
     struct Reason {
         LeftOut reason;
         const char* text;
@@ -36,7 +54,9 @@ void writeSummary(const ImporterState& s, const ZoneAndEditor& here, std::ostrea
         {LeftOut::outsideKhz, "outside the --khz range"},
         {LeftOut::utility, "utility and time signals (--utility keeps them)"},
         {LeftOut::noLanguage, "without a language code"},
-        {LeftOut::dayFilter, "not on the --day weekday"},
+        {LeftOut::dayFilter, "not on the air on that day"},
+        {LeftOut::outsideDates, "outside their Start and Stop dates"},
+        {LeftOut::irregular, "on irregular days (--irregular keeps them)"},
         {LeftOut::language, "in languages without a letter"},
     };
     for (const Reason& r : reasons)

@@ -32,10 +32,11 @@ mkdir -p "$run"
 cd "$run"
 
 # The schedules and the configuration; the importer's summary stays in IMPORT.OUT.
-# Only today's broadcasts (by the UTC weekday): they are the ones on the air during
-# the demo, and on every weekday their frequencies fit into KORVELIN's list of
-# 3000, so that the frequency search finds every frequency the schedules show.
-if ! "$bin/torv-import" --day today "$list" . >IMPORT.OUT 2>&1; then
+# Only today's broadcasts (the UTC date's weekday and the rows' Start and Stop
+# dates, the importer's default): they are the ones on the air during the demo,
+# and on every day their frequencies fit into KORVELIN's list of 3000, so that
+# the frequency search finds every frequency the schedules show.
+if ! "$bin/torv-import" --date today "$list" . >IMPORT.OUT 2>&1; then
     cat IMPORT.OUT >&2
     echo "torv-import could not make the demo's schedules from $list." >&2
     exit 1

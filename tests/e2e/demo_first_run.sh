@@ -187,12 +187,25 @@ list_csv=$(cd "$clone" && git ls-files | grep -F "$made_from" | head -1)
 [ -n "$list_csv" ] || fail "the list $made_from that the demo imported is not in the project"
 language=$(setting "$config" $((16 + $(printf '%d' "'$letter") - 64)) | cut -c3- | sed 's/ $//')
 [ "$language" = English ] || fail "the demo starts in $language; the test knows English (E) only"
+# The whole name of a station field of schedule $1: the notes after column 21 begin
+# with it where the field shortens it (then two blanks and the countries); else the
+# notes hold only the countries, and the field is the name.
+whole_name() { # schedule, field
+    LC_ALL=C awk -v field="$2" '{ sub(/\r$/, "") }
+        substr($0 "                     ", 1, 21) == field {
+            notes = substr($0, 24); cut = index(notes, "  ")
+            if (cut) print substr(notes, 1, cut - 1)
+            else if (notes ~ /[a-z ]/) print notes
+            else { sub(/ +$/, "", field); print field }
+            exit }' "$1" | iconv -f CP437 -t UTF-8
+}
 real=0
 unknown=()
 while IFS= read -r line; do
     station=${line:0:21}
+    whole=$(whole_name "$f1_file" "$(printf '%s' "$station" | iconv -f UTF-8 -t CP437)")
     for frequency in ${line:24}; do
-        if in_list "$clone/$list_csv" "$frequency" $((19 * 60 + 30)) E "$station"; then
+        if in_list "$clone/$list_csv" "$frequency" $((19 * 60 + 30)) E "${whole:-$station}"; then
             real=$((real + 1))
         else
             unknown+=("$station $frequency")

@@ -59,28 +59,6 @@ TEST(TimeRange, RefusesWhatIsNoRange) {
     }
 }
 
-TEST(Weekdays, OfEveryFormOfTheDaysField) {
-    struct Case {
-        const char* days;
-        const char* expected; // Monday first: 1 on that day
-    };
-    const Case cases[] = {
-        {"", "1111111"},         {"Mo", "1000000"},    {"Su", "0000001"},     {"Mo-Fr", "1111100"},
-        {"We-Mo", "1011111"},    {"Th-Tu", "1101111"}, {"Sa-Mo", "1000011"},  {"Tu,Fr", "0100100"},
-        {"SaSu", "0000011"},     {"Th,Sa", "0001010"}, {"1245", "1101100"},   {"7", "0000001"},
-        {"135", "1010100"},      {"irr", "0000000"},   {"alt", "0000000"},    {"24Dec", "0000000"},
-        {"LSB", "0000000"},      {"1.Sa", "0000010"},  {"2Mo-Sa", "1111110"}, {"irrSa", "0000010"},
-        {"Mo,We-Fr", "1011100"},
-    };
-    for (const Case& c : cases) {
-        std::bitset<7> days = importer::weekdaysOf(c.days);
-        std::string got;
-        for (int d = 0; d < 7; ++d)
-            got += days.test(d) ? '1' : '0';
-        EXPECT_EQ(got, c.expected) << "\"" << c.days << "\"";
-    }
-}
-
 TEST(Weekdays, OfTheDayOption) {
     struct Case {
         const char* value;
@@ -212,7 +190,7 @@ TEST_F(ReadTest, AFileThatIsNoListIsRefused) {
 TEST_F(ReadTest, FiltersLeaveRowsOutByReason) {
     using importer::LeftOut;
     using importertest::row;
-    s.options.dayFilter = true;
+    s.options.dayChoice = importer::DayChoice::weekday;
     s.options.weekday = 6; // Sunday
     s.options.khzFilter = true;
     s.options.lowKhz = 5000;
@@ -226,7 +204,9 @@ TEST_F(ReadTest, FiltersLeaveRowsOutByReason) {
         {row("6000", "1200-1300", "", "G", "Daily", "E"), true, LeftOut::count},
         {row("6000", "1200-1300", "Sa,Su", "G", "Weekend", "E"), true, LeftOut::count},
         {row("6000", "1200-1300", "Mo-Fr", "G", "Weekdays", "E"), false, LeftOut::dayFilter},
-        {row("6000", "1200-1300", "irr", "G", "Irregular", "E"), false, LeftOut::dayFilter},
+        {row("6000", "1200-1300", "irr", "G", "Irregular", "E"), false, LeftOut::irregular},
+        {row("6000", "1200-1300", "2Mo-Sa", "G", "Garbled", "E"), false, LeftOut::badRow},
+        {row("5600", "1200-1300", "", "G", "Gander Radio B", "E"), false, LeftOut::utility},
         {row("4999", "1200-1300", "", "G", "Below", "E"), false, LeftOut::outsideKhz},
         {row("10001", "1200-1300", "", "G", "Above", "E"), false, LeftOut::outsideKhz},
         {row("10000", "1200-1300", "", "G", "At the top", "E"), true, LeftOut::count},
@@ -238,6 +218,7 @@ TEST_F(ReadTest, FiltersLeaveRowsOutByReason) {
     for (const Case& c : cases)
         rows.push_back(c.row);
     ASSERT_TRUE(read(rows)) << message;
+    importer::keepTheDay(s);
     std::array<int, static_cast<int>(LeftOut::count)> expected{};
     std::size_t kept = 0;
     for (const Case& c : cases) {
@@ -259,6 +240,44 @@ TEST_F(ReadTest, LanguageCodesHoldNoControlCharacters) {
     ASSERT_TRUE(read({importertest::row("6000", "1200-1300", "", "G", "Radio", "E,d\re,\x01")}));
     ASSERT_EQ(s.broadcasts.size(), 1u);
     EXPECT_EQ(s.broadcasts[0].languageCodes, (std::vector<std::string>{"E", "d e"}));
+}
+
+TEST_F(ReadTest, AUtilityStationOnOneMobileBandIsOneOnAllItsFrequencies) {
+    using importertest::row;
+    // Tallinn Radio is told by its 4420 kHz, a maritime frequency; its row on
+    // 3310 kHz, in a tropical broadcast band, goes with it, the row before
+    // that frequency too. A broadcaster is not taken for it.
+    const std::vector<std::string> rows = {
+        row("3310", "0300-0330", "", "EST", "Tallinn Radio", "E"),
+        row("4420", "0333-0345", "", "EST", "Tallinn Radio", "E"),
+        row("3320", "0300-0330", "", "EST", "Tallinn Music", "E"),
+        row("6200", "2300-2400", "", "CHN", "China National Radio 11", "TB"),
+    };
+    struct Case {
+        bool utility;
+        std::vector<std::pair<std::string, std::vector<std::string>>> kept; // name, codes
+        int leftOutAsUtility;
+    };
+    const Case cases[] = {
+        {false, {{"Tallinn Music", {"E"}}, {"China National Radio 11", {"TB"}}}, 2},
+        {true,
+         {{"Tallinn Radio", {"-UT"}},
+          {"Tallinn Radio", {"-UT"}},
+          {"Tallinn Music", {"E"}},
+          {"China National Radio 11", {"TB"}}},
+         0},
+    };
+    for (const Case& c : cases) {
+        s = importer::ImporterState{};
+        s.options.utility = c.utility;
+        ASSERT_TRUE(read(rows)) << message;
+        std::vector<std::pair<std::string, std::vector<std::string>>> kept;
+        for (const importer::Broadcast& b : s.broadcasts)
+            kept.emplace_back(b.fullName, b.languageCodes);
+        EXPECT_EQ(kept, c.kept) << "--utility " << c.utility;
+        EXPECT_EQ(s.leftOut[static_cast<int>(importer::LeftOut::utility)], c.leftOutAsUtility)
+            << "--utility " << c.utility;
+    }
 }
 
 TEST_F(ReadTest, UtilityKeepsTimeSignals) {

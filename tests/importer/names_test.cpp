@@ -107,7 +107,11 @@ TEST(StationName, EveryNameReadsAsAStationLine) {
         {":Colon", "Station :Colon"},
         {"@home", "Station @home"},
         {"Radio =End= Test", "Radio =end= Test"},
-        {"China National Radio 1 Beijing", "China National Radio"},
+        {"China National Radio 1 Beijing", "China Nat R 1 Beijing"},
+        {"China National Radio 11", "China Nat. Radio 11"}, // common words shortened first
+        {"San Francisco Radio CWP", "San Francisco R. CWP"},
+        {"Stornoway Coastguard Wx", "Stornoway Coastgd Wx"},
+        {"Voice of the Islamic Republic of Iran", "Voice of the Isl Iran"}, // the end kept
         {"\x99"
          "sterreich",
          "\x99"
@@ -121,6 +125,45 @@ TEST(StationName, EveryNameReadsAsAStationLine) {
         EXPECT_LE(field.size(), importer::stationFieldWidth) << c.name;
         if (!field.empty()) {
             EXPECT_EQ(common::lineKind(field), common::LineKind::station) << c.name;
+        }
+    }
+}
+
+TEST(StationName, DistinctStationsKeepDistinctFields) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> names;  // whole names
+        std::vector<std::string> fields; // their fields, in the same order
+    };
+    const Case cases[] = {
+        {"China National Radio",
+         {"China National Radio 1", "China National Radio 11", "China National Radio 13",
+          "China National Radio 6", "China National Radio"},
+         {"China Nat. Radio 1", "China Nat. Radio 11", "China Nat. Radio 13", "China Nat. Radio 6",
+          "China National Radio"}},
+        {"a name that fits keeps it",
+         {"CROSS La Garde Radio", "CROSS La Garde Radio Wx"},
+         {"CROSS La Garde Radio", "CROSS La Garde R. Wx"}},
+        {"the same station twice", {"Radio A", "Radio A"}, {"Radio A", "Radio A"}},
+        {"later forms where the first is shared",
+         {"Voice of the Islamic Republic of Iran", "Voice of the Islamic Resistance of Iran"},
+         {}},
+        {"a number where every form is shared",
+         {"Abcdefghijklmnopqrstuvwxyz 1", "Abcdefghijklmnopqrstuvwxyz 2", "Abcdefghijklmnopqrstu"},
+         {"Abcdefghijklmnopqrs 1", "Abcdefghijklmnopqrs 2", "Abcdefghijklmnopqrstu"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> fields = importer::distinctStationFields(c.names);
+        ASSERT_EQ(fields.size(), c.names.size()) << c.what;
+        for (std::size_t k = 0; k < fields.size(); ++k) {
+            EXPECT_LE(fields[k].size(), importer::stationFieldWidth) << c.what;
+            EXPECT_EQ(common::lineKind(fields[k]), common::LineKind::station) << c.what;
+            for (std::size_t j = 0; j < k; ++j)
+                EXPECT_EQ(fields[j] == fields[k], c.names[j] == c.names[k])
+                    << c.what << ": " << c.names[j] << " and " << c.names[k];
+        }
+        if (!c.fields.empty()) {
+            EXPECT_EQ(fields, c.fields) << c.what;
         }
     }
 }

@@ -216,7 +216,7 @@ TEST_F(RunTest, TheSummaryCountsWhatWasKeptAndLeftOut) {
     std::string out = run.out.str();
     EXPECT_NE(out.find("5 broadcasts read from LIST.CSV, 1 kept"), std::string::npos) << out;
     for (const char* reason :
-         {"malformed rows", "utility", "without a language code", "not on the --day weekday"}) {
+         {"malformed rows", "utility", "without a language code", "not on the air on that day"}) {
         std::size_t at = out.find(reason);
         ASSERT_NE(at, std::string::npos) << reason;
         std::string line = out.substr(at, out.find('\n', at) - at);
@@ -226,6 +226,43 @@ TEST_F(RunTest, TheSummaryCountsWhatWasKeptAndLeftOut) {
         << run.err.str();
     EXPECT_NE(out.find("F1  49M.LOG          1 stations     1 frequency lines"), std::string::npos)
         << out;
+}
+
+TEST_F(RunTest, DistinctStationsStayDistinctInTheFilesAndTheBuildersList) {
+    struct Case {
+        const char* listName;
+        const char* khz;
+        const char* stationLine; // as the file holds it
+    };
+    const Case cases[] = {
+        {"China National Radio 1", "9500", "China Nat. Radio 1     China National Radio 1  CHN"},
+        {"China National Radio 11", "9510", "China Nat. Radio 11    China National Radio 11  CHN"},
+        {"China National Radio 13", "9520", "China Nat. Radio 13    China National Radio 13  CHN"},
+        {"China National Radio", "9530", "China National Radio   CHN"},
+        {"CROSS La Garde Radio", "9540", "CROSS La Garde Radio   CHN"},
+        {"CROSS La Garde Radio Wx", "9550", "CROSS La Garde R. Wx   CROSS La Garde Radio Wx  CHN"},
+        {"Voice of the Islamic Republic of Iran", "9560",
+         "Voice of the Isl Iran  Voice of the Islamic Republic of Iran  CHN"},
+    };
+    std::vector<std::string> rows;
+    for (const Case& c : cases)
+        rows.push_back(row(c.khz, "1200-1300", "", "CHN", c.listName, "M"));
+    importertest::writeList("LIST.CSV", rows);
+    ASSERT_EQ(run.run({"--utility", "LIST.CSV"}), 0) << run.err.str();
+    std::vector<std::string> lines = importertest::linesOf(importertest::readFile("31M.LOG"));
+    std::set<std::string> fields;
+    for (const Case& c : cases) {
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.stationLine), lines.end()) << c.listName;
+        fields.insert(std::string(c.stationLine).substr(0, 21));
+    }
+    EXPECT_EQ(fields.size(), std::size(cases));
+    buildertest::TestRun builder;
+    ASSERT_EQ(builder.run("31M.LOG"), 0) << builder.screen;
+    std::vector<std::string> list = importertest::linesOf(importertest::readFile("KORVELIN.DAT"));
+    std::set<std::string> stations;
+    for (std::size_t k = 0; k + 2 < list.size(); ++k)
+        stations.insert(list[k].substr(8));
+    EXPECT_EQ(stations.size(), std::size(cases)) << "one station of the list each";
 }
 
 TEST_F(RunTest, AFileThatIsNoListIsRefusedAndNothingWritten) {
@@ -310,9 +347,9 @@ TEST_F(RunTest, AMissingFolderIsMade) {
 }
 
 TEST(Options, TheHelpNamesEveryOption) {
-    for (const char* option :
-         {"--by band", "--by target", "--by station", "--day", "--utility", "--khz", "--languages",
-          "--force", "--help", "--version", "LIST.csv [FOLDER]", "Exit status"})
+    for (const char* option : {"--by band", "--by target", "--by station", "--date", "--day",
+                               "--irregular", "--utility", "--khz", "--languages", "--force",
+                               "--help", "--version", "LIST.csv [FOLDER]", "Exit status"})
         EXPECT_NE(std::string(importer::usageText).find(option), std::string::npos) << option;
 }
 

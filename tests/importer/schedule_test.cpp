@@ -57,6 +57,12 @@ TEST(Marks, AConflictInACellGivesASecondLine) {
         {"three at once",
          {{0, 47, 'E'}, {0, 0, 'F'}, {0, 0, 'G'}},
          {std::string(48, 'E'), cells({{0, 'F'}}), cells({{0, 'G'}})}},
+        {"a letter already on another line is not marked again",
+         {{24, 25, 'E'}, {26, 27, 'F'}, {25, 26, 'E'}},
+         {cells({{24, 'E'}, {25, 'E'}, {26, 'F'}, {27, 'F'}}), cells({{26, 'E'}})}},
+        {"nothing left to mark",
+         {{24, 27, 'E'}, {25, 26, 'E'}},
+         {cells({{24, 'E'}, {25, 'E'}, {26, 'E'}, {27, 'E'}})}},
     };
     for (const Case& c : cases) {
         std::vector<FrequencyLine> lines;
@@ -145,6 +151,53 @@ TEST(Blocks, AStationIsSplitWhereTheViewerCouldNotShowIt) {
                 : (c.frequencies + importer::maxBlockLines - 2) / (importer::maxBlockLines - 1);
         EXPECT_EQ(static_cast<int>(blocks.size()), expectedBlocks) << c.what;
     }
+}
+
+TEST(Blocks, SplitOnlyWhereMoreThanEightAreOnTheAirAtOnce) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> halfHours; // first and last of each frequency
+        std::vector<int> frequenciesOfBlocks;       // frequencies in each block
+    };
+    auto many = [](int count, int first, int last) {
+        return std::vector<std::pair<int, int>>(static_cast<std::size_t>(count), {first, last});
+    };
+    auto joined = [](std::vector<std::pair<int, int>> a,
+                     const std::vector<std::pair<int, int>>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const Case cases[] = {
+        {"eight at once", many(8, 24, 25), {8}},
+        {"twelve, never more than six at once", joined(many(6, 0, 5), many(6, 30, 35)), {12}},
+        {"nine at once", many(9, 24, 24), {8, 1}},
+        // The ninth goes into a second block, and the later ones, which meet
+        // only the first eight at other hours, join the first block again.
+        {"nine at once, then four at another hour",
+         joined(joined(many(8, 24, 26), many(1, 24, 24)), many(4, 40, 41)),
+         {12, 1}},
+    };
+    for (const Case& c : cases) {
+        importer::Broadcasts broadcasts;
+        for (std::size_t k = 0; k < c.halfHours.size(); ++k)
+            broadcasts.push_back(
+                broadcast(6000 + 5 * static_cast<int>(k), "Big Radio",
+                          halfHoursFrom(c.halfHours[k].first, c.halfHours[k].second), 'E'));
+        std::vector<importer::StationBlock> blocks =
+            importer::buildBlocks(broadcasts, all(broadcasts));
+        std::vector<int> sizes;
+        for (const importer::StationBlock& block : blocks)
+            sizes.push_back(static_cast<int>(block.lines.size()));
+        EXPECT_EQ(sizes, c.frequenciesOfBlocks) << c.what;
+    }
+    // Two broadcasts of one frequency in one language count once.
+    importer::Broadcasts broadcasts;
+    for (int k = 0; k < 8; ++k)
+        broadcasts.push_back(broadcast(6000 + 5 * k, "Big Radio", halfHoursFrom(24, 25), 'E'));
+    broadcasts.push_back(broadcast(6000, "Big Radio", halfHoursFrom(25, 26), 'E'));
+    std::vector<importer::StationBlock> blocks = importer::buildBlocks(broadcasts, all(broadcasts));
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(blocks[0].lines.size(), 8u);
 }
 
 TEST(Blocks, StationsInNameOrderFrequenciesAscending) {

@@ -14,6 +14,13 @@ std::string row(const std::string& khz, const std::string& time, const std::stri
            target + ";;1;;";
 }
 
+std::string rowWithDates(const std::string& khz, const std::string& time, const std::string& days,
+                         const std::string& station, const std::string& language,
+                         const std::string& start, const std::string& stop) {
+    return khz + ";" + time + ";" + days + ";G;" + station + ";" + language + ";Eu;;1;" + start +
+           ";" + stop;
+}
+
 void writeList(const std::string& path, const std::vector<std::string>& rows) {
     std::string text = std::string(listHeader) + "\r\n";
     for (const std::string& r : rows)

@@ -19,6 +19,11 @@ std::string row(const std::string& khz, const std::string& time, const std::stri
                 const std::string& country, const std::string& station, const std::string& language,
                 const std::string& target = "Eu");
 
+// The same with the Start and Stop dates given ("0111", "2802").
+std::string rowWithDates(const std::string& khz, const std::string& time, const std::string& days,
+                         const std::string& station, const std::string& language,
+                         const std::string& start, const std::string& stop);
+
 // A list file: the header, then the rows, every line ended with CR LF.
 void writeList(const std::string& path, const std::vector<std::string>& rows);
 

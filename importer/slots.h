@@ -1,0 +1,13 @@
+// The half hours of a UTC day, as the cells of a frequency line hold them:
+// slot 0 is 00:00-00:30 UTC, slot 47 is 23:30-24:00.
+#pragma once
+
+#include <bitset>
+
+namespace importer {
+
+constexpr int halfHours = 48;
+
+using Slots = std::bitset<halfHours>;
+
+} // namespace importer
