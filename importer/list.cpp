@@ -72,12 +72,27 @@ void takeRow(ImporterState& s, std::string_view row, int lineNumber) {
                "frequency " + std::string(khzText) + " kHz does not fit the frequency field");
         return;
     }
+    // The days and hours are read once for all the rows that give them alike.
     std::string_view time = trimmed(fields[fieldTime]);
-    if (!daySlotsOfTimeRange(time, b.time)) {
-        badRow(s, lineNumber, "time \"" + listTextToCp437(time) + "\" is not a range HHMM-HHMM");
-        return;
+    std::string daysKey = std::string(time) + ';' + std::string(fields[fieldDays]) + ';' +
+                          std::string(fields[fieldStart]) + ';' + std::string(fields[fieldStop]);
+    auto when = s.rowDays.find(daysKey);
+    if (when == s.rowDays.end()) {
+        RowDays d;
+        if (!daySlotsOfTimeRange(time, d.time)) {
+            badRow(s, lineNumber,
+                   "time \"" + listTextToCp437(time) + "\" is not a range HHMM-HHMM");
+            return;
+        }
+        d.daysText = listTextToCp437(trimmed(fields[fieldDays]));
+        d.days = dayRuleOf(fields[fieldDays]);
+        d.limitsRead = dateLimitsOf(fields[fieldStart], fields[fieldStop], d.limits);
+        d.limitsText = listTextToCp437(trimmed(fields[fieldStart])) + "-" +
+                       listTextToCp437(trimmed(fields[fieldStop]));
+        when = s.rowDays.emplace(std::move(daysKey), std::move(d)).first;
     }
-    b.slots = b.time.sameDay | b.time.nextDay;
+    b.when = &when->second;
+    b.slots = b.when->time.sameDay | b.when->time.nextDay;
     std::string listName = listTextToCp437(fields[fieldStation]);
     b.fullName = fullStationName(listName);
     if (b.fullName.empty()) {
@@ -86,11 +101,6 @@ void takeRow(ImporterState& s, std::string_view row, int lineNumber) {
     }
     b.country = withoutEndMarker(listTextToCp437(trimmed(fields[fieldCountry])));
     b.target = std::string(trimmed(fields[fieldTarget]));
-    b.daysText = listTextToCp437(trimmed(fields[fieldDays]));
-    b.days = dayRuleOf(fields[fieldDays]);
-    b.limitsRead = dateLimitsOf(fields[fieldStart], fields[fieldStop], b.limits);
-    b.limitsText = listTextToCp437(trimmed(fields[fieldStart])) + "-" +
-                   listTextToCp437(trimmed(fields[fieldStop]));
 
     // Utility codes stand for no language a listener picks, and a utility
     // station told by its name and band is none either; with --utility they
@@ -145,32 +155,33 @@ void takeUtilityStationsWhole(ImporterState& s) {
 // Why a broadcast is not on the air on the day imported, or LeftOut::count
 // when it is; its half hours of that day go into slots.
 LeftOut dayOf(const Options& o, Broadcast& b) {
+    const RowDays& d = *b.when;
     if (o.dayChoice == DayChoice::any) {
-        b.slots = b.time.sameDay | b.time.nextDay;
+        b.slots = d.time.sameDay | d.time.nextDay;
         return LeftOut::count;
     }
-    if (b.days.form == DayForm::malformed || (o.dayChoice == DayChoice::date && !b.limitsRead))
+    if (d.days.form == DayForm::malformed || (o.dayChoice == DayChoice::date && !d.limitsRead))
         return LeftOut::badRow;
-    if (b.days.form == DayForm::irregular && !o.irregular) return LeftOut::irregular;
+    if (d.days.form == DayForm::irregular && !o.irregular) return LeftOut::irregular;
     // The hours before midnight belong to the day the broadcast starts, those
     // after it to the next day: the day imported gets the first of its own
     // broadcasts and the second of those that started the day before.
     bool today, yesterday, todayByDays, yesterdayByDays;
     if (o.dayChoice == DayChoice::weekday) {
-        today = todayByDays = onWeekday(b.days, o.weekday, o.irregular);
-        yesterday = yesterdayByDays = onWeekday(b.days, (o.weekday + 6) % 7, o.irregular);
+        today = todayByDays = onWeekday(d.days, o.weekday, o.irregular);
+        yesterday = yesterdayByDays = onWeekday(d.days, (o.weekday + 6) % 7, o.irregular);
     } else {
-        todayByDays = onDate(b.days, o.date, o.irregular);
-        yesterdayByDays = onDate(b.days, o.date - 1, o.irregular);
-        today = todayByDays && withinLimits(b.limits, o.date);
-        yesterday = yesterdayByDays && withinLimits(b.limits, o.date - 1);
+        todayByDays = onDate(d.days, o.date, o.irregular);
+        yesterdayByDays = onDate(d.days, o.date - 1, o.irregular);
+        today = todayByDays && withinLimits(d.limits, o.date);
+        yesterday = yesterdayByDays && withinLimits(d.limits, o.date - 1);
     }
     b.slots.reset();
-    if (today) b.slots |= b.time.sameDay;
-    if (yesterday) b.slots |= b.time.nextDay;
+    if (today) b.slots |= d.time.sameDay;
+    if (yesterday) b.slots |= d.time.nextDay;
     if (b.slots.any()) return LeftOut::count;
     bool byDays =
-        (todayByDays && b.time.sameDay.any()) || (yesterdayByDays && b.time.nextDay.any());
+        (todayByDays && d.time.sameDay.any()) || (yesterdayByDays && d.time.nextDay.any());
     return byDays ? LeftOut::outsideDates : LeftOut::dayFilter;
 }
 
@@ -310,9 +321,9 @@ void keepTheDay(ImporterState& s) {
         LeftOut reason = dayOf(o, b);
         if (reason == LeftOut::badRow) {
             badRow(s, b.line,
-                   b.days.form == DayForm::malformed
-                       ? "days \"" + b.daysText + "\" cannot be read"
-                       : "Start and Stop \"" + b.limitsText + "\" are no dates DDMM");
+                   b.when->days.form == DayForm::malformed
+                       ? "days \"" + b.when->daysText + "\" cannot be read"
+                       : "Start and Stop \"" + b.when->limitsText + "\" are no dates DDMM");
             continue;
         }
         if (reason != LeftOut::count) {
