@@ -85,8 +85,8 @@ bool singleDateOf(std::string_view text, DayRule& rule) {
         // Any year's date: 29 February is one in a leap year.
         if (!common::isValidDate(2024, m + 1, day)) return false;
         rule.form = DayForm::singleDate;
-        rule.day = static_cast<std::int8_t>(day);
-        rule.month = static_cast<std::int8_t>(m + 1);
+        rule.day = day;
+        rule.month = m + 1;
         return true;
     }
     return false;
@@ -99,7 +99,7 @@ bool nthWeekdayOf(std::string_view text, DayRule& rule) {
     int day = dayAt(rest);
     if (day < 0 || rest.size() != 2) return false;
     rule.form = DayForm::nthWeekday;
-    rule.nth = static_cast<std::int8_t>(text[0] - '0');
+    rule.nth = text[0] - '0';
     rule.weekdays.set(day);
     return true;
 }
@@ -200,12 +200,8 @@ bool dateLimitsOf(std::string_view start, std::string_view stop, DateLimits& lim
         if (bracket != std::string_view::npos && field->back() == ']')
             *field = trimmed(field->substr(0, bracket));
     }
-    int startDay = 0, startMonth = 0, stopDay = 0, stopMonth = 0;
-    bool read =
-        dayAndMonthOf(start, startDay, startMonth) && dayAndMonthOf(stop, stopDay, stopMonth);
-    limits = {static_cast<std::int8_t>(startDay), static_cast<std::int8_t>(startMonth),
-              static_cast<std::int8_t>(stopDay), static_cast<std::int8_t>(stopMonth)};
-    return read;
+    return dayAndMonthOf(start, limits.startDay, limits.startMonth) &&
+           dayAndMonthOf(stop, limits.stopDay, limits.stopMonth);
 }
 
 bool withinLimits(const DateLimits& limits, std::int64_t date) {

@@ -15,7 +15,7 @@
 namespace importer {
 
 // How a Days field names its days.
-enum class DayForm : std::uint8_t {
+enum class DayForm {
     weekdays,    // the weekdays of the set, every week ("", "Mo-Fr", "1245", "USB")
     nthWeekday,  // the nth such weekday of each month ("1.Sa", "2Su")
     lastWeekday, // the last such weekday of each month ("Last7", "LastSu")
@@ -25,10 +25,10 @@ enum class DayForm : std::uint8_t {
 };
 
 struct DayRule {
-    std::bitset<7> weekdays; // bit 0 Monday to bit 6 Sunday
     DayForm form = DayForm::weekdays;
-    std::int8_t nth = 0;            // for nthWeekday, 1 to 5
-    std::int8_t day = 0, month = 0; // for singleDate
+    std::bitset<7> weekdays; // bit 0 Monday to bit 6 Sunday
+    int nth = 0;             // for nthWeekday, 1 to 5
+    int day = 0, month = 0;  // for singleDate
 };
 
 // The days of a Days field.
@@ -38,8 +38,8 @@ DayRule dayRuleOf(std::string_view days);
 // not given. A range whose Stop comes before its Start wraps the end of the
 // year.
 struct DateLimits {
-    std::int8_t startDay = 0, startMonth = 0;
-    std::int8_t stopDay = 0, stopMonth = 0;
+    int startDay = 0, startMonth = 0;
+    int stopDay = 0, stopMonth = 0;
 };
 
 // An open end of the limits reaches this many days from the given one: half
