@@ -2,7 +2,8 @@
 // screen has been handed to the console backend (the scripted one, so that
 // no terminal is involved): a letter, a time step, PgDn, a function key that
 // loads a 20,000-line schedule, and Insert. Each iteration presses the key
-// and the key that undoes it, so the figure is the time of the pair.
+// and the key that undoes it, so the figure is the time of the pair. Beside
+// them, one idle pass of the key loop, with a fixed offset and with TZ.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "console/scripted.h"
 #include "viewer/keyloop.h"
 #include "viewer/logload.h"
+#include "viewer/screen.h"
 #include "viewer/startup.h"
 
 namespace {
@@ -25,8 +27,10 @@ void writeFile(const std::string& name, const std::string& text) {
     std::fclose(f);
 }
 
-std::string configuration() {
-    std::string text = "UTC  \r\n0  \r\n99  \r\nE  \r\nSMALL.LOG  \r\nBIG.LOG  \r\n";
+// With zone, the first two settings say TZ: the label and UTC of the zone.
+std::string configuration(bool zone) {
+    std::string text = zone ? "TZ  \r\nTZ  \r\n" : "UTC  \r\n0  \r\n";
+    text += "99  \r\nE  \r\nSMALL.LOG  \r\nBIG.LOG  \r\n";
     for (int k = 3; k <= 10; ++k)
         text += "F" + std::to_string(k) + ".LOG  \r\n";
     text += "vi  \r\n+1  \r\n";
@@ -60,11 +64,12 @@ struct Viewer {
     console::ScriptedBackend backend;
     std::unique_ptr<viewer::ViewerState> v = std::make_unique<viewer::ViewerState>();
 
-    Viewer() {
+    explicit Viewer(bool zone = false) {
         char pattern[] = "/tmp/torv-keys-bench-XXXXXX";
         folder = ::mkdtemp(pattern);
         std::filesystem::current_path(folder);
-        writeFile("CONFIG.TRV", configuration());
+        writeFile("CONFIG.TRV", configuration(zone));
+        backend.zoneFromLibrary = zone;
         writeFile("SMALL.LOG", schedule(60, 2));
         writeFile("BIG.LOG", schedule(1000, 18)); // 20,001 lines
         console::setClock(backend, 2024, 3, 15, 13, 10, 0);
@@ -109,8 +114,35 @@ void Insert(benchmark::State& s) {
     pair(s, console::extendedKey(82), console::extendedKey(83));
 }
 
+// One pass of the key loop's wait without a key, as the viewer makes it every
+// second: the key poll, the status line from the clock, the half hour of the
+// clock. The clock is read through the C library in Berlin's zone; with TZ
+// the settings take the label and UTC from it, with a number they do not.
+void idlePass(benchmark::State& state, bool zone) {
+    ::setenv("TZ", "Europe/Berlin", 1);
+    ::tzset();
+    Viewer viewer(zone);
+    viewer.backend.zoneFromLibrary = true;
+    int halfHour = 0;
+    for (auto _ : state) {
+        viewer.v->keyText = console::readKeyNoWait(viewer.v->console);
+        viewer::drawStatusLine(*viewer.v);
+        halfHour += viewer::clockHalfHour(*viewer.v);
+    }
+    benchmark::DoNotOptimize(halfHour);
+}
+
+void IdlePassFixedOffset(benchmark::State& s) {
+    idlePass(s, false);
+}
+void IdlePassTimeZone(benchmark::State& s) {
+    idlePass(s, true);
+}
+
 } // namespace
 
+BENCHMARK(IdlePassFixedOffset)->Unit(benchmark::kNanosecond);
+BENCHMARK(IdlePassTimeZone)->Unit(benchmark::kNanosecond);
 BENCHMARK(Letter)->Unit(benchmark::kMicrosecond);
 BENCHMARK(TimeStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PageDown)->Unit(benchmark::kMicrosecond);

@@ -3,9 +3,13 @@
 #include <cstdio>
 #include <ctime>
 
+#include "common/calendar.h"
+
 namespace console {
 
 namespace {
+
+constexpr std::int64_t secondsPerDay = 86400;
 
 Page& written(Console& c) {
     return c.pages[c.writtenPage];
@@ -142,15 +146,30 @@ LocalTime localTime(Console& c) {
 LocalTime systemLocalTime() {
     struct timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
+    return localTimeOfMoment(now.tv_sec, static_cast<int>(now.tv_nsec / 1000000));
+}
+
+LocalTime localTimeOfMoment(std::int64_t seconds, int millisecond) {
+    std::time_t moment = static_cast<std::time_t>(seconds);
     std::tm parts{};
-    ::localtime_r(&now.tv_sec, &parts);
-    return LocalTime{parts.tm_year + 1900,
-                     parts.tm_mon + 1,
-                     parts.tm_mday,
-                     parts.tm_hour,
-                     parts.tm_min,
-                     parts.tm_sec,
-                     static_cast<int>(now.tv_nsec / 1000000)};
+    ::localtime_r(&moment, &parts);
+    LocalTime t{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
+                parts.tm_hour,        parts.tm_min,     parts.tm_sec,
+                millisecond,          parts.tm_gmtoff,  parts.tm_zone ? parts.tm_zone : ""};
+    return t;
+}
+
+LocalTime utcOf(const LocalTime& local) {
+    // The local reading is UTC moved by the offset of that moment, so the
+    // offset taken off again gives the moment itself.
+    std::int64_t seconds =
+        common::daysSince1970(local.year, local.month, local.day) * secondsPerDay +
+        local.hour * 3600 + local.minute * 60 + local.second - local.utcOffsetSeconds;
+    std::time_t moment = static_cast<std::time_t>(seconds);
+    std::tm parts{};
+    ::gmtime_r(&moment, &parts);
+    return LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,    parts.tm_hour,
+                     parts.tm_min,         parts.tm_sec,     local.millisecond};
 }
 
 std::string clockTime(const LocalTime& t) {

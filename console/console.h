@@ -5,17 +5,22 @@
 // keyboard and clock in tests.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "console/pages.h"
 
 namespace console {
 
-// The local date and time of day.
+// The local date and time of day, with the zone in force at that moment as
+// the C library gives it: how far the local clock is ahead of UTC, and the
+// zone's abbreviation then ("CET", "CEST", "+0545").
 struct LocalTime {
     int year = 2000, month = 1, day = 1;
     int hour = 0, minute = 0, second = 0;
     int millisecond = 0; // within the second, so that a wait can end on the next one
+    long utcOffsetSeconds = 0;
+    std::string zone = "UTC";
 };
 
 // What a console needs from the outside world.
@@ -98,8 +103,15 @@ void waitForKeyOrTimeout(Console& c, int timeoutMs);
 LocalTime localTime(Console& c);
 
 // The local date and time of the system clock, read through the C library so
-// that TZ and libfaketime apply.
+// that TZ, /etc/localtime and libfaketime apply.
 LocalTime systemLocalTime();
+
+// The local date and time of a moment (seconds since 1970-01-01 00:00 UTC)
+// in the zone of this process, through the C library.
+LocalTime localTimeOfMoment(std::int64_t seconds, int millisecond);
+
+// The UTC date and time of the same moment as a local reading.
+LocalTime utcOf(const LocalTime& local);
 
 // The local time of day as "hh:mm:ss".
 std::string clockTime(const LocalTime& t);

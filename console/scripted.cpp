@@ -37,6 +37,8 @@ void ScriptedBackend::collectKeys(std::string& queue, int timeoutMs) {
 
 LocalTime ScriptedBackend::localTime() {
     std::int64_t seconds = nowMs / 1000;
+    int millisecond = static_cast<int>(nowMs % 1000);
+    if (zoneFromLibrary) return localTimeOfMoment(seconds, millisecond);
     std::int64_t days = seconds / 86400;
     std::int64_t inDay = seconds % 86400;
     std::time_t asTime = static_cast<std::time_t>(days * 86400);
@@ -48,10 +50,22 @@ LocalTime ScriptedBackend::localTime() {
                      static_cast<int>(inDay / 3600),
                      static_cast<int>(inDay / 60 % 60),
                      static_cast<int>(inDay % 60),
-                     static_cast<int>(nowMs % 1000)};
+                     millisecond};
 }
 
 void setClock(ScriptedBackend& b, int year, int month, int day, int hour, int minute, int second) {
+    if (b.zoneFromLibrary) {
+        std::tm parts{};
+        parts.tm_year = year - 1900;
+        parts.tm_mon = month - 1;
+        parts.tm_mday = day;
+        parts.tm_hour = hour;
+        parts.tm_min = minute;
+        parts.tm_sec = second;
+        parts.tm_isdst = -1; // whichever the zone has in force then
+        b.nowMs = static_cast<std::int64_t>(std::mktime(&parts)) * 1000;
+        return;
+    }
     b.nowMs =
         (common::daysSince1970(year, month, day) * 86400 + hour * 3600 + minute * 60 + second) *
         1000;

@@ -26,7 +26,11 @@ struct ScriptedKey {
 
 struct ScriptedBackend : Backend {
     std::deque<ScriptedKey> keys;
-    std::int64_t nowMs = 0;         // the clock, in ms since 1970-01-01 00:00 local
+    std::int64_t nowMs = 0; // the clock, in ms since 1970-01-01 00:00 UTC
+    // The zone the clock is shown in: UTC itself (so a local time set is the
+    // moment), or, when set, the zone of this process (TZ) through the C
+    // library, with its daylight saving and its odd offsets.
+    bool zoneFromLibrary = false;
     std::int64_t pollStepMs = 10;   // time one no-wait poll without a key takes
     std::int64_t endMs = INT64_MAX; // with no key left, the clock may not pass this
     int bells = 0;
@@ -49,7 +53,8 @@ struct ScriptedBackend : Backend {
     void enterScreen() override { ++screenEnters; }
 };
 
-// Sets the clock to a local date and time.
+// Sets the clock to a local date and time (in the zone of this process when
+// the clock follows it; a time the zone skips is taken as the C library does).
 void setClock(ScriptedBackend& b, int year, int month, int day, int hour, int minute, int second);
 
 // Queues keys typed now (one key per character of text).

@@ -2,7 +2,8 @@
 // either ends with a message or reaches the first load, and the values it
 // read agree with a plain reading of the file (comment and empty lines do not
 // count, the last line is never used, a value runs up to the first blank of
-// the first pair of blanks). When start-up succeeds and the first schedule
+// the first pair of blanks; TZ alone in the first two settings follows the
+// zone). When start-up succeeds and the first schedule
 // has a name in this folder, the viewer shows it and takes a few keys.
 #include <vector>
 
@@ -52,6 +53,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (v.configLines[n] != expected[n])
                 fail("value " + std::to_string(n) + " is '" + shown(v.configLines[n]) + "', not '" +
                      shown(expected[n]) + "'");
+    }
+    if (started) {
+        // TZ in the first two settings, in any case and alone, follows the zone.
+        auto saysZone = [&](int n) {
+            const std::string& value = v.configLines[n];
+            return value.size() == 3 && (value[0] | 0x20) == 't' && (value[1] | 0x20) == 'z' &&
+                   value[2] == ' ';
+        };
+        if (v.zoneLabelFromClock != saysZone(1)) fail("setting 1 is taken for TZ wrongly");
+        if (v.utcFromClock != saysZone(2)) fail("setting 2 is taken for TZ wrongly");
+        if (v.zoneLabel.size() > (v.zoneLabelFromClock ? 5u : 3u))
+            fail("the zone label is too long");
     }
     if (!started || !isLocalName(v.logFileName)) return 0;
 

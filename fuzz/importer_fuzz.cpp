@@ -15,8 +15,14 @@
 // Input: a byte of choices (bit 0 a disk that fills, bits 1-2 the grouping,
 // bit 3 utility transmissions kept, bit 4 an earlier run's files, bits 5-7
 // the day: a date, a weekday, the whole list, with or without irregular
-// days), then the list; the disk's room, and whether the folder holds an
-// earlier import of torv-import's, come from the end of the input.
+// days), then the list; the disk's room comes from the end of the input, and
+// before it a byte that, when odd, asks for a fixed UTC offset instead of TZ,
+// whose hours then come at the start of the list (a short text, ended by a
+// backslash and any other byte), and before that one a byte that, when odd,
+// puts an earlier import of torv-import's in the folder. An offset the option
+// takes is written so that the viewer reads it whole.
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fuzzer/FuzzedDataProvider.h>
 #include <map>
@@ -24,6 +30,7 @@
 #include <sstream>
 
 #include "common/files.h"
+#include "common/text.h"
 #include "fuzz/plain_reading.h"
 #include "fuzz/support.h"
 #include "importer/importer.h"
@@ -137,7 +144,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint8_t choices = data[0];
     FuzzedDataProvider provider(data + 1, size - 1);
     std::int64_t room = choices & 1 ? provider.ConsumeIntegralInRange(0, 60000) : -1;
+    bool fixedOffset = provider.ConsumeBool();
     bool earlierImport = provider.ConsumeBool();
+    std::string hours = fixedOffset ? provider.ConsumeRandomLengthString(8) : "";
     fuzzing::writeBytes("LIST.CSV", provider.ConsumeRemainingBytesAsString());
     if (choices & 16) {
         std::filesystem::create_directory(folder);
@@ -173,15 +182,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                         {"--date", "2025-01-26"}};
     for (const std::string& a : days[(choices >> 5) & 7])
         arguments.push_back(a);
+    if (fixedOffset) {
+        arguments.push_back("--utc-offset");
+        arguments.push_back(hours);
+    }
     arguments.push_back("LIST.CSV");
     arguments.push_back(folder);
     importer::ImporterState s;
     std::string message;
     bool help = false, version = false;
-    if (!importer::parseOptions(arguments, s.options, message, help, version))
+    if (!importer::parseOptions(arguments, s.options, message, help, version)) {
+        if (fixedOffset && message.rfind("--utc-offset takes", 0) == 0) return 0;
         fail("options refused: " + message);
+    }
     s.madeAt = "2024-03-15 10:00 UTC";
-    importer::ZoneAndEditor here{"UTC", "0", true, "+0000", "vi"};
+    importer::ZoneAndEditor here{"UTC", "0", true, "+0000", "vi", "UTC, UTC+0000"};
     std::ostringstream out, err;
     common::limitWrittenBytesForTesting(room);
     int status = importer::runImporter(s, here, out, err);
@@ -190,6 +205,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::map<std::string, std::string> after = folderFiles();
     if (status == 0) {
         checkRun(after);
+        std::vector<std::string> values = fuzzing::configurationValues(after["CONFIG.TRV"]);
+        if (values[1] != (fixedOffset ? "UTC " : "TZ ") ||
+            values[2] != (fixedOffset ? s.options.utcOffset + " " : "TZ "))
+            fail("the zone settings are '" + shown(values[1]) + "' and '" + shown(values[2]) + "'");
+        // The viewer reads the first three characters of the offset: they
+        // must give the hours asked for, a whole or half number.
+        if (fixedOffset) {
+            double asked = std::strtod(hours.c_str(), nullptr);
+            double read = common::numericValue(values[2].substr(0, 3));
+            if (read != asked || read * 2 != std::floor(read * 2))
+                fail("--utc-offset '" + shown(hours) + "' is read back as '" + shown(values[2]) +
+                     "'");
+        }
         if (earlierImport) {
             auto old = after.find("OLD.LOG");
             if (old != after.end() && old->second.find(mark) != std::string::npos)

@@ -1,5 +1,6 @@
 #include "importer/config.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -59,6 +60,20 @@ std::string viewerOffsetOf(long utcOffsetSeconds, bool& exact) {
     return best;
 }
 
+bool fixedOffsetText(const std::string& hours, std::string& text) {
+    if (hours.empty()) return false;
+    char* end = nullptr;
+    double value = std::strtod(hours.c_str(), &end);
+    if (!end || *end != '\0' || !std::isfinite(value)) return false;
+    double halves = value * 2;
+    if (halves != std::floor(halves) || std::fabs(halves) > maxHalfHoursFromUtc) return false;
+    int k = static_cast<int>(halves);
+    text = halfHoursText(k);
+    // Without the 0 before the point a half hour below one fits: "-.5".
+    if (k == 1 || k == -1) text = k < 0 ? "-.5" : ".5";
+    return text.size() <= 3;
+}
+
 std::string editorCommandOf(const std::function<const char*(const char*)>& environment,
                             const std::function<bool(const std::string&)>& onPath) {
     auto settingText = [](std::string_view text) {
@@ -102,12 +117,19 @@ ZoneAndEditor zoneAndEditorHere() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     ::localtime_r(&now, &local);
-    char abbreviation[64] = "";
-    std::strftime(abbreviation, sizeof abbreviation, "%Z", &local);
-    here.zoneLabel = zoneLabelOf(abbreviation);
-    here.offset = viewerOffsetOf(local.tm_gmtoff, here.offsetExact);
-    char zone[16] = "";
-    std::strftime(zone, sizeof zone, "%z", &local);
+    char zoneNow[64] = "";
+    std::strftime(zoneNow, sizeof zoneNow, "%Z, UTC%z", &local);
+    here.zoneNow = zoneNow;
+    // The zone's standard time, the one without daylight saving: its name
+    // and its offset as the C library has them from the zone's rules.
+    ::tzset();
+    long standardEast = -::timezone;
+    here.zoneLabel = zoneLabelOf(::tzname[0] ? ::tzname[0] : "");
+    here.offset = viewerOffsetOf(standardEast, here.offsetExact);
+    char zone[32];
+    long minutes = std::labs(standardEast) / 60;
+    std::snprintf(zone, sizeof zone, "%c%02ld%02ld", standardEast < 0 ? '-' : '+', minutes / 60,
+                  minutes % 60);
     here.zoneOffset = zone;
     here.editor =
         editorCommandOf([](const char* name) { return std::getenv(name); }, programOnPath);
@@ -131,15 +153,34 @@ std::string configurationText(const ImporterState& s, const ZoneAndEditor& here,
     line(":    a remark. So every setting must be followed by two blanks.");
     line(":  - The very last line of the file is never read: keep a comment line at the end.");
     line(":");
-    line(": 1. Time zone label shown after the clock (3 letters): this computer's zone");
-    line(":    when the file was made (UTC" + here.zoneOffset + ").");
-    line(here.zoneLabel + "  time zone label");
-    line(":");
-    line(": 2. Hours to add to the local clock to get UTC: 8 where local time is UTC-8,");
-    line(":    -1 where it is UTC+1, 0 in UTC. Only the first 3 characters count.");
-    if (!here.offsetExact)
-        line(":    This zone's offset does not fit 3 characters; this is the nearest that does.");
-    line(here.offset + "  hours from local time to UTC");
+    if (s.options.utcOffset.empty()) {
+        line(": 1. Time zone label shown after the clock. TZ shows the abbreviation of this");
+        line(":    computer's time zone at each moment, as the C library names it (here now:");
+        line(":    " + here.zoneNow + "), up to 5 characters: CET in winter and CEST in summer");
+        line(":    in Berlin. Any other text is shown as written, cut to 3 characters.");
+        line("TZ  time zone label: the zone's own abbreviation");
+        line(":");
+        line(": 2. Offset from local time to UTC. TZ takes UTC from this computer's time zone");
+        line(":    (the TZ variable, else /etc/localtime) at every moment: daylight saving and");
+        line(":    offsets of half and quarter hours included. A number instead is the hours");
+        line(":    added to the local clock to get UTC (8 where local time is UTC-8, -1 where");
+        line(":    it is UTC+1), the same all year; only its first 3 characters count. For");
+        line(":    this zone's standard time (UTC" + here.zoneOffset + ") it is " + here.offset +
+             (here.offsetExact ? "." : ", the nearest that fits."));
+        line("TZ  UTC from the time zone, daylight saving included");
+    } else {
+        line(": 1. Time zone label shown after the clock (3 letters): the standard time of");
+        line(":    this computer's zone (UTC" + here.zoneOffset +
+             "). TZ instead shows the zone's abbreviation");
+        line(":    of each moment, as the C library names it (here now: " + here.zoneNow + ").");
+        line(here.zoneLabel + "  time zone label");
+        line(":");
+        line(": 2. Hours to add to the local clock to get UTC: 8 where local time is UTC-8,");
+        line(":    -1 where it is UTC+1, 0 in UTC. Only the first 3 characters count. A fixed");
+        line(":    number does not follow daylight saving: change it when the clocks change,");
+        line(":    or write TZ to take UTC from this computer's time zone at every moment.");
+        line(s.options.utcOffset + "  hours from local time to UTC");
+    }
     line(":");
     line(": 3. Minutes without a key press before the screen blanks.");
     line(std::to_string(blankDelayMinutes) + "  blank-screen delay");

@@ -25,6 +25,12 @@ std::string zoneLabelOf(std::string_view abbreviation);
 // nearest value that fits. exact tells whether it is the zone's own offset.
 std::string viewerOffsetOf(long utcOffsetSeconds, bool& exact);
 
+// The text of setting 2 for --utc-offset HOURS: the hours added to the local
+// clock to get UTC, a whole or half number written so that the viewer reads
+// it whole from its first three characters ("-1", "8", "3.5", "-.5"). False
+// for a text that is no such number.
+bool fixedOffsetText(const std::string& hours, std::string& text);
+
 // The editor command: VISUAL, else EDITOR, else the first common editor that
 // onPath finds; blanks in a row made single (two would end the setting).
 // Empty when there is none.
@@ -34,12 +40,15 @@ std::string editorCommandOf(const std::function<const char*(const char*)>& envir
 // Whether a program of that name is on PATH.
 bool programOnPath(const std::string& program);
 
+// This computer's zone, for the first two settings and their comments, and
+// its editor.
 struct ZoneAndEditor {
-    std::string zoneLabel; // three characters
-    std::string offset;    // as the viewer reads it
+    std::string zoneLabel; // three characters: of the zone's standard time
+    std::string offset;    // the viewer's number nearest to the standard time
     bool offsetExact = true;
-    std::string zoneOffset; // the zone's own offset, "+0100", for the comment
+    std::string zoneOffset; // the standard time's own offset, "+0100"
     std::string editor;     // empty: none found
+    std::string zoneNow;    // the zone as it is now, "CEST, UTC+0200"
 };
 
 // This computer's zone and editor.

@@ -36,6 +36,11 @@ const char* const usageText =
     "                  the language table: lines CODE=Name, or CODE=Name=L to give the\n"
     "                  letter L (not X); \"#\" starts a comment. Only the languages it\n"
     "                  names are chosen. Default: a built-in table of the list's codes\n"
+    "  --utc-offset HOURS\n"
+    "                  write in CONFIG.TRV the fixed HOURS added to the local clock to\n"
+    "                  get UTC (-1 for UTC+1, 5 for UTC-5, 3.5 for UTC-3:30) and the label\n"
+    "                  of this computer's standard time. Default: TZ in both, so that the\n"
+    "                  viewer follows this computer's time zone, daylight saving included\n"
     "  --force         replace an existing CONFIG.TRV or schedule file; the schedule\n"
     "                  files of the import replaced that the new one does not write go\n"
     "  -h, --help      this text\n"
@@ -175,6 +180,14 @@ bool parseOptions(const std::vector<std::string>& arguments, Options& o, std::st
             o.khzFilter = true;
         } else if (a == "--languages") {
             if (!value(o.languagesPath)) return false;
+        } else if (a == "--utc-offset") {
+            if (!value(v)) return false;
+            if (!fixedOffsetText(v, o.utcOffset)) {
+                message = "--utc-offset takes the hours added to the local clock to get UTC, a "
+                          "whole or half number that fits 3 characters (-1, 8, 3.5), not \"" +
+                          v + "\"";
+                return false;
+            }
         } else if (a == "--force") {
             o.force = true;
         } else if (a.size() > 1 && a[0] == '-') {

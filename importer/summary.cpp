@@ -95,8 +95,12 @@ void writeSummary(const ImporterState& s, const ZoneAndEditor& here, std::ostrea
             << " stations " << rightAligned(f.frequencyLines, 5) << " frequency lines  " << f.title
             << "\n";
     }
-    out << "  CONFIG.TRV: zone " << here.zoneLabel << ", UTC offset " << here.offset
-        << (here.offsetExact ? "" : " (nearest that fits)") << ", editor "
+    if (s.options.utcOffset.empty())
+        out << "  CONFIG.TRV: zone TZ (now " << here.zoneNow << "), UTC from the time zone";
+    else
+        out << "  CONFIG.TRV: zone " << here.zoneLabel << ", UTC offset " << s.options.utcOffset
+            << " (fixed)";
+    out << ", editor "
         << (here.editor.empty() ? "none found (vi written; change line 15)" : here.editor)
         << ", starting language " << s.startLetter << ", HELP on the free keys\n";
     auto names = [&out](const std::vector<std::string>& files) {

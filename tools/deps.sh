@@ -8,10 +8,11 @@ set -eu
 # test of a first run; the CUPS scheduler, its client and its copying filter
 # serve the test of printing through lp; hyperfine times the builder beside
 # sort (make bench); strace shows the order of the list's writes, sync and
-# rename; locales lets a test make a locale with a decimal comma.
+# rename; locales lets a test make a locale with a decimal comma; tzdata holds
+# the time zones that the tests of the local clock run in.
 packages=(g++ cmake make libncurses-dev libgtest-dev libbenchmark-dev tmux faketime
           clang libclang-rt-14-dev llvm man-db dpkg-dev git
-          cups-daemon cups-client cups-core-drivers hyperfine strace locales)
+          cups-daemon cups-client cups-core-drivers hyperfine strace locales tzdata)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

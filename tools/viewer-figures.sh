@@ -8,6 +8,9 @@
 #    that loads a 20,000-line schedule, and Insert (median of the repeats).
 # It measures; it asserts nothing.
 #   tools/viewer-figures.sh [PATH_TO_TORV18] [IDLE_SECONDS] [REPEATS]
+# With FIGURES_ZONE set (Europe/Berlin), the viewer runs in that zone with TZ
+# in the first two settings, so that every clock reading also takes the
+# zone's label and UTC; otherwise in UTC with the fixed offset 0.
 set -eu
 viewer=$(realpath "${1:-build/TORV18}")
 idle=${2:-30}
@@ -24,8 +27,10 @@ trap 'tmx kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT
 crlf() { sed 's/$/\r/' >"$1"; }
 
 # The configuration: F1 a small schedule, F2 the large one.
+zone=${FIGURES_ZONE:-UTC}
+if [ -n "${FIGURES_ZONE:-}" ]; then settings=("TZ  zone" "TZ  offset"); else settings=("UTC  zone" "0  offset"); fi
 {
-    printf '%s\n' "UTC  zone" "0  offset" "99  blank delay" "E  language" "SMALL.LOG  F1" "BIG.LOG  F2"
+    printf '%s\n' "${settings[@]}" "99  blank delay" "E  language" "SMALL.LOG  F1" "BIG.LOG  F2"
     for k in 3 4 5 6 7 8 9; do echo "F$k.LOG  F$k"; done
     printf '%s\n' "HELP  F10" "vi  editor" "+1  arguments"
     for l in A B C D E F G H I J K L M N O P Q R S T U V W X Y Z; do echo "$l-Language $l  "; done
@@ -60,7 +65,7 @@ tmx start-server \; new-session -d -x 80 -y 25 -s main -c "$work" \
     "exec bash --norc --noprofile" \; new-window -d -t main:1 -c "$work" "exec bash --norc --noprofile" \; \
     new-window -d -t main:2 -c "$work" "exec cat"
 sleep 0.5
-tmx send-keys -t main:0 -l "exec env TZ=UTC '$viewer'"
+tmx send-keys -t main:0 -l "exec env TZ='$zone' '$viewer'"
 tmx send-keys -t main:0 Enter
 tmx send-keys -t main:1 -l "exec watch -n1 date"
 tmx send-keys -t main:1 Enter

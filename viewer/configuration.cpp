@@ -13,6 +13,11 @@ std::string configValue(std::string_view line) {
     return std::string(line.substr(0, pair + 1));
 }
 
+bool saysTimeZone(std::string_view value) {
+    return value.size() == 3 && (value[0] == 'T' || value[0] == 't') &&
+           (value[1] == 'Z' || value[1] == 'z') && value[2] == ' ';
+}
+
 void readConfiguration(ViewerState& v) {
     int code = common::openForReading(v.configReader, v.logFileName);
     if (code != 0) {

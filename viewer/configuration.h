@@ -19,6 +19,10 @@ constexpr int editorArgumentsLine = 16;
 // first pair of adjacent blanks; empty when the line has no such pair.
 std::string configValue(std::string_view line);
 
+// Whether a value is the word TZ (in any case, with the blank that ends it):
+// the zone label or the offset then follows the computer's time zone.
+bool saysTimeZone(std::string_view value);
+
 // Opens the file named by logFileName and reads configLines(1) to (42).
 void readConfiguration(ViewerState& v);
 

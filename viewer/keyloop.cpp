@@ -125,7 +125,7 @@ int msUntilNextSecond(ViewerState& v) {
 }
 
 bool theClockMatchesTheSnapshot(ViewerState& v) {
-    console::LocalTime now = console::localTime(v.console);
+    console::LocalTime now = searchClock(v);
     return now.hour == v.snapshotHour && halfHourOfMinute(now.minute) == v.snapshotHalfHour;
 }
 
@@ -297,7 +297,7 @@ void leaveHelp(ViewerState& v) {
     v.lastLine = v.resultCount;
     // With the language unchanged only the half hour decides whether the
     // broadcasts are selected again.
-    if (v.languageLetter == v.snapshotLetter) v.snapshotHour = console::localTime(v.console).hour;
+    if (v.languageLetter == v.snapshotLetter) v.snapshotHour = searchClock(v).hour;
     returnToView(v);
 }
 

@@ -46,12 +46,12 @@ int halfHourIndex(int hour, int minute) {
 }
 
 int clockHalfHour(ViewerState& v) {
-    console::LocalTime now = console::localTime(v.console);
+    console::LocalTime now = searchClock(v);
     return halfHourIndex(now.hour, now.minute);
 }
 
 void takeSnapshot(ViewerState& v) {
-    console::LocalTime now = console::localTime(v.console);
+    console::LocalTime now = searchClock(v);
     v.snapshotHour = now.hour;
     v.snapshotHalfHour = halfHourOfMinute(now.minute);
     v.snapshotLetter = v.languageLetter;
@@ -76,9 +76,9 @@ void refreshResults(ViewerState& v) {
 }
 
 bool resultsAreCurrent(ViewerState& v) {
-    console::LocalTime now = console::localTime(v.console);
+    console::LocalTime now = searchClock(v);
     return v.selectedLetter == v.languageLetter && v.selectedHour == v.searchHour &&
-           v.selectedHour == halfHourOf(now.hour, now.minute, v.utcOffset, v.timeShift);
+           v.selectedHour == halfHourOf(now.hour, now.minute, searchClockOffset(v), v.timeShift);
 }
 
 namespace {

@@ -128,8 +128,12 @@ std::string buildStatusLine(const std::string& time, const std::string& zoneLabe
 
 void drawStatusLine(ViewerState& v) {
     console::LocalTime now = console::localTime(v.console);
-    v.clockMinute = now.minute;
+    // The minute of the search time and of the half-hour refresh is that of
+    // the clock the search time is taken from: in a zone a quarter of an hour
+    // off, the UTC minute differs from the local one.
+    v.clockMinute = searchClockOf(v, now).minute;
     v.clockSecond = now.second;
+    if (v.zoneLabelFromClock) v.zoneLabel.assign(now.zone, 0, zoneAbbreviationLength);
     updateSearchTimeTexts(v);
     v.statusLine = buildStatusLine(console::clockTime(now), v.zoneLabel, v.titleText, v.shiftLabel);
     if (v.screenState == ScreenState::blanked && v.clockSecond <= clockShownUpTo) {

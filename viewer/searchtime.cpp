@@ -23,6 +23,18 @@ int weekdayOf(std::int64_t days) {
 
 } // namespace
 
+console::LocalTime searchClockOf(const ViewerState& v, const console::LocalTime& now) {
+    return v.utcFromClock ? console::utcOf(now) : now;
+}
+
+console::LocalTime searchClock(ViewerState& v) {
+    return searchClockOf(v, console::localTime(v.console));
+}
+
+double searchClockOffset(const ViewerState& v) {
+    return v.utcFromClock ? 0 : v.utcOffset;
+}
+
 int dayOfWeek(int year, int month, int day) {
     return weekdayOf(common::daysSince1970(year, month, day));
 }
@@ -68,15 +80,16 @@ int utcDayOf(int year, int month, int day, int hour, int minute, double utcOffse
 }
 
 void computeSearchTime(ViewerState& v) {
-    console::LocalTime now = console::localTime(v.console);
-    v.searchHour = halfHourOf(now.hour, now.minute, v.utcOffset, v.timeShift);
+    console::LocalTime now = searchClock(v);
+    double offset = searchClockOffset(v);
+    v.searchHour = halfHourOf(now.hour, now.minute, offset, v.timeShift);
     // From the same reading of the clock, so that a half hour that begins
     // during a load is not taken for the one the results were selected for.
     v.selectedHalfHour = halfHourIndex(now.hour, now.minute);
     // The day of the moment the search time stands for: the local date and
     // clock moved to UTC and by the shift, whole days included.
-    v.dayTag = dayTagOf(
-        utcDayOf(now.year, now.month, now.day, now.hour, now.minute, v.utcOffset, v.timeShift));
+    v.dayTag =
+        dayTagOf(utcDayOf(now.year, now.month, now.day, now.hour, now.minute, offset, v.timeShift));
     drawBottomTags(v);
 }
 

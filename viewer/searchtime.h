@@ -15,6 +15,21 @@ inline const std::string utcUnit = " hours UTC  ";
 inline const std::string dayNames[8] = {"",          "Sunday",   "Monday", "Tuesday",
                                         "Wednesday", "Thursday", "Friday", "Saturday"};
 
+// The most characters of the zone's abbreviation that the status line shows
+// when setting 1 says TZ ("CEST", "ACDT", "+0545").
+constexpr std::size_t zoneAbbreviationLength = 5;
+
+// The clock reading that the search time is taken from: the UTC date and time
+// of the reading when UTC follows the zone, else the local reading itself,
+// which utcOffset then moves to UTC.
+console::LocalTime searchClockOf(const ViewerState& v, const console::LocalTime& now);
+
+// Reads the clock for the search time.
+console::LocalTime searchClock(ViewerState& v);
+
+// The hours that take the search clock to UTC: none when it is UTC already.
+double searchClockOffset(const ViewerState& v);
+
 // The day of the week of a date of the Gregorian calendar, 1 = Sunday to 7 = Saturday.
 int dayOfWeek(int year, int month, int day);
 

@@ -8,6 +8,7 @@
 #include "viewer/keyloop.h"
 #include "viewer/logload.h"
 #include "viewer/screen.h"
+#include "viewer/searchtime.h"
 
 namespace viewer {
 
@@ -56,7 +57,11 @@ void prepareViewer(ViewerState& v, const std::string& commandTail) {
 
     v.logFileName = configFileName;
     readConfiguration(v);
-    v.zoneLabel = v.configLines[zoneLine].substr(0, 3);
+    // TZ names the computer's time zone; any other label is shown as written.
+    v.zoneLabelFromClock = saysTimeZone(v.configLines[zoneLine]);
+    v.zoneLabel = v.zoneLabelFromClock
+                      ? console::localTime(v.console).zone.substr(0, zoneAbbreviationLength)
+                      : v.configLines[zoneLine].substr(0, 3);
     v.blankDelayMinutes = common::numericValue(v.configLines[delayLine]);
     v.languageLetter = v.configLines[letterLine].substr(0, 1);
     v.logFileName = v.configLines[firstFileLine];
@@ -67,6 +72,9 @@ void prepareViewer(ViewerState& v, const std::string& commandTail) {
     }
     v.languageName = v.languageNames[languageIndex(v)];
     loadHelpText(v);
+    // TZ takes UTC from the computer's time zone at every reading of the
+    // clock; a number is the fixed hours from the local clock to UTC.
+    v.utcFromClock = saysTimeZone(v.configLines[offsetLine]);
     v.utcOffset = common::numericValue(v.configLines[offsetLine].substr(0, 3));
     v.previousLogName = v.configLines[firstFileLine];
     v.logFileName = commandTail.empty() ? v.previousLogName : commandTail;

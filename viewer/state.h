@@ -71,6 +71,11 @@ struct ViewerState {
     std::string previousLogName;
     std::string zoneLabel;
     double utcOffset = 0;
+    // Setting 1 or 2 says TZ: the label is the zone's abbreviation of each
+    // clock reading, and UTC is the moment of each reading, both from the C
+    // library, instead of the fixed label and number.
+    bool zoneLabelFromClock = false;
+    bool utcFromClock = false;
     double blankDelayMinutes = 0;
     std::string languageLetter;
     std::string languageName;

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "common/calendar.h"
 #include "console/scripted.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 
 namespace {
 
@@ -329,6 +334,101 @@ TEST_F(ConsoleTest, ScreenGivenAwayAndTakenBackIsRedrawn) {
     console::enterScreen(c);
     EXPECT_EQ(backend.draws, draws + 1);
     EXPECT_EQ(rowText(backend.lastDrawn, 1).substr(0, 6), "before");
+}
+
+} // namespace
+
+namespace {
+
+// Puts this process in a time zone for the life of the object, then back.
+struct ProcessZone {
+    std::string before;
+    bool had = false;
+    explicit ProcessZone(const char* zone) {
+        if (const char* old = std::getenv("TZ")) {
+            had = true;
+            before = old;
+        }
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+    }
+    ~ProcessZone() {
+        if (had) {
+            ::setenv("TZ", before.c_str(), 1);
+        } else {
+            ::unsetenv("TZ");
+        }
+        ::tzset();
+    }
+};
+
+TEST(ZoneClock, TheLocalTimeOfAMomentAndItsUtcComeFromTheCLibrary) {
+    struct Case {
+        const char* zone;
+        int utcHour, utcMinute; // on 15 January or July 2025
+        int month;
+        const char* local; // date and time
+        long offsetSeconds;
+        const char* abbreviation;
+    } cases[] = {
+        {"Europe/Berlin", 11, 10, 1, "01-15-2025 12:10:30", 3600, "CET"},
+        {"Europe/Berlin", 10, 10, 7, "07-15-2025 12:10:30", 7200, "CEST"},
+        {"Asia/Kathmandu", 23, 20, 1, "01-16-2025 05:05:30", 5 * 3600 + 45 * 60, "+0545"},
+        {"America/St_Johns", 2, 0, 1, "01-14-2025 22:30:30", -(3 * 3600 + 1800), "NST"},
+        {"Pacific/Chatham", 11, 0, 1, "01-16-2025 00:45:30", 13 * 3600 + 45 * 60, "+1345"},
+        {"UTC", 11, 10, 1, "01-15-2025 11:10:30", 0, "UTC"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.zone);
+        ProcessZone zone(k.zone);
+        std::int64_t moment = common::daysSince1970(2025, k.month, 15) * 86400 + k.utcHour * 3600 +
+                              k.utcMinute * 60 + 30;
+        console::LocalTime local = console::localTimeOfMoment(moment, 250);
+        EXPECT_EQ(console::clockDate(local) + " " + console::clockTime(local), k.local);
+        EXPECT_EQ(local.utcOffsetSeconds, k.offsetSeconds);
+        EXPECT_EQ(local.zone, k.abbreviation);
+        EXPECT_EQ(local.millisecond, 250);
+        console::LocalTime utc = console::utcOf(local);
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "%02d-15-2025 %02d:%02d:30", k.month, k.utcHour,
+                      k.utcMinute);
+        EXPECT_EQ(console::clockDate(utc) + " " + console::clockTime(utc), expected);
+        EXPECT_EQ(utc.millisecond, 250);
+
+        // The scripted clock set to that local time stands at the same moment.
+        console::ScriptedBackend b;
+        b.zoneFromLibrary = true;
+        console::setClock(b, local.year, local.month, local.day, local.hour, local.minute,
+                          local.second);
+        EXPECT_EQ(b.nowMs, moment * 1000);
+        EXPECT_EQ(b.localTime().zone, k.abbreviation);
+    }
+}
+
+TEST(ZoneClock, TheScriptedClockInTheProcessZoneJumpsWithDaylightSaving) {
+    ProcessZone zone("Europe/Berlin");
+    console::ScriptedBackend b;
+    b.zoneFromLibrary = true;
+    console::Console c;
+    c.backend = &b;
+    console::setClock(b, 2025, 3, 30, 1, 59, 59);
+    EXPECT_EQ(console::clockTime(c), "01:59:59");
+    console::endAfterSeconds(b, 10);
+    console::waitForKeyOrTimeout(c, 1000);
+    EXPECT_EQ(console::clockTime(c), "03:00:00");
+    EXPECT_EQ(console::localTime(c).zone, "CEST");
+    EXPECT_EQ(console::clockTime(console::utcOf(console::localTime(c))), "01:00:00");
+}
+
+TEST(ZoneClock, TheScriptedClockOfItsOwnIsUtc) {
+    ProcessZone zone("Asia/Kathmandu"); // the zone of the process does not count
+    console::ScriptedBackend b;
+    console::setClock(b, 2025, 1, 15, 12, 10, 0);
+    console::LocalTime t = b.localTime();
+    EXPECT_EQ(console::clockTime(t), "12:10:00");
+    EXPECT_EQ(t.utcOffsetSeconds, 0);
+    EXPECT_EQ(t.zone, "UTC");
+    EXPECT_EQ(console::clockTime(console::utcOf(t)), "12:10:00");
 }
 
 } // namespace

@@ -45,7 +45,8 @@ for n in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 $(seq 17 42); do
     v=$(value "$n")
     [ -n "$v" ] || fault "CONFIG.TRV setting $n has no value (two blanks must end it)"
 done
-[[ "$(value 2)" =~ ^[-+]?[0-9] ]] || fault "CONFIG.TRV setting 2 (UTC offset) is not a number"
+[[ "$(value 2)" =~ ^[-+]?[0-9.] || "$(value 2)" =~ ^[Tt][Zz]\ $ ]] ||
+    fault "CONFIG.TRV setting 2 (UTC offset) is neither TZ nor a number"
 [[ "$(value 3)" =~ ^[0-9]+\ $ ]] || fault "CONFIG.TRV setting 3 (blank-screen delay) is not a whole number"
 start=$(value 4)
 [[ "$start" =~ ^[A-Z]\ $ ]] || fault "CONFIG.TRV setting 4 (starting language) is not one capital letter"

@@ -37,18 +37,22 @@ key_files() {
         paste -sd' '
 }
 
-# zone (POSIX TZ) | setting 1 | setting 2
+# The first two settings follow the computer's zone; the comment gives the
+# number of its standard time.
+label='TZ  time zone label: the zone'"'"'s own abbreviation'
+offset='TZ  UTC from the time zone, daylight saving included'
+# zone (POSIX TZ) | the comment's standard time and number
 cases=(
-    'UTC0|UTC  time zone label|0  hours from local time to UTC'
-    'PST8|PST  time zone label|8  hours from local time to UTC'
-    'CET-1|CET  time zone label|-1  hours from local time to UTC'
-    'NST3:30|NST  time zone label|3.5  hours from local time to UTC'
-    'IST-5:30|IST  time zone label|-5  hours from local time to UTC'
-    'NPT-5:45|NPT  time zone label|-6  hours from local time to UTC'
-    'AEST-10|AES  time zone label|-10  hours from local time to UTC'
+    'UTC0|(UTC+0000) it is 0.'
+    'PST8PDT|(UTC-0800) it is 8.'
+    'CET-1CEST|(UTC+0100) it is -1.'
+    'NST3:30|(UTC-0330) it is 3.5.'
+    'IST-5:30|(UTC+0530) it is -5, the nearest that fits.'
+    'NPT-5:45|(UTC+0545) it is -6, the nearest that fits.'
+    'AEST-10|(UTC+1000) it is -10.'
 )
 for entry in "${cases[@]}"; do
-    IFS='|' read -r zone label offset <<<"$entry"
+    IFS='|' read -r zone standard <<<"$entry"
     run=$work/run-$zone
     if ! TZ=$zone DEMO_RUN_DIR=$run VISUAL='' EDITOR='cat  -n' \
         bash "$top/tools/demo.sh" "$work/bin" >"$work/out" 2>&1; then
@@ -61,6 +65,8 @@ for entry in "${cases[@]}"; do
         fail "$zone: setting 1 is '$(setting "$run/CONFIG.TRV" 1)', not '$label'"
     [ "$(setting "$run/CONFIG.TRV" 2)" = "$offset" ] ||
         fail "$zone: setting 2 is '$(setting "$run/CONFIG.TRV" 2)', not '$offset'"
+    grep -qF ":    this zone's standard time $standard" "$run/CONFIG.TRV" ||
+        fail "$zone: the comment of setting 2 does not give $standard"
     [ "$(setting "$run/CONFIG.TRV" 15)" = "cat -n  editor program" ] ||
         fail "$zone: setting 15 is '$(setting "$run/CONFIG.TRV" 15)', not the editor"
     files=$(key_files "$run/CONFIG.TRV")

@@ -183,7 +183,7 @@ TEST_F(RunTest, TheConfigurationHoldsTheFilesTheKeysAndTheLanguages) {
         int line;
         const char* value;
     };
-    const Case cases[] = {{1, "UTC "},       {2, "0 "},          {3, "10 "},
+    const Case cases[] = {{1, "TZ "},        {2, "TZ "},         {3, "10 "},
                           {4, "E "},         {5, "49M.LOG "},    {6, "31M.LOG "},
                           {7, "HELP "},      {14, "HELP "},      {15, "vi "},
                           {16, ""},          {21, "E=English "}, {23, "G=German "},
@@ -202,6 +202,32 @@ TEST_F(RunTest, TheConfigurationHoldsTheFilesTheKeysAndTheLanguages) {
     EXPECT_EQ(lines[0].substr(0, 1), ":");
     EXPECT_NE(importertest::readFile("CONFIG.TRV").find("Made by torv-import from LIST.CSV"),
               std::string::npos);
+}
+
+TEST_F(RunTest, AFixedOffsetWritesItsNumberAndTheLabelOfTheStandardTime) {
+    writeTestList();
+    ASSERT_EQ(run.run({"--utc-offset", "3.5", "LIST.CSV"}), 0) << run.err.str();
+    prepare(importertest::linesOf(importertest::readFile("CONFIG.TRV")));
+    EXPECT_EQ(v.configLines[1], "UTC ");
+    EXPECT_EQ(v.configLines[2], "3.5 ");
+    EXPECT_EQ(v.utcOffset, 3.5);
+    EXPECT_FALSE(v.utcFromClock);
+    EXPECT_FALSE(v.zoneLabelFromClock);
+    EXPECT_NE(run.out.str().find("CONFIG.TRV: zone UTC, UTC offset 3.5 (fixed)"), std::string::npos)
+        << run.out.str();
+}
+
+TEST_F(RunTest, TheDefaultFollowsTheTimeZoneInBothSettings) {
+    writeTestList();
+    ASSERT_EQ(run.run({"LIST.CSV"}), 0) << run.err.str();
+    prepare(importertest::linesOf(importertest::readFile("CONFIG.TRV")));
+    EXPECT_TRUE(v.utcFromClock);
+    EXPECT_TRUE(v.zoneLabelFromClock);
+    std::string text = importertest::readFile("CONFIG.TRV");
+    EXPECT_NE(text.find("daylight saving"), std::string::npos);
+    EXPECT_NE(run.out.str().find("CONFIG.TRV: zone TZ (now UTC, UTC+0000), UTC from the time zone"),
+              std::string::npos)
+        << run.out.str();
 }
 
 TEST_F(RunTest, TheSummaryCountsWhatWasKeptAndLeftOut) {
@@ -373,6 +399,11 @@ TEST(Options, CommandLines) {
         {{"--khz", "6200-5900", "L"}, false, "--khz takes"},
         {{"--khz", "abc", "L"}, false, "--khz takes"},
         {{"--frobnicate", "L"}, false, "unknown option"},
+        {{"--utc-offset", "-1", "L"}, true, ""},
+        {{"--utc-offset", "-5.5", "L"}, false, "--utc-offset takes"}, // read as -5
+        {{"--utc-offset", "5.75", "L"}, false, "--utc-offset takes"},
+        {{"--utc-offset", "TZ", "L"}, false, "--utc-offset takes"},
+        {{"L", "--utc-offset"}, false, "needs a value"},
     };
     for (const Case& c : cases) {
         importer::Options o;

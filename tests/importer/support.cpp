@@ -65,6 +65,7 @@ importer::ZoneAndEditor utcHere() {
     here.offset = "0";
     here.zoneOffset = "+0000";
     here.editor = "vi";
+    here.zoneNow = "UTC, UTC+0000";
     return here;
 }
 

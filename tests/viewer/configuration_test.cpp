@@ -93,6 +93,32 @@ TEST_F(ConfigurationTest, SettingsAreDerivedFromTheValues) {
     }
 }
 
+TEST_F(ConfigurationTest, TzInTheFirstTwoSettingsFollowsTheComputersZone) {
+    struct Case {
+        const char* zone;
+        const char* offset;
+        bool labelFromClock, utcFromClock;
+        const char* label; // at start-up, the scripted clock's zone is UTC
+        double utcOffset;
+    } cases[] = {
+        {"TZ  zone", "TZ  offset", true, true, "UTC", 0},
+        {"tz  zone", "-1  offset", true, false, "UTC", -1},
+        {"CET  zone", "tZ  offset", false, true, "CET", 0},
+        {"TZX  zone", "TZ5  offset", false, false, "TZX", 0}, // not the word alone
+        {"TZ", "TZ", false, false, "", 0},                    // no pair of blanks: empty values
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " / " + c.offset);
+        ScriptedViewer fresh;
+        writeLines("CONFIG.TRV", configurationLines({{1, c.zone}, {2, c.offset}}));
+        viewer::prepareViewer(*fresh.state, "");
+        EXPECT_EQ(fresh.state->zoneLabelFromClock, c.labelFromClock);
+        EXPECT_EQ(fresh.state->utcFromClock, c.utcFromClock);
+        EXPECT_EQ(fresh.state->zoneLabel, c.label);
+        EXPECT_EQ(fresh.state->utcOffset, c.utcOffset);
+    }
+}
+
 TEST_F(ConfigurationTest, ValuesKeepTheirFinalBlank) {
     prepare(configurationLines({{14, "HELP  F10"}, {7, "help  F3"}, {20, "D  nothing"}}));
     EXPECT_EQ(v.configLines[14], "HELP ");

@@ -74,6 +74,20 @@ TEST(StatusLine, TheRunBeforeTheTitleIsRoundedItself) {
                         std::string(17, ' ') + "1327 hours UTC  ");
 }
 
+TEST(StatusLine, ALongerZoneLabelLeavesTheTitleWhereItIs) {
+    // The run of blanks is counted from the end of the label, so the title of
+    // a zone's abbreviation of four or five characters starts where that of a
+    // three-letter label does.
+    for (const char* label : {"UTC", "CEST", "+0545", "ACDT"}) {
+        std::string line =
+            viewer::buildStatusLine("13:27:05", label, "F1 - ASIA.LOG ", "1327 hours UTC  ");
+        std::string expected = "  13:27:05 " + std::string(label);
+        expected.resize(33, ' ');
+        EXPECT_EQ(line, expected + "F1 - ASIA.LOG " + std::string(16, ' ') + "1327 hours UTC  ")
+            << label;
+    }
+}
+
 struct ScreenTest : ViewerTest {
     void SetUp() override {
         prepare();

@@ -86,6 +86,17 @@ struct EnvironmentValue {
     EnvironmentValue& operator=(const EnvironmentValue&) = delete;
 };
 
+// Puts this process in a time zone (TZ, read again by the C library) for the
+// life of the object, then back in the one it was in.
+struct TimeZone {
+    bool had = false;
+    std::string before;
+    explicit TimeZone(const char* zone);
+    ~TimeZone();
+    TimeZone(const TimeZone&) = delete;
+    TimeZone& operator=(const TimeZone&) = delete;
+};
+
 // The bytes of a file ("" when it cannot be read).
 std::string contentsOf(const std::string& path);
 
