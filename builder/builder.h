@@ -64,40 +64,23 @@ void showHeading(BuilderState& b, std::string_view label, std::string_view name)
 // examined), or a failure (already handled).
 enum class ReadResult { line, last, failed };
 
-// Reads the next line of b.input into slot (kept) or into b.line (transient
+// Reads the next line of input into slot (kept) or into b.line (transient
 // when slot is 0); a line needs room in the text memory.
-ReadResult readInto(BuilderState& b, int slot, int step);
+ReadResult readInto(BuilderState& b, common::LineReader& input, int slot, int step);
 
 // extraction.cpp
 void extractEntries(BuilderState& b, std::string_view name);
-bool readStationBlock(BuilderState& b, int slot);
+bool readStationBlock(BuilderState& b, common::LineReader& input, int slot);
 void makeEntry(BuilderState& b, std::string_view frequencyLine, int slot);
 
 // output.cpp
 
-// Ends the temporary file and reads it back into the tables, noting what
-// the screen is to show for each line (readBackSteps) without showing it.
+// Ends the temporary file, reads it back into the tables and shows each
+// line as it is read, with the free text memory after it.
 void readBackEntries(BuilderState& b);
 
-// Starts the list's thread (see ListWriting), which makes the new list's
-// file at once. Without a thread the list is made by orderFrequencyList.
-void startListWriter(BuilderState& b);
-
-// Finds the sorted order of the entries as read back, writes the list in
-// it and has its thread sync it to the disk; a failure is kept in
-// listFailure for writeFrequencyList to show.
-void orderFrequencyList(BuilderState& b);
-
-// Waits for the list's thread to end (telling it to, when no order was
-// given), so that the list file is the run's again.
-void endListWriter(BuilderState& b);
-
-// Ends the list's thread and removes a new list that was not put in place.
+// Removes a new list that was not put in place.
 void dropFrequencyList(BuilderState& b);
-
-// Shows what reading back showed, line by line, with the free text memory
-// of each line (stops when a text finds no room).
-void showReadingBack(BuilderState& b);
 
 // Shows each entry in the order read back, then sorts the tables.
 void sortEntries(BuilderState& b);
@@ -106,8 +89,8 @@ void sortEntries(BuilderState& b);
 // value in the order they stand; texts and values move together.
 void orderByValue(BuilderState& b);
 
-// Shows the written entries and any failure of writing the list where the
-// screen comes to it, then puts the complete list in place.
+// Writes the entries in sorted order, leaving out near repeats, shows each
+// one written, then puts the complete list in place of the old one.
 void writeFrequencyList(BuilderState& b);
 [[noreturn]] void finishRun(BuilderState& b);
 

@@ -13,7 +13,6 @@ namespace {
 
 constexpr const char* tempName = "TEMP.$$$";
 constexpr int headingBlanks = 20;
-constexpr std::size_t slotRoom = 32;
 
 // Start of a run: the program's name, the start time, a clear screen and
 // empty tables.
@@ -24,11 +23,8 @@ void startRun(BuilderState& b) {
     b.startMinute = clockField(b.timeOfDay(), 3);
     b.startSecond = clockField(b.timeOfDay(), 6);
     console::clearScreen(b.screen);
-    // Each slot gets room for an entry line (and its line end as read)
-    // at once, so that reading into it does not grow it step by step.
     for (int i = 1; i <= maxEntries; ++i) {
         b.entryLines[i].clear();
-        b.entryLines[i].reserve(slotRoom);
         b.entryValues[i] = 0;
     }
     b.textHeld = 0;
@@ -69,15 +65,11 @@ int runBuilder(BuilderState& b, std::string_view commandTail) {
             handleBuilderError(b, failure, stepCreateTempFile);
         // Like every other end of the run, one by a signal removes it.
         b.tempFileMark = common::removeOnEnd(b.tempFile.path.c_str());
-        startListWriter(b);
         for (int n = 1; n <= b.inputCount; ++n) {
             extractEntries(b, b.inputNames[n]);
             b.entriesAfter[n] = b.entriesWritten;
         }
         readBackEntries(b);
-        // The list goes to the disk while the screen shows the rest.
-        orderFrequencyList(b);
-        showReadingBack(b);
         sortEntries(b);
         writeFrequencyList(b);
         finishRun(b);
@@ -148,7 +140,6 @@ void handleBuilderError(BuilderState& b, int failure, int step) {
 }
 
 void closeAllFiles(BuilderState& b) {
-    common::closeReader(b.input);
     common::closeWriter(b.tempFile);
     dropFrequencyList(b);
 }
@@ -163,20 +154,20 @@ void needTextRoom(BuilderState& b, std::size_t bytes) {
 
 void setSlotText(BuilderState& b, int slot, std::string_view text) {
     needTextRoom(b, text.size()); // the new text is made while the old one is held
-    std::pmr::string& held = b.entryLines[slot];
+    std::string& held = b.entryLines[slot];
     b.textHeld = b.textHeld - held.size() + text.size();
     held.assign(text);
 }
 
 void fitSlotText(BuilderState& b, int slot, std::size_t width) {
     needTextRoom(b, width); // as setSlotText: the field is made while the line is held
-    std::pmr::string& held = b.entryLines[slot];
+    std::string& held = b.entryLines[slot];
     b.textHeld = b.textHeld - held.size() + width;
     held.resize(width, ' ');
 }
 
 void trimSlotText(BuilderState& b, int slot) {
-    std::pmr::string& held = b.entryLines[slot];
+    std::string& held = b.entryLines[slot];
     std::size_t kept = common::lengthWithoutTrailingBlanks(held);
     b.textHeld -= held.size() - kept;
     held.resize(kept);
@@ -196,41 +187,31 @@ void showHeading(BuilderState& b, std::string_view label, std::string_view name)
     std::size_t size = label.size() + name.size() + headingBlanks;
     needTextRoom(b, size);
     console::setColour(b.screen, colourHeading, backgroundBlue);
-    // The label and the blanks are plain ASCII, which a name shows as it
-    // stands: the whole heading goes as one name.
-    // The same heading comes before every line read back: it is made again
-    // only when it changes.
-    std::string& heading = b.heading;
-    bool same = heading.size() == size && heading.compare(0, label.size(), label) == 0 &&
-                heading.compare(label.size(), name.size(), name) == 0;
-    if (!same) {
-        heading.assign(label);
-        heading.append(name);
-        heading.append(headingBlanks, ' ');
-    }
-    console::writeName(b.screen, heading);
+    console::writeText(b.screen, label);
+    console::writeName(b.screen, name);
+    console::writeBlanks(b.screen, headingBlanks);
 }
 
-ReadResult readInto(BuilderState& b, int slot, int step) {
-    if (b.input.fd < 0) return ReadResult::failed; // the file has ended already
+ReadResult readInto(BuilderState& b, common::LineReader& input, int slot, int step) {
+    if (input.fd < 0) return ReadResult::failed; // the file has ended already
     bool reachedEnd = false;
     // A line longer than the free text memory (the slot's old text still
     // held) is not read in whole: its read fails as one that finds no room.
-    b.input.lineLimit = freeTextMemory(b);
-    b.input.cutLongLines = false;
+    input.lineLimit = freeTextMemory(b);
+    input.cutLongLines = false;
     // A kept line is read straight into its slot, which drops the old text.
     int failure;
     if (slot > 0) {
-        std::pmr::string& into = b.entryLines[slot];
+        std::string& into = b.entryLines[slot];
         std::size_t dropped = into.size();
-        failure = common::readLine(b.input, into, reachedEnd);
+        failure = common::readLine(input, into, reachedEnd);
         b.textHeld = b.textHeld - dropped + into.size();
     } else {
-        failure = common::readLine(b.input, b.line, reachedEnd);
+        failure = common::readLine(input, b.line, reachedEnd);
     }
     if (failure) {
         // The file ends here: every later read of it fails at once.
-        common::closeReader(b.input);
+        common::closeReader(input);
         handleBuilderError(b, failure, step);
         return ReadResult::failed;
     }

@@ -3,7 +3,6 @@
 // station name field), written at once to the temporary file and echoed.
 // While a file is read, slot i of entryLines holds the station name field of
 // the block being read; i counts the counted lines of the file.
-#include <cstring>
 #include <string>
 
 #include "builder/builder.h"
@@ -24,16 +23,17 @@ bool skipped(std::string_view line) {
 
 void extractEntries(BuilderState& b, std::string_view name) {
     b.logFileName = name;
-    if (int failure = common::openForReading(b.input, name))
+    common::LineReader input; // closed when the reading ends, by any way
+    if (int failure = common::openForReading(input, name))
         handleBuilderError(b, failure, stepOpenLogFile);
     showHeading(b, "READING -  ", name);
     int i = 1;
     for (;;) {
-        if (readInto(b, i, stepReadLogLine) != ReadResult::line) break;
+        if (readInto(b, input, i, stepReadLogLine) != ReadResult::line) break;
         std::string_view line = b.entryLines[i];
         if (common::holdsEndMarker(line)) break;
         if (line.empty() || skipped(line)) continue;
-        if (common::endsFrequencyLines(common::lineKind(line)) && !readStationBlock(b, i)) {
+        if (common::endsFrequencyLines(common::lineKind(line)) && !readStationBlock(b, input, i)) {
             setSlotText(b, i, ""); // the slot serves the next counted line
             continue;
         }
@@ -41,13 +41,12 @@ void extractEntries(BuilderState& b, std::string_view name) {
         // blocks that yields nothing.
         if (++i > maxEntries) break;
     }
-    common::closeReader(b.input);
 }
 
-bool readStationBlock(BuilderState& b, int slot) {
+bool readStationBlock(BuilderState& b, common::LineReader& input, int slot) {
     fitSlotText(b, slot, common::stationFieldWidth); // the station name field
     bool gaveEntry = false;
-    while (readInto(b, 0, stepReadLogLine) == ReadResult::line) {
+    while (readInto(b, input, 0, stepReadLogLine) == ReadResult::line) {
         const std::string& line = b.line;
         if (skipped(line)) continue;
         LineKind kind = common::lineKind(line);
@@ -62,18 +61,12 @@ bool readStationBlock(BuilderState& b, int slot) {
 }
 
 void makeEntry(BuilderState& b, std::string_view frequencyLine, int slot) {
-    // Made in place: every entry of a block has the size of the one before.
-    constexpr std::string_view separator = "- ";
-    constexpr std::size_t width = common::frequencyFieldWidth;
-    std::string_view frequency = frequencyLine.substr(0, width);
-    std::string_view station = b.entryLines[slot];
-    std::string& entry = b.entry;
-    entry.resize(width + separator.size() + station.size());
-    char* out = entry.data();
-    std::memset(out, ' ', width);
-    std::memcpy(out, frequency.data(), frequency.size());
-    std::memcpy(out + width, separator.data(), separator.size());
-    std::memcpy(out + width + separator.size(), station.data(), station.size());
+    // The frequency field (the line's first columns, filled with blanks),
+    // "- ", then the station name field.
+    std::string entry(frequencyLine.substr(0, common::frequencyFieldWidth));
+    entry.resize(common::frequencyFieldWidth, ' ');
+    entry += "- ";
+    entry += b.entryLines[slot];
     needTextRoom(b, entry.size());
     if (int failure = common::writeLine(b.tempFile, entry))
         handleBuilderError(b, failure, stepWriteEntry);

@@ -1,6 +1,4 @@
 // KORVELIN, the frequency list builder.
-#include <cstdlib>
-
 #include "builder/builder.h"
 #include "common/process.h"
 
@@ -14,8 +12,5 @@ int main(int argc, char** argv) {
         return common::exitNormal;
     builder::BuilderState b;
     console::startStandardStream(b.screen);
-    int status = builder::runBuilder(b, common::commandTail(argc, argv));
-    // Every file is closed and the screen flushed: the tables go with the
-    // process, rather than thousands of texts being given back one by one.
-    std::exit(status);
+    return builder::runBuilder(b, common::commandTail(argc, argv));
 }

@@ -1,15 +1,10 @@
-// The second phase of a run: the temporary file read back into the tables,
-// the stable sort by value (the order of an insertion sort by neighbour
-// exchanges, reached in time linear in the entries), the frequency list
-// written without near repeats, and the end of the run with its elapsed
-// time. Syncing the list to the disk takes longer than all the rest, so the
-// list is written as soon as its order is known and goes to the disk while
-// the screen shows reading back, sorting and writing; the list takes the
-// old one's place only after the screen has got through them all. Failures
-// met while writing it are shown where the screen comes to them.
-#include <array>
-#include <bit>
+// The second phase of a run: the temporary file read back into the tables
+// and shown, the stable sort by value, the frequency list written without
+// near repeats and put in place of the old one, and the end of the run with
+// its elapsed time.
+#include <algorithm>
 #include <cstdint>
+#include <numeric>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,7 +13,6 @@
 #include "common/process.h"
 #include "common/signals.h"
 #include "common/text.h"
-#include "common/threads.h"
 
 namespace builder {
 
@@ -38,138 +32,40 @@ void showFreeMemory(BuilderState& b) {
     console::writeText(b.screen, free);
 }
 
-// A key whose unsigned order is the numeric order of the value: the sign
-// bit turned over for positive numbers, every bit for negative ones (0 and
-// -0 are the same value).
-std::uint64_t orderKey(double value) {
-    if (value == 0) value = 0;
-    auto bits = std::bit_cast<std::uint64_t>(value);
-    return bits >> 63 ? ~bits : bits | (std::uint64_t{1} << 63);
-}
-
-// The slots of the entries in ascending order of value, equal values in
-// slot order: a radix sort by digits of the key, least significant first,
-// each pass keeping the order of the one before.
-void sortOrder(BuilderState& b) {
-    const int n = b.entryCount;
-    std::vector<std::uint32_t>& order = b.sortOrder;
-    std::vector<std::uint32_t>& spare = b.sortSpare;
-    auto key = [&b](std::uint32_t slot) { return orderKey(b.entryValues[slot]); };
-    std::uint64_t differ = 0; // bits where some keys differ
-    for (int i = 1; i <= n; ++i) {
-        order[i - 1] = static_cast<std::uint32_t>(i);
-        differ |= key(i) ^ key(1);
-    }
-    if (differ == 0) return; // one value: the slots stay in order
-    // Passes of 11 bits over the bits that differ only: the frequencies of
-    // a schedule differ in a dozen or two of the key's bits.
-    constexpr int digitBits = 11;
-    constexpr std::uint64_t digitMask = (std::uint64_t{1} << digitBits) - 1;
-    std::array<std::uint32_t, (1 << digitBits) + 1> start;
-    const int highest = 63 - std::countl_zero(differ);
-    for (int shift = std::countr_zero(differ); shift <= highest; shift += digitBits) {
-        start.fill(0);
-        for (int k = 0; k < n; ++k)
-            ++start[((key(order[k]) >> shift) & digitMask) + 1];
-        for (std::size_t d = 1; d < start.size(); ++d)
-            start[d] += start[d - 1];
-        for (int k = 0; k < n; ++k)
-            spare[start[(key(order[k]) >> shift) & digitMask]++] = order[k];
-        order.swap(spare);
-    }
-}
-
-// Equal lines have equal values, and in sorted order the entries of one
-// value stand together: the texts are compared only back to the first
-// entry of another value. slotAt gives the slot of the entry at each place
-// of the sorted order.
-template <class SlotAt> bool isRepeat(const BuilderState& b, int i, SlotAt slotAt) {
-    int at = slotAt(i);
-    for (int j = 1; j <= duplicateWindow && i - j >= 1; ++j) {
-        int before = slotAt(i - j);
-        if (b.entryValues[at] != b.entryValues[before]) return false;
-        if (b.entryLines[at] == b.entryLines[before]) return true;
-    }
+// Whether the entry at place i of the sorted order repeats one of the ten
+// before it.
+bool isRepeat(const BuilderState& b, int i) {
+    for (int j = 1; j <= duplicateWindow && i - j >= 1; ++j)
+        if (b.entryLines[i] == b.entryLines[i - j]) return true;
     return false;
 }
 
-int sameSlot(int i) {
-    return i;
-}
-
 } // namespace
-
-void orderByValue(BuilderState& b) {
-    sortOrder(b);
-    // Slot i is to receive the entry now in slot from(i). Each cycle of the
-    // permutation is followed by exchanges, so the texts move as they are.
-    std::vector<std::uint32_t>& from = b.sortSpare;
-    for (int i = 1; i <= b.entryCount; ++i)
-        from[i] = b.sortOrder[i - 1];
-    for (int i = 1; i <= b.entryCount; ++i) {
-        int j = i;
-        while (static_cast<int>(from[j]) != i && static_cast<int>(from[j]) != j) {
-            int next = static_cast<int>(from[j]);
-            std::swap(b.entryLines[j], b.entryLines[next]);
-            std::swap(b.entryValues[j], b.entryValues[next]);
-            from[j] = static_cast<std::uint32_t>(j);
-            j = next;
-        }
-        from[j] = static_cast<std::uint32_t>(j);
-    }
-}
 
 void readBackEntries(BuilderState& b) {
     if (int failure = common::writeLine(b.tempFile, trailerLine))
         handleBuilderError(b, failure, stepWriteTrailer);
     // Read back through the descriptor it was written by: the name could
     // have been given to another file since.
-    if (int failure = common::readBackWritten(b.tempFile, b.input))
+    common::LineReader input; // closed when the reading ends, by any way
+    if (int failure = common::readBackWritten(b.tempFile, input))
         handleBuilderError(b, failure, stepCloseTempFile);
-    std::vector<ReadBackStep>& steps = b.readBackSteps;
-    steps.clear();
-    steps.reserve(maxEntries + 2);
     int i = 1;
     while (i <= maxEntries) {
-        ReadResult read = readInto(b, i, stepReadTempLine);
+        ReadResult read = readInto(b, input, i, stepReadTempLine);
         if (read == ReadResult::failed) break;
-        if (read == ReadResult::last || b.entryLines[i].empty()) {
-            steps.push_back({0, 0, b.textHeld});
-            if (read == ReadResult::last) break;
-            continue;
-        }
-        auto shown = static_cast<std::uint32_t>(b.entryLines[i].size());
+        showHeading(b, "READING -  ", b.tempFileName);
+        if (read == ReadResult::last) break;
+        if (b.entryLines[i].empty()) continue; // the same slot takes the next line
+        console::setColour(b.screen, colourEcho, backgroundBlue);
+        console::writeText(b.screen, b.entryLines[i]);
         trimSlotText(b, i);
-        steps.push_back({static_cast<std::uint32_t>(i), shown, b.textHeld});
+        showFreeMemory(b);
         b.entryValues[i] = common::numericValue(b.entryLines[i]);
         ++i;
     }
-    common::closeReader(b.input);
+    common::closeReader(input);
     b.entryCount = i - 1;
-}
-
-void showReadingBack(BuilderState& b) {
-    // The text memory shown is what was free at each line, not what is
-    // free now.
-    std::size_t held = b.textHeld;
-    for (const ReadBackStep& step : b.readBackSteps) {
-        if (step.slot == 0) {
-            b.textHeld = step.held;
-            showHeading(b, "READING -  ", b.tempFileName);
-            continue;
-        }
-        // The line as read is its text now and the blanks that were removed.
-        std::string_view line = b.entryLines[step.slot];
-        std::size_t removed = step.shownLength - line.size();
-        b.textHeld = step.held + removed;
-        showHeading(b, "READING -  ", b.tempFileName);
-        console::setColour(b.screen, colourEcho, backgroundBlue);
-        console::writeText(b.screen, line);
-        console::writeBlanks(b.screen, static_cast<int>(removed));
-        b.textHeld = step.held;
-        showFreeMemory(b);
-    }
-    b.textHeld = held;
 }
 
 void sortEntries(BuilderState& b) {
@@ -184,100 +80,31 @@ void sortEntries(BuilderState& b) {
     orderByValue(b);
 }
 
-namespace {
-
-void openList(BuilderState& b) {
-    b.listFailure = {};
-    if (int failure = common::openReplacement(b.listFile, b.listFileName))
-        b.listFailure = {failure, stepCreateList, 0};
-}
-
-// Writes the entries in the order the sort gives them (b.sortOrder), before
-// they move, leaving out near repeats, then the trailer; false after a
-// failure, which is kept for the screen.
-bool writeListLines(BuilderState& b) {
-    if (b.listFailure.step) return false;
-    auto slotAt = [&b](int i) { return static_cast<int>(b.sortOrder[i - 1]); };
-    for (int i = 1; i <= b.entryCount; ++i) {
-        if (isRepeat(b, i, slotAt)) continue;
-        if (int failure = common::writeLine(b.listFile, b.entryLines[slotAt(i)])) {
-            b.listFailure = {failure, stepWriteList, i};
-            return false;
+void orderByValue(BuilderState& b) {
+    const auto n = static_cast<std::uint32_t>(b.entryCount);
+    // The slots in sorted order: by value, and equal values by slot, which
+    // keeps them in the order they stand.
+    std::vector<std::uint32_t>& order = b.sortOrder;
+    std::iota(order.begin() + 1, order.begin() + n + 1, 1U);
+    const std::vector<double>& value = b.entryValues;
+    std::sort(order.begin() + 1, order.begin() + n + 1, [&value](std::uint32_t x, std::uint32_t y) {
+        return value[x] < value[y] || (value[x] == value[y] && x < y);
+    });
+    // place[i]: where the entry now in slot i belongs. Each exchange puts
+    // one entry in its place; texts and values move as they are.
+    std::vector<std::uint32_t>& place = b.sortPlace;
+    for (std::uint32_t k = 1; k <= n; ++k)
+        place[order[k]] = k;
+    for (std::uint32_t i = 1; i <= n; ++i)
+        while (place[i] != i) {
+            std::uint32_t to = place[i];
+            std::swap(b.entryLines[i], b.entryLines[to]);
+            std::swap(b.entryValues[i], b.entryValues[to]);
+            std::swap(place[i], place[to]);
         }
-    }
-    if (int failure = common::writeLine(b.listFile, trailerLine)) {
-        b.listFailure = {failure, stepWriteListTrailer, 0};
-        return false;
-    }
-    return true;
-}
-
-// The list's thread: makes the file, then syncs it once the run has
-// written it. The file and listFailure are the thread's from its start
-// until it has made the file, and again from the run's word until synced.
-// Meanwhile the new file's name goes to the disk while the file is still
-// empty (through its descriptor, which stays open until the thread is
-// done), so that the sync of the written list has the lines alone to carry
-// and takes a third less time; a failure of it fails that sync.
-void syncListInBackground(BuilderState& b) {
-    ListWriting& w = b.listWriting;
-    openList(b);
-    const int fd = b.listFailure.step ? -1 : b.listFile.fd;
-    w.made.release();
-    const int nameFailure = fd >= 0 ? common::syncDescriptor(fd) : 0;
-    w.written.acquire();
-    if (!w.cancelled) {
-        if (nameFailure && !b.listFile.failure) b.listFile.failure = nameFailure;
-        common::syncReplacement(b.listFile);
-    }
-    w.synced.release();
-}
-
-// Waits for the thread's last word: from then on the file is the run's.
-void waitForListSync(BuilderState& b) {
-    ListWriting& w = b.listWriting;
-    if (!w.thread.running || w.syncedSeen) return;
-    if (!w.writtenSent) {
-        w.cancelled = w.writtenSent = true;
-        w.written.release();
-    }
-    w.synced.acquire();
-    w.syncedSeen = true;
-}
-
-} // namespace
-
-void startListWriter(BuilderState& b) {
-    ListWriting& w = b.listWriting;
-    if (w.thread.running || !w.inBackground) return;
-    w.cancelled = w.writtenSent = w.syncedSeen = false;
-    // Without a thread the file is made when the list is written, and the
-    // list is synced when it is put in place.
-    common::startBackgroundThread(w.thread, [&b] { syncListInBackground(b); });
-}
-
-void orderFrequencyList(BuilderState& b) {
-    sortOrder(b);
-    ListWriting& w = b.listWriting;
-    if (!w.thread.running) {
-        openList(b);
-        writeListLines(b);
-        return;
-    }
-    w.made.acquire();
-    bool written = writeListLines(b);
-    w.cancelled = !written; // nothing to sync after a failure
-    w.writtenSent = true;
-    w.written.release();
-}
-
-void endListWriter(BuilderState& b) {
-    waitForListSync(b);
-    common::joinBackgroundThread(b.listWriting.thread);
 }
 
 void dropFrequencyList(BuilderState& b) {
-    endListWriter(b);
     common::abandonReplacement(b.listFile);
 }
 
@@ -327,24 +154,17 @@ bool showLeftOut(BuilderState& b) {
 
 void writeFrequencyList(BuilderState& b) {
     showHeading(b, "WRITING -  ", b.listFileName);
-    // The temporary file is read back and nothing from here on stops the
-    // run for memory, which would keep it: it goes now, while the list is
-    // synced, rather than after.
-    deleteTemporaryFile(b);
-    const ListFailure failed = b.listFailure;
-    if (failed.step == stepCreateList) handleBuilderError(b, failed.failure, stepCreateList);
+    if (int failure = common::openReplacement(b.listFile, b.listFileName))
+        handleBuilderError(b, failure, stepCreateList);
     for (int i = 1; i <= b.entryCount; ++i) {
-        if (isRepeat(b, i, sameSlot)) continue;
-        if (failed.step == stepWriteList && failed.slot == i)
-            handleBuilderError(b, failed.failure, stepWriteList);
+        if (isRepeat(b, i)) continue;
+        if (int failure = common::writeLine(b.listFile, b.entryLines[i]))
+            handleBuilderError(b, failure, stepWriteList);
         console::setColour(b.screen, colourEcho, backgroundBlue);
         console::writeText(b.screen, b.entryLines[i]);
     }
-    if (failed.step == stepWriteListTrailer)
-        handleBuilderError(b, failed.failure, stepWriteListTrailer);
-    // The thread ends on its own once it has said so; it is joined with the
-    // run's other ends.
-    waitForListSync(b);
+    if (int failure = common::writeLine(b.listFile, trailerLine))
+        handleBuilderError(b, failure, stepWriteListTrailer);
     if (int failure = common::commitReplacement(b.listFile))
         handleBuilderError(b, failure, stepCloseList);
 }

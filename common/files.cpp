@@ -387,10 +387,6 @@ int readLine(LineReader& reader, std::string& line, bool& reachedEnd) {
     return readLineInto(reader, line, reachedEnd);
 }
 
-int readLine(LineReader& reader, std::pmr::string& line, bool& reachedEnd) {
-    return readLineInto(reader, line, reachedEnd);
-}
-
 void closeReader(LineReader& reader) {
     if (reader.fd >= 0) ::close(reader.fd);
     reader.fd = -1;
@@ -524,24 +520,8 @@ int writeText(LineWriter& writer, std::string_view text) {
 }
 
 int writeLine(LineWriter& writer, std::string_view text) {
-    // Straight into the buffer when the line and its end fit there.
-    if (writer.fd >= 0 && !writer.failure && writeAllowance < 0 &&
-        writer.used + text.size() + 2 <= writer.buffer.size()) {
-        char* to = writer.buffer.data() + writer.used;
-        std::memcpy(to, text.data(), text.size());
-        std::memcpy(to + text.size(), "\r\n", 2);
-        writer.used += text.size() + 2;
-        return 0;
-    }
-    // One write of the line and its end, through a small buffer when it fits.
-    char line[256];
-    if (text.size() + 2 > sizeof line) {
-        if (int failure = writeText(writer, text)) return failure;
-        return writeText(writer, "\r\n");
-    }
-    std::memcpy(line, text.data(), text.size());
-    std::memcpy(line + text.size(), "\r\n", 2);
-    return writeText(writer, std::string_view(line, text.size() + 2));
+    if (int failure = writeText(writer, text)) return failure;
+    return writeText(writer, "\r\n");
 }
 
 int closeWriter(LineWriter& writer) {
@@ -554,7 +534,6 @@ int closeWriter(LineWriter& writer) {
     writer.fd = -1;
     std::vector<char>().swap(writer.buffer);
     writer.failure = 0;
-    writer.synced = false;
     return failure;
 }
 
@@ -574,7 +553,6 @@ int readBackWritten(LineWriter& writer, LineReader& reader) {
     writer.fd = -1;
     std::vector<char>().swap(writer.buffer);
     writer.used = 0;
-    writer.synced = false;
     return 0;
 }
 

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
-#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,7 +86,6 @@ int openForReading(LineReader& reader, std::string_view name);
 // the reader's limit is cut, or fails with failTextSpace (see LineReader),
 // after which the caller ends its reading of the file.
 int readLine(LineReader& reader, std::string& line, bool& reachedEnd);
-int readLine(LineReader& reader, std::pmr::string& line, bool& reachedEnd);
 
 void closeReader(LineReader& reader);
 
@@ -148,13 +146,11 @@ int closeWriter(LineWriter& writer);
 // then only puts it in place; a failure shows at the commit.
 void syncReplacement(LineWriter& writer);
 
-// Syncs a file to the disk as it stands there, through its descriptor
-// alone, so that a thread may do it while another fills the writer's
-// buffer; 0 or a failure code.
+// Syncs a file to the disk through its descriptor; 0 or a failure code.
 int syncDescriptor(int fd);
 
 // Flushes a replacement, syncs it to the disk (unless syncReplacement has
-// and nothing was written since), closes it and renames it over its target;
+// done so since its last write), closes it and renames it over its target;
 // 0 or a failure code. On failure the new file is removed and the target is
 // untouched.
 int commitReplacement(LineWriter& writer);

@@ -1,18 +1,13 @@
 #include "console/stream.h"
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <csignal>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "common/cp437.h"
 #include "common/process.h"
@@ -64,28 +59,6 @@ void flushPending(Stream& s) {
     s.pendingSize = 0;
 }
 
-// Copies size bytes to to, for the short pieces the stream is mostly made
-// of, without a call: two copies of a fixed size that overlap in the middle.
-[[gnu::always_inline]] inline void copyShort(char* to, const char* from, std::size_t size) {
-    if (size >= 16) {
-        if (size > 32) {
-            std::memcpy(to, from, size);
-            return;
-        }
-        std::memcpy(to, from, 16);
-        std::memcpy(to + size - 16, from + size - 16, 16);
-    } else if (size >= 8) {
-        std::memcpy(to, from, 8);
-        std::memcpy(to + size - 8, from + size - 8, 8);
-    } else if (size >= 4) {
-        std::memcpy(to, from, 4);
-        std::memcpy(to + size - 4, from + size - 4, 4);
-    } else {
-        for (std::size_t i = 0; i < size; ++i)
-            to[i] = from[i];
-    }
-}
-
 // Sends bytes as they are, when they do not fit the buffer or go elsewhere.
 void sendOutOfLine(Stream& s, const char* bytes, std::size_t size) {
     if (s.gone || size == 0) return;
@@ -104,16 +77,11 @@ void sendOutOfLine(Stream& s, const char* bytes, std::size_t size) {
     }
 }
 
-// The room left in the buffer for what is sent, or 0 when it goes
-// elsewhere.
-[[gnu::always_inline]] inline std::size_t bufferRoom(const Stream& s) {
-    return s.file && !s.sink && !s.gone ? s.pending.size() - s.pendingSize : 0;
-}
-
-// Sends bytes as they are: straight into the buffer when they fit there.
-[[gnu::always_inline]] inline void send(Stream& s, const char* bytes, std::size_t size) {
-    if (size <= bufferRoom(s)) {
-        copyShort(s.pending.data() + s.pendingSize, bytes, size);
+// Sends bytes as they are: straight into the buffer when they fit there,
+// as the short pieces the stream is made of mostly do.
+void send(Stream& s, const char* bytes, std::size_t size) {
+    if (s.file && !s.sink && !s.gone && size <= s.pending.size() - s.pendingSize) {
+        std::memcpy(s.pending.data() + s.pendingSize, bytes, size);
         s.pendingSize += size;
         return;
     }
@@ -161,94 +129,29 @@ void sendNewColour(Stream& s) {
 }
 
 // Sends the colour asked for, when colours are on and it is not in force.
-[[gnu::always_inline]] inline void sendColour(Stream& s) {
+void sendColour(Stream& s) {
     if (s.colours && (s.foreground != s.sentForeground || s.background != s.sentBackground))
         sendNewColour(s);
 }
 
 // Starts a new row when the current one is full.
-[[gnu::always_inline]] inline void breakFullRow(Stream& s) {
+void breakFullRow(Stream& s) {
     if (s.column <= streamColumns) return;
     send(s, "\n", 1);
     s.column = 1;
 }
 
-// Bit k of the mask: byte at + k of data is plain ASCII (codes 32 to 126):
-// a byte above 31 as a signed number, and not 127.
-#if defined(__SSE2__)
-[[gnu::always_inline]] inline unsigned plainMask(const char* data, std::size_t at) {
-    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-    __m128i shown = _mm_andnot_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(127)),
-                                     _mm_cmpgt_epi8(x, _mm_set1_epi8(31)));
-    return static_cast<unsigned>(_mm_movemask_epi8(shown));
-}
-#endif
-
-// Whether the eight bytes at data + at are all plain: a word holds none
-// other when no byte has its top bit, none is below 32 and none is 127.
-[[gnu::always_inline]] inline bool plainWord(const char* data, std::size_t at) {
-    constexpr std::uint64_t ones = 0x0101010101010101, tops = 0x8080808080808080;
-    std::uint64_t x;
-    std::memcpy(&x, data + at, 8);
-    std::uint64_t below32 = (x - 32 * ones) & ~x;
-    std::uint64_t del = x ^ (127 * ones);
-    std::uint64_t is127 = (del - ones) & ~del;
-    return ((x | below32 | is127) & tops) == 0;
-}
-
-// How many characters at the start of text are plain ASCII, which leave as
-// they are. Sixteen at a time where the processor has vector compares, else
-// eight at a time. The last bytes of a text are checked as one block that
-// overlaps those already seen.
-[[gnu::always_inline]] inline std::size_t plainPrefix(std::string_view text) {
-    const char* data = text.data();
-    std::size_t size = text.size();
+// How many characters at the start of text are plain ASCII (codes 32 to
+// 126), which leave as they stand.
+std::size_t plainPrefix(std::string_view text) {
     std::size_t plain = 0;
-#if defined(__SSE2__)
-    for (; plain + 16 <= size; plain += 16)
-        if (unsigned mask = plainMask(data, plain); mask != 0xFFFF)
-            return plain + static_cast<std::size_t>(std::countr_one(mask));
-    if (plain < size && size >= 16) {
-        unsigned rest = plainMask(data, size - 16) >> (16 - (size - plain));
-        return plain + static_cast<std::size_t>(std::countr_one(rest));
-    }
-#endif
-    for (; plain + 8 <= size; plain += 8)
-        if (!plainWord(data, plain)) break;
-    if (plain < size && plain + 8 > size && size >= 8 && plainWord(data, size - 8)) return size;
-    while (plain < size && data[plain] >= 32 && data[plain] < 127)
+    while (plain < text.size() && text[plain] >= 32 && text[plain] < 127)
         ++plain;
     return plain;
 }
 
-// Whether the whole text is plain ASCII: the question of most texts, which
-// are short and plain, answered without finding where the plain part ends.
-// A text of 8 to 32 bytes takes two blocks that may overlap.
-[[gnu::always_inline]] inline bool allPlain(std::string_view text) {
-    const char* data = text.data();
-    std::size_t size = text.size();
-#if defined(__SSE2__)
-    if (size >= 16) {
-        unsigned all = plainMask(data, size - 16);
-        for (std::size_t at = 0; at + 16 < size; at += 16)
-            all &= plainMask(data, at);
-        return all == 0xFFFF;
-    }
-#endif
-    if (size >= 8) {
-        bool all = plainWord(data, size - 8);
-        for (std::size_t at = 0; at + 8 < size; at += 8)
-            all = all && plainWord(data, at);
-        return all;
-    }
-    bool all = true;
-    for (std::size_t i = 0; i < size; ++i)
-        all = all && data[i] >= 32 && data[i] < 127;
-    return all;
-}
-
 // The columns left in the current row (0 when it is full).
-[[gnu::always_inline]] inline std::size_t roomInRow(const Stream& s) {
+std::size_t roomInRow(const Stream& s) {
     return static_cast<std::size_t>(std::max(streamColumns + 1 - s.column, 0));
 }
 
@@ -276,8 +179,8 @@ std::size_t putRowOfText(Stream& s, std::string_view text) {
     return count;
 }
 
-// Plain ASCII text that runs past the end of the row, row by row.
-void putPlainRows(Stream& s, std::string_view text) {
+// Plain ASCII text, row by row.
+void putPlainText(Stream& s, std::string_view text) {
     while (!text.empty()) {
         breakFullRow(s);
         std::size_t count = std::min(text.size(), roomInRow(s));
@@ -287,24 +190,8 @@ void putPlainRows(Stream& s, std::string_view text) {
     }
 }
 
-// Plain ASCII text: in one piece when it fits the rest of the row.
-[[gnu::always_inline]] inline void putPlainText(Stream& s, std::string_view text) {
-    if (text.size() > roomInRow(s)) {
-        putPlainRows(s, text);
-        return;
-    }
-    send(s, text.data(), text.size());
-    s.column += static_cast<int>(text.size());
-}
-
 constexpr char blankRow[streamColumns + 1] = "                                        "
                                              "                                        ";
-
-// CP437 text with codes other than plain ASCII, row by row.
-void putCp437Text(Stream& s, std::string_view text) {
-    while (!text.empty())
-        text.remove_prefix(putRowOfText(s, text));
-}
 
 // The length of the UTF-8 character of a printable code point at the start
 // of text, or 0 when text does not start with one.
@@ -355,16 +242,18 @@ void clearScreen(Stream& s) {
 
 void writeText(Stream& s, std::string_view text) {
     sendColour(s);
-    if (allPlain(text)) {
+    // Most texts are plain ASCII: they go out as they stand.
+    if (plainPrefix(text) == text.size()) {
         putPlainText(s, text);
         return;
     }
-    putCp437Text(s, text);
+    while (!text.empty())
+        text.remove_prefix(putRowOfText(s, text));
 }
 
 void writeName(Stream& s, std::string_view name) {
     sendColour(s);
-    if (allPlain(name)) {
+    if (plainPrefix(name) == name.size()) {
         putPlainText(s, name);
         return;
     }
@@ -410,17 +299,8 @@ void nextPrintZone(Stream& s) {
         lineEnd(s);
         return;
     }
-    // The blanks (1 to 14) end within the row. Into the buffer a zone's
-    // width of them is copied, the same every time, and only those needed
-    // are kept: the bytes past them are never read.
-    sendColour(s);
-    auto count = static_cast<std::size_t>(next - s.column);
-    if (bufferRoom(s) >= printZoneWidth) {
-        std::memcpy(s.pending.data() + s.pendingSize, blankRow, printZoneWidth);
-        s.pendingSize += count;
-    } else {
-        send(s, blankRow, count);
-    }
+    sendColour(s); // the blanks (1 to 14) end within the row
+    send(s, blankRow, static_cast<std::size_t>(next - s.column));
     s.column = next;
 }
 

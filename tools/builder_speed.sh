@@ -6,9 +6,14 @@
 # Prints both figures from one run of hyperfine, and from bench/turns, which
 # runs the two in turns so that a load that changes meanwhile is shared
 # fairly between them (or from a plain loop when neither is there).
-#   builder_speed.sh [BUILD] [FILES]   (FILES: 1 to 10, 300 entries each)
+# With more builds after FILES, their builders run on the same files in
+# turns with BUILD's instead, so that one version can be measured beside
+# another (say, with and without a piece of its code).
+#   builder_speed.sh [BUILD] [FILES] [OTHER_BUILD...]   (FILES: 1 to 10, 300 entries each)
 set -eu
 build=$(realpath "${1:-build}")
+others=()
+for other in "${@:3}"; do others+=("$(realpath "$other")"); done
 korvelin=$build/KORVELIN
 csv=${TORV_BENCH_CSV:-$(dirname "$(realpath "$0")")/../data/eibi-b24.csv}
 work=$(mktemp -d /tmp/korvelin-speed-XXXXXX)
@@ -52,6 +57,21 @@ head -n $entries KORVELIN.DAT | tac >entries.txt
 sorted="sort -s -n entries.txt -o /dev/null"
 cmp -s <(sort -s -n entries.txt) <(head -n $entries KORVELIN.DAT) ||
     echo "note: sort -s -n orders these entries otherwise than the builder"
+
+if [ ${#others[@]} -gt 0 ]; then
+    runs=("$run")
+    $run >screen.base
+    cp KORVELIN.DAT list.base
+    for other in "${others[@]}"; do
+        runs+=("$other/KORVELIN $names")
+        "$other/KORVELIN" $names >screen.other
+        cmp -s screen.base screen.other && cmp -s list.base KORVELIN.DAT ||
+            echo "note: $other/KORVELIN shows or writes other bytes than $build/KORVELIN"
+    done
+    echo "In turns, ${TORV_ROUNDS:-1000} rounds:"
+    "$build/bench/turns" "${TORV_ROUNDS:-1000}" "${runs[@]}"
+    exit 0
+fi
 
 shown=0
 if command -v hyperfine >/dev/null 2>&1; then

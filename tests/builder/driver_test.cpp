@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -19,6 +20,17 @@ const std::string syntaxLine = " Syntax:  KORVELIN file1.log [file2.log]....[fil
 const std::string oldList = "9535  - Old Station\r\n\r\n\r\n";
 const std::string radioLog = crlf({"Radio Example", "9535  x", "11720 x", "~", "=End="});
 const std::string radioTemp = "9535  - Radio Example        \r\n11720 - Radio Example        \r\n";
+
+// How many descriptors of this process are open on a file of that name.
+int descriptorsOn(const std::string& name) {
+    int count = 0;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        std::string target = std::filesystem::read_symlink(fd.path(), error).string();
+        if (!error && target.ends_with("/" + name)) ++count;
+    }
+    return count;
+}
 
 TEST(SplitCommandLine, NamesKeepTheirSeparatingBlank) {
     struct Case {
@@ -287,7 +299,7 @@ TEST(BuilderMemory, ReadingBackEndsWhereALineFindsNoRoom) {
     EXPECT_EQ(b.entryLines[1], "9535  - A");
     EXPECT_EQ(b.entryValues[1], 9535);
     EXPECT_EQ(b.textHeld, 9u);
-    EXPECT_EQ(b.input.fd, -1) << "the temporary file is closed";
+    EXPECT_EQ(descriptorsOn("TEMP.$$$"), 0) << "the temporary file is closed";
 }
 
 } // namespace

@@ -1,7 +1,5 @@
-// The frequency list is written by a thread of its own while the screen
-// shows reading back and sorting: the screen, the list and what is left on
-// disk are those of a run that did one thing after the other, failures
-// included, and with or without the thread.
+// The frequency list as a whole run leaves it: the screen, the list and
+// what is left on disk, failures of the list included.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,34 +30,30 @@ struct Outcome {
     std::vector<std::string> names;
 };
 
-Outcome runOnce(bool inBackground, std::int64_t writableBytes, bool readOnlyList = false) {
+Outcome runOnce(std::int64_t writableBytes, bool readOnlyList = false) {
     TempDir dir;
     writeFile("A.LOG", log);
     writeFile("KORVELIN.DAT", oldList);
     if (readOnlyList) ::chmod("KORVELIN.DAT", 0444);
     TestRun run("k");
-    run.b.listWriting.inBackground = inBackground;
     common::limitWrittenBytesForTesting(writableBytes);
     int status = run.run("A.LOG");
     common::limitWrittenBytesForTesting(-1);
     return {status, joined(run.screen), readFile("KORVELIN.DAT"), directoryNames()};
 }
 
-TEST(FrequencyList, InTheBackgroundAsInPlace) {
-    for (bool inBackground : {true, false}) {
-        Outcome run = runOnce(inBackground, -1);
-        EXPECT_EQ(run.status, 0) << inBackground;
-        EXPECT_EQ(run.list, crlf(written) + "\r\n\r\n") << inBackground;
-        EXPECT_EQ(run.names, (std::vector<std::string>{"A.LOG", "KORVELIN.DAT"})) << inBackground;
-        EXPECT_EQ(run.screen, runOnce(!inBackground, -1).screen) << inBackground;
-    }
+TEST(FrequencyList, AWholeRunPutsTheListInPlace) {
+    Outcome run = runOnce(-1);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.list, crlf(written) + "\r\n\r\n");
+    EXPECT_EQ(run.names, (std::vector<std::string>{"A.LOG", "KORVELIN.DAT"}));
 }
 
 // A failure of the list shows where the screen of a whole run comes to it:
 // after the heading for a list that cannot be made, after the lines written
 // before a line that cannot be.
 TEST(FrequencyList, AFailureShowsWhereTheScreenReachesIt) {
-    const std::string whole = runOnce(true, -1).screen;
+    const std::string whole = runOnce(-1).screen;
     const std::size_t heading = whole.find("WRITING -  KORVELIN.DAT" + std::string(20, ' '));
     ASSERT_NE(heading, std::string::npos) << whole;
     const std::size_t echo = heading + 23 + 20; // where the echo of the written lines starts
@@ -95,26 +89,22 @@ TEST(FrequencyList, AFailureShowsWhereTheScreenReachesIt) {
          builder::stepWriteListTrailer},
     };
     for (const Case& c : cases) {
-        for (bool inBackground : {true, false}) {
-            std::string label = std::string(c.name) + (inBackground ? ", in the background" : "");
-            Outcome run = runOnce(inBackground, c.writableBytes, c.readOnlyList);
-            EXPECT_EQ(run.status, 1) << label;
-            std::string error = "ERROR # " + std::to_string(c.errorNumber) + " IN LINE # " +
-                                std::to_string(c.step) + " ";
-            EXPECT_EQ(run.screen.substr(0, echo), whole.substr(0, echo)) << label;
-            EXPECT_EQ(run.screen.substr(echo, c.shownBefore.size() + error.size()),
-                      c.shownBefore + error)
-                << label << "\n"
-                << run.screen;
-            EXPECT_EQ(run.list, oldList) << label;
-            EXPECT_EQ(run.names, (std::vector<std::string>{"A.LOG", "KORVELIN.DAT"})) << label;
-        }
+        Outcome run = runOnce(c.writableBytes, c.readOnlyList);
+        EXPECT_EQ(run.status, 1) << c.name;
+        std::string error = "ERROR # " + std::to_string(c.errorNumber) + " IN LINE # " +
+                            std::to_string(c.step) + " ";
+        EXPECT_EQ(run.screen.substr(0, echo), whole.substr(0, echo)) << c.name;
+        EXPECT_EQ(run.screen.substr(echo, c.shownBefore.size() + error.size()),
+                  c.shownBefore + error)
+            << c.name << "\n"
+            << run.screen;
+        EXPECT_EQ(run.list, oldList) << c.name;
+        EXPECT_EQ(run.names, (std::vector<std::string>{"A.LOG", "KORVELIN.DAT"})) << c.name;
     }
 }
 
 // A run that stops while the screen shows reading back or sorting (no room
-// for a text) has had its list written already: the list is dropped and the
-// old one stays.
+// for a text) leaves the old list and nothing else.
 TEST(FrequencyList, AStopOnTheScreenDropsTheWrittenList) {
     const std::string oneEntry = crlf({"Radio Example", "9535", "~", "=End="});
     struct Case {
@@ -126,24 +116,19 @@ TEST(FrequencyList, AStopOnTheScreenDropsTheWrittenList) {
         {"the sort's echo", 80, "SORTING..... " + std::string(20, ' ')},
     };
     for (const Case& c : cases) {
-        for (bool inBackground : {true, false}) {
-            std::string label = std::string(c.name) + (inBackground ? ", in the background" : "");
-            TempDir dir;
-            writeFile("A.LOG", oneEntry);
-            writeFile("KORVELIN.DAT", oldList);
-            TestRun run;
-            run.b.textBudget = c.budget;
-            run.b.listWriting.inBackground = inBackground;
-            EXPECT_EQ(run.run("A.LOG"), 1) << label;
-            EXPECT_TRUE(
-                joined(run.screen)
-                    .ends_with(c.shownBefore + "Too many entries - reduce number of .LOG files"))
-                << label << "\n"
-                << run.screen;
-            EXPECT_EQ(readFile("KORVELIN.DAT"), oldList) << label;
-            EXPECT_EQ(directoryNames(), (std::vector<std::string>{"A.LOG", "KORVELIN.DAT"}))
-                << label;
-        }
+        TempDir dir;
+        writeFile("A.LOG", oneEntry);
+        writeFile("KORVELIN.DAT", oldList);
+        TestRun run;
+        run.b.textBudget = c.budget;
+        EXPECT_EQ(run.run("A.LOG"), 1) << c.name;
+        EXPECT_TRUE(
+            joined(run.screen)
+                .ends_with(c.shownBefore + "Too many entries - reduce number of .LOG files"))
+            << c.name << "\n"
+            << run.screen;
+        EXPECT_EQ(readFile("KORVELIN.DAT"), oldList) << c.name;
+        EXPECT_EQ(directoryNames(), (std::vector<std::string>{"A.LOG", "KORVELIN.DAT"})) << c.name;
     }
 }
 

@@ -229,27 +229,6 @@ TEST_F(FilesTest, AReplacementTakesThePlaceOfTheOldFileOnlyWhenCommitted) {
     EXPECT_EQ(std::system("test $(ls | wc -l) -eq 1"), 0) << "no stray file is left";
 }
 
-TEST_F(FilesTest, AReplacementSyncedAheadIsCommittedWithWhatCameAfter) {
-    write("KORVELIN.DAT", "old\r\n");
-    common::LineWriter writer;
-    ASSERT_EQ(common::openReplacement(writer, "KORVELIN.DAT"), 0);
-    EXPECT_EQ(common::writeLine(writer, "synced"), 0);
-    common::syncReplacement(writer);
-    EXPECT_TRUE(writer.synced);
-    EXPECT_EQ(read("KORVELIN.DAT"), "old\r\n") << "a sync puts nothing in place";
-    EXPECT_EQ(common::writeLine(writer, "later"), 0);
-    EXPECT_EQ(common::commitReplacement(writer), 0);
-    EXPECT_EQ(read("KORVELIN.DAT"), "synced\r\nlater\r\n");
-    EXPECT_FALSE(writer.synced);
-
-    ASSERT_EQ(common::openReplacement(writer, "KORVELIN.DAT"), 0);
-    EXPECT_FALSE(writer.synced) << "a new file starts unsynced";
-    common::syncReplacement(writer);
-    common::abandonReplacement(writer);
-    EXPECT_EQ(read("KORVELIN.DAT"), "synced\r\nlater\r\n");
-    EXPECT_EQ(std::system("test $(ls | wc -l) -eq 1"), 0) << "no stray file is left";
-}
-
 TEST_F(FilesTest, AFullDiskFailsTheWriteAndLeavesTheOldFile) {
     write("KORVELIN.DAT", "old\r\n");
     common::LineWriter writer;

@@ -43,8 +43,7 @@ export -f bigLog
 signalWhileShowing() { # signal heading
     # While the log files are read the entries of the big file soon fill
     # the pipe; while the list is written the builder stops in the middle
-    # of showing the list it has written, before that list takes the old
-    # one's place.
+    # of writing and showing it, before it takes the old one's place.
     mkfifo screen.fifo
     { while IFS= read -r row; do case $row in *"$2"*) break ;; esac; done
       : >saw-heading; exec sleep 30; } <screen.fifo &
@@ -58,8 +57,10 @@ signalWhileShowing() { # signal heading
         sleep 0.05
     done
     sleep 0.3 # the rest of the screen fills the pipe
-    compgen -G 'KORVELIN.DAT.??????' >/dev/null || echo "no half-made list was seen" >&2
-    case $2 in READING*) [ -e 'TEMP.$$$' ] || echo "no temporary file was seen" >&2 ;; esac
+    case $2 in
+    READING*) [ -e 'TEMP.$$$' ] || echo "no temporary file was seen" >&2 ;;
+    *) compgen -G 'KORVELIN.DAT.??????' >/dev/null || echo "no half-made list was seen" >&2 ;;
+    esac
     kill -"$1" "$run"
     wait "$run"
     local status=$?
@@ -184,8 +185,7 @@ row "the new list is on the disk before it takes the old one's name" \
     'syncedBeforeRename trace'
 
 # A disk that fails to sync: the list is never put in place, the run says
-# so and fails; also when only the first sync fails, the one that puts the
-# new list's name on the disk while the list is empty. (A sanitizer build's
+# so and fails; also when only the first sync fails. (A sanitizer build's
 # runtime must come first among the libraries loaded: it is told to allow
 # this one.)
 failingSyncs() { # count ("" for every sync)
@@ -219,6 +219,14 @@ done <<'ROWS'
 BIG.LOG|40000|210
 TEMP.$$$|40000|320
 ROWS
+
+# Each line read back is shown as it is read: the error comes after the
+# lines read back before it.
+row "a read error part-way through the temporary file comes after the lines read before it" \
+    'printf "$radio" >A.LOG && bigLog BIG.LOG' \
+    "failingReads 'TEMP.\$\$\$' 40000" \
+    1 "A.LOG BIG.LOG KORVELIN.DAT screen" KORVELIN.DAT "$oldList" \
+    'tr -d "\n" <screen | sed "s/ERROR # 57 IN LINE # 320 .*//" | grep -qF "READING -  TEMP"'
 
 row "SIGTERM while the list is shown leaves the old list and nothing else" \
     'bigLog BIG.LOG' \
