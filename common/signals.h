@@ -3,8 +3,11 @@
 // signal, so the exit status tells of it. A signal that the program was
 // started to ignore (nohup, a background job) stays ignored. The files being
 // written as replacements, and a program's temporary files, are removed by
-// such an end too.
+// such an end too, and the child programs still running end with the
+// program, by a signal or by exit.
 #pragma once
+
+#include <sys/types.h>
 
 #include <csignal>
 #include <initializer_list>
@@ -43,6 +46,25 @@ struct EndingSignalsHeld {
     EndingSignalsHeld(const EndingSignalsHeld&) = delete;
     EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
 };
+
+// The most child process groups kept at one time.
+constexpr int childGroupCapacity = 8;
+// How long children are given to end by a hang-up or termination before
+// they are killed.
+constexpr int childGraceMs = 1000;
+
+// Marks the process group of a child (the child is its leader) as one that
+// ends with the program. False when no slot was free.
+bool endWithProgram(pid_t group);
+
+// Unmarks the group once its leader has been waited for.
+void forgetChildGroup(pid_t group);
+
+// Ends every marked group: a hang-up, a termination and a continue (for a
+// stopped one), then a kill for what is still there after childGraceMs;
+// leaders are waited for. Safe in a signal handler; run by endBySignal and
+// at exit.
+void endChildGroups();
 
 // Ignores signal from now on (a broken pipe, say, to see it as a failed
 // write instead).
