@@ -161,6 +161,16 @@ bool processGone(pid_t pid) {
     return state == 'Z';
 }
 
+// A SIGKILL sent to a group is delivered in its own time: a process that
+// was running may take a moment to die. Waits up to two seconds for it.
+bool processGoneSoon(pid_t pid) {
+    for (int i = 0; i < 200; ++i) {
+        if (processGone(pid)) return true;
+        ::usleep(10 * 1000);
+    }
+    return false;
+}
+
 TEST(Signals, MarkedChildGroupsEndWithAllTheyStarted) {
     struct Case {
         const char* name;
@@ -180,7 +190,7 @@ TEST(Signals, MarkedChildGroupsEndWithAllTheyStarted) {
     common::endChildGroups();
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(processGone(leaders[i])) << cases[i].name;
-        EXPECT_TRUE(processGone(grandchildren[i])) << cases[i].name << ": what it started";
+        EXPECT_TRUE(processGoneSoon(grandchildren[i])) << cases[i].name << ": what it started";
         int status;
         EXPECT_EQ(::waitpid(leaders[i], &status, WNOHANG), -1) << "collected: " << cases[i].name;
     }

@@ -50,6 +50,14 @@ std::string configNaming(const std::vector<std::string>& names, bool marked = tr
     return text + ": end\r\n";
 }
 
+// The summary as one line a paragraph: it is shown folded to 80 columns,
+// the rest of a line indented by four blanks.
+std::string unfolded(std::string text) {
+    for (std::size_t at = text.find("\n    "); at != std::string::npos; at = text.find("\n    "))
+        text.replace(at, 5, " ");
+    return text;
+}
+
 std::vector<std::string> namesIn(const std::string& folder) {
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(folder))
@@ -74,8 +82,9 @@ TEST_F(WritingTest, ForceRemovesTheFilesOfTheImportItReplaces) {
         << second.err.str();
     EXPECT_EQ(namesIn("OUT"),
               (std::vector<std::string>{"31M.LOG", "49M.LOG", "CONFIG.TRV", "NOTES.TXT"}));
-    EXPECT_NE(second.out.str().find("Removed, as the replaced CONFIG.TRV named them and the new "
-                                    "one does not: TROPICAL.LOG\n"),
+    EXPECT_NE(unfolded(second.out.str())
+                  .find("Removed, as the replaced CONFIG.TRV named them and the new "
+                        "one does not: TROPICAL.LOG\n"),
               std::string::npos)
         << second.out.str();
     EXPECT_EQ(readFile("OUT/NOTES.TXT"), "mine\r\n");
@@ -143,7 +152,7 @@ TEST_F(WritingTest, OnlyPlainNamesOfItsOwnFilesInTheFolderAreEverRemoved) {
     }
     EXPECT_TRUE(exists("TARGET.LOG"));
     EXPECT_NE(readFile("OUT/49m.log").find("Radio Six"), std::string::npos) << "replaced";
-    std::string out = run.out.str();
+    std::string out = unfolded(run.out.str());
     EXPECT_NE(out.find("not: OLD.LOG other.log\n"), std::string::npos) << out;
     EXPECT_NE(out.find("as torv-import did not write them: MINE.LOG\n"), std::string::npos) << out;
 
