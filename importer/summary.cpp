@@ -122,6 +122,25 @@ void writeConfiguration(const ImporterState& s, const ZoneAndEditor& here, std::
         << ", starting language " << s.startLetter << ", HELP on the free keys\n";
 }
 
+void writeFileList(std::ostream& out, const std::vector<std::string>& files) {
+    for (const std::string& f : files)
+        out << " " << f;
+    out << "\n";
+}
+
+// Under --force: the files of the replaced import removed, and those kept.
+void writeReplacedImport(const ImporterState& s, std::ostream& out) {
+    if (!s.removedFiles.empty()) {
+        out << "Removed, as the replaced CONFIG.TRV named them and the new one does not:";
+        writeFileList(out, s.removedFiles);
+    }
+    if (!s.keptFiles.empty()) {
+        out << "Kept, though the replaced CONFIG.TRV named them, as torv-import did not write "
+               "them:";
+        writeFileList(out, s.keptFiles);
+    }
+}
+
 // A note when the builder's list cannot take every frequency line.
 void writeListNote(int lines, std::ostream& out) {
     if (lines <= common::maxListEntries) return;
@@ -144,6 +163,7 @@ void writeSummary(const ImporterState& s, const ZoneAndEditor& here, std::ostrea
     writeLetters(s, out);
     int lines = writeFiles(s, out);
     writeConfiguration(s, here, out);
+    writeReplacedImport(s, out);
     writeListNote(lines, out);
     shown << common::foldedText(out.str(), summaryWidth);
 }
