@@ -161,12 +161,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                              "OLD.LOG  \r\nMINE.LOG  \r\n../LIST.CSV  \r\n49M.LOG  \r\n";
         for (int k = 0; k < 6 + 2 + 26; ++k)
             config += "HELP  \r\n";
-        fuzzing::writeBytes(std::string(folder) + "/CONFIG.TRV", config + ": end\r\n");
-        fuzzing::writeBytes(std::string(folder) + "/OLD.LOG", ": OLD.LOG\r\n" + mark + "=End=\r\n");
-        fuzzing::writeBytes(std::string(folder) + "/MINE.LOG", mine);
+        fuzzing::writeFile(std::string(folder) + "/CONFIG.TRV", config + ": end\r\n");
+        fuzzing::writeFile(std::string(folder) + "/OLD.LOG", ": OLD.LOG\r\n" + mark + "=End=\r\n");
+        fuzzing::writeFile(std::string(folder) + "/MINE.LOG", mine);
     }
     std::map<std::string, std::string> before = folderFiles();
-    std::string list = fuzzing::readBytes("LIST.CSV");
+    std::string list = fuzzing::readFile("LIST.CSV");
 
     std::vector<std::string> arguments = {"--force", "--by"};
     const char* groupings[] = {"band", "target", "station", "band"};
@@ -227,7 +227,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!named && (kept == after.end() || kept->second != mine))
                 fail("a file torv-import did not write was touched");
         }
-        if (fuzzing::readBytes("LIST.CSV") != list) fail("the list was touched");
+        if (fuzzing::readFile("LIST.CSV") != list) fail("the list was touched");
     } else if (after != before) {
         fail("a failed run changed the folder: " + shown(err.str()));
     }
