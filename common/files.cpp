@@ -303,38 +303,34 @@ template <class Text> struct FieldCutting {
     }
 };
 
-template <class Text> int readLineInto(LineReader& reader, Text& line, bool& reachedEnd) {
-    line.clear();
-    reachedEnd = false;
-    if (reader.fd < 0) return failBadName;
-    int failure = 0;
-    if (reader.start >= reader.end && !fillBuffer(reader, failure)) {
-        reader.atEnd = reachedEnd = true;
-        return failure ? failure : failPastEnd;
-    }
-    const bool byFields = reader.fieldSeparator != 0;
-    // Most lines stand whole in the buffer and within the limits: taken in
-    // one copy.
+// Takes the next line in one copy when it stands whole in the buffer and
+// within the limits, as most lines do; false when it does not.
+template <class Text> bool takeWholeLine(LineReader& reader, Text& line) {
     const char* begin = reader.buffer.get() + reader.start;
-    if (const void* found = std::memchr(begin, '\n', reader.end - reader.start)) {
-        auto piece = static_cast<std::size_t>(static_cast<const char*>(found) - begin);
-        std::size_t length = piece > 0 && begin[piece - 1] == '\r' ? piece - 1 : piece;
-        if (length <= reader.lineLimit &&
-            (!byFields || fieldsFit(begin, length, reader.fieldSeparator, reader.fieldLimit))) {
-            line.assign(begin, length);
-            reader.start += piece + 1;
-            return endLine(reader, reachedEnd);
-        }
-    }
-    // Otherwise the line is gathered piece by piece from the buffer; beyond
-    // the limit (and the one byte a CR before the LF takes) nothing more is
-    // kept.
+    const void* found = std::memchr(begin, '\n', reader.end - reader.start);
+    if (!found) return false;
+    auto piece = static_cast<std::size_t>(static_cast<const char*>(found) - begin);
+    std::size_t length = piece > 0 && begin[piece - 1] == '\r' ? piece - 1 : piece;
+    if (length > reader.lineLimit) return false;
+    if (reader.fieldSeparator != 0 &&
+        !fieldsFit(begin, length, reader.fieldSeparator, reader.fieldLimit))
+        return false;
+    line.assign(begin, length);
+    reader.start += piece + 1;
+    return true;
+}
+
+// Gathers the next line piece by piece from the buffer, reading on through
+// the file; beyond the limit (and the one byte a CR before the LF takes)
+// nothing more is kept. 0 or a failure code.
+template <class Text> int gatherLine(LineReader& reader, Text& line) {
+    const bool byFields = reader.fieldSeparator != 0;
     std::size_t room = reader.lineLimit + 1;
     FieldCutting<Text> fields{line, reader.fieldSeparator, reader.fieldLimit, room};
     bool cut = false;
     bool ended = false;
     for (;;) {
-        begin = reader.buffer.get() + reader.start;
+        const char* begin = reader.buffer.get() + reader.start;
         std::size_t size = reader.end - reader.start;
         const void* found = std::memchr(begin, '\n', size);
         std::size_t piece =
@@ -356,6 +352,7 @@ template <class Text> int readLineInto(LineReader& reader, Text& line, bool& rea
             ended = true;
             break;
         }
+        int failure = 0;
         if (!fillBuffer(reader, failure)) {
             if (failure) return failure;
             break; // the last line has no line end
@@ -365,12 +362,33 @@ template <class Text> int readLineInto(LineReader& reader, Text& line, bool& rea
         fields.end(ended && !cut);
     else if (ended && !cut && !line.empty() && line.back() == '\r')
         line.pop_back();
-    if (line.size() > reader.lineLimit) {
-        if (!reader.cutLongLines) {
-            line.clear();
-            return failTextSpace;
-        }
-        line.resize(reader.lineLimit);
+    return 0;
+}
+
+// Cuts a gathered line to the reader's limit, or fails with failTextSpace
+// when the reader does not cut long lines.
+template <class Text> int keepWithinLimit(const LineReader& reader, Text& line) {
+    if (line.size() <= reader.lineLimit) return 0;
+    if (!reader.cutLongLines) {
+        line.clear();
+        return failTextSpace;
+    }
+    line.resize(reader.lineLimit);
+    return 0;
+}
+
+template <class Text> int readLineInto(LineReader& reader, Text& line, bool& reachedEnd) {
+    line.clear();
+    reachedEnd = false;
+    if (reader.fd < 0) return failBadName;
+    int failure = 0;
+    if (reader.start >= reader.end && !fillBuffer(reader, failure)) {
+        reader.atEnd = reachedEnd = true;
+        return failure ? failure : failPastEnd;
+    }
+    if (!takeWholeLine(reader, line)) {
+        if (int gathering = gatherLine(reader, line)) return gathering;
+        if (int limit = keepWithinLimit(reader, line)) return limit;
     }
     return endLine(reader, reachedEnd);
 }
