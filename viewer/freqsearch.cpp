@@ -12,6 +12,7 @@
 #include "viewer/keyloop.h"
 #include "viewer/logload.h"
 #include "viewer/screen.h"
+#include "viewer/tuning.h"
 
 namespace viewer {
 
@@ -73,6 +74,7 @@ void startFrequencySearch(ViewerState& v) {
         }
         if (k == keyEnter) {
             v.searchValue = searchValueOf(v.searchText);
+            tuneToSearchedFrequency(v);
             searchFrequencyList(v);
             return;
         }

@@ -197,6 +197,9 @@ void tuneRadio(Radio& radio, double hz) {
     std::lock_guard<std::mutex> hold(radio.lock);
     radio.tuneWanted = true;
     radio.wantedHz = hz;
+    // A radio that answers is taken to be on the new frequency at once; the
+    // next reading says whether it went there.
+    if (radio.report.heard) radio.report.frequencyHz = hz;
     ++radio.tuneRequests;
     radio.wake.notify_all();
 }

@@ -91,7 +91,8 @@ struct Radio {
 // Starts the thread on link. The radio must stay where it is until stopRadio.
 void startRadio(Radio& radio, std::unique_ptr<RigLink> link);
 
-// Asks the thread to tune the radio to hz; returns at once.
+// Asks the thread to tune the radio to hz; returns at once. A radio that
+// answers is reported on hz from now on, until the next reading.
 void tuneRadio(Radio& radio, double hz);
 
 // What the thread last learnt; returns at once.

@@ -5,11 +5,13 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "common/capacities.h"
 #include "common/configuration.h"
 #include "common/files.h"
 #include "console/console.h"
+#include "viewer/radio.h"
 
 namespace viewer {
 
@@ -55,6 +57,18 @@ inline const std::string helpBanner =
 // What the monitor shows: the working page, the black page, or the black
 // page with the status line that the clock phase of each minute brings.
 enum class ScreenState { normal, blanked, blankedClock };
+
+// The radio as the status line shows it: the failure being reported, and the
+// stations of the frequency list on the radio's frequency, looked up once
+// for each frequency the radio is on.
+struct RadioShown {
+    int failuresSeen = 0;
+    int failureSince = 0; // second of the day the failure was first shown
+    std::string failureText;
+    double listedKHz = -1;
+    bool listReadable = false;
+    std::vector<std::string> listedStations;
+};
 
 struct ViewerState {
     console::Console console;
@@ -150,6 +164,11 @@ struct ViewerState {
     int keyCode = 0;
     int letterIndex = 0;
     int savedPageTop = 0; // the schedule's pageTop while help is shown
+
+    // The radio, when TORV_RIG names one; without it the viewer never
+    // mentions a radio.
+    Radio* radio = nullptr;
+    RadioShown radioShown;
 };
 
 } // namespace viewer

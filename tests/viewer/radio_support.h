@@ -41,6 +41,7 @@ struct StandInLink : viewer::RigLink {
             return refusal_;
         }
         heard_ = hz;
+        lastSet_ = hz;
         return "";
     }
     bool lost() override {
@@ -65,6 +66,10 @@ struct StandInLink : viewer::RigLink {
     void setRefusal(const std::string& why) {
         std::lock_guard<std::mutex> hold(lock_);
         refusal_ = why;
+    }
+    double lastSet() {
+        std::lock_guard<std::mutex> hold(lock_);
+        return lastSet_;
     }
     int openCalls() {
         std::lock_guard<std::mutex> hold(lock_);
@@ -98,7 +103,7 @@ struct StandInLink : viewer::RigLink {
     std::string openFailure_, callFailure_, refusal_;
     bool callLost_ = false, lost_ = false;
     bool stalling_ = false, stalled_ = false;
-    double heard_ = 0;
+    double heard_ = 0, lastSet_ = 0;
     int openCalls_ = 0;
 };
 

@@ -128,8 +128,13 @@ TEST_F(RadioThread, ReadsTheFrequencyAndTunesWhenAsked) {
     auto report = waitFor(radio, [](auto& r) { return r.heard; });
     EXPECT_EQ(report.frequencyHz, 9740000);
     viewer::tuneRadio(radio, 15160000);
-    report = waitFor(radio, [](auto& r) { return r.frequencyHz == 15160000; });
-    EXPECT_EQ(report.frequencyHz, 15160000);
+    EXPECT_EQ(viewer::radioReport(radio).frequencyHz, 15160000) << "shown on it at once";
+    waitFor(radio, [&](auto&) { return link->lastSet() == 15160000; });
+    EXPECT_EQ(link->lastSet(), 15160000);
+    // Turned by hand: followed.
+    link->setHeard(11810000);
+    report = waitFor(radio, [](auto& r) { return r.frequencyHz == 11810000; });
+    EXPECT_EQ(report.frequencyHz, 11810000);
     EXPECT_EQ(report.failureCount, 0);
 }
 
