@@ -7,7 +7,10 @@
 #include <csignal>
 #include <cstdio>
 
+#include <poll.h>
 #include <pthread.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace viewer {
 
@@ -42,13 +45,28 @@ bool printable(std::string_view text) {
     return true;
 }
 
-// Until the next clock second of the system clock, less the lead.
-Clock::duration untilNextRead(const RadioTiming& timing) {
+// Milliseconds until the next clock second of the system clock, less the lead.
+int msUntilNextRead(const RadioTiming& timing) {
     auto now = std::chrono::system_clock::now().time_since_epoch();
-    auto intoSecond = std::chrono::duration_cast<std::chrono::milliseconds>(now) % msPerSecond;
-    auto wait = std::chrono::milliseconds(msPerSecond - timing.readLeadMs) - intoSecond;
-    if (wait <= std::chrono::milliseconds(0)) wait += std::chrono::milliseconds(msPerSecond);
-    return wait;
+    auto intoSecond =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now).count() % msPerSecond;
+    auto wait = static_cast<int>(msPerSecond - timing.readLeadMs - intoSecond);
+    return wait <= 0 ? wait + msPerSecond : wait;
+}
+
+// Sleeps up to ms or until woken. The wait is given as a length, not as a
+// moment of a clock, so that a clock set or faked for the program (as
+// libfaketime does in the tests) cannot make it endless.
+void sleepUnlessWoken(Radio& radio, int ms) {
+    pollfd wake{radio.wakeFd, POLLIN, 0};
+    if (::poll(&wake, 1, ms) > 0) {
+        eventfd_t count = 0;
+        eventfd_read(radio.wakeFd, &count);
+    }
+}
+
+void wakeThread(Radio& radio) {
+    if (radio.wakeFd >= 0) eventfd_write(radio.wakeFd, 1);
 }
 
 std::string kilohertz(double hz) {
@@ -102,12 +120,17 @@ void runRadio(Radio& radio) {
     for (;;) {
         bool tune = false;
         double hz = 0;
+        if (!first) {
+            bool woken = false;
+            {
+                std::lock_guard<std::mutex> hold(radio.lock);
+                woken = radio.stopping || radio.tuneWanted;
+            }
+            if (!woken) sleepUnlessWoken(radio, msUntilNextRead(radio.timing));
+        }
+        first = false;
         {
-            std::unique_lock<std::mutex> hold(radio.lock);
-            if (!first)
-                radio.wake.wait_for(hold, untilNextRead(radio.timing),
-                                    [&] { return radio.stopping || radio.tuneWanted; });
-            first = false;
+            std::lock_guard<std::mutex> hold(radio.lock);
             if (radio.stopping) break;
             tune = radio.tuneWanted;
             hz = radio.wantedHz;
@@ -132,7 +155,6 @@ void runRadio(Radio& radio) {
     if (s.open) radio.link->close();
     std::lock_guard<std::mutex> hold(radio.lock);
     radio.stopped = true;
-    radio.wake.notify_all();
 }
 
 } // namespace
@@ -184,6 +206,7 @@ std::string noRadioMessage(const std::string& name, const std::string& why) {
 
 void startRadio(Radio& radio, std::unique_ptr<RigLink> link) {
     radio.link = std::move(link);
+    radio.wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     // The thread takes no signals: they stay with the key loop, which waits
     // for them, and a write to a closed connection gives an error, not SIGPIPE.
     sigset_t all, old;
@@ -201,7 +224,7 @@ void tuneRadio(Radio& radio, double hz) {
     // next reading says whether it went there.
     if (radio.report.heard) radio.report.frequencyHz = hz;
     ++radio.tuneRequests;
-    radio.wake.notify_all();
+    wakeThread(radio);
 }
 
 RadioReport radioReport(Radio& radio) {
@@ -229,18 +252,29 @@ void reportSilence(Radio& radio) {
 
 bool stopRadio(Radio& radio, int waitMs) {
     if (!radio.thread.joinable()) return true;
-    std::unique_lock<std::mutex> hold(radio.lock);
-    radio.stopping = true;
-    radio.wake.notify_all();
-    bool ended =
-        radio.wake.wait_for(hold, std::chrono::milliseconds(waitMs), [&] { return radio.stopped; });
-    hold.unlock();
-    if (ended) {
-        radio.thread.join();
-    } else {
-        radio.thread.detach();
+    constexpr int stepMs = 5;
+    bool ended = false;
+    {
+        std::lock_guard<std::mutex> hold(radio.lock);
+        radio.stopping = true;
     }
-    return ended;
+    wakeThread(radio);
+    for (int waited = 0; !ended; waited += stepMs) {
+        {
+            std::lock_guard<std::mutex> hold(radio.lock);
+            ended = radio.stopped;
+        }
+        if (ended || waited >= waitMs) break;
+        ::poll(nullptr, 0, stepMs);
+    }
+    if (!ended) {
+        radio.thread.detach(); // its wake-up descriptor stays with it
+        return false;
+    }
+    radio.thread.join();
+    ::close(radio.wakeFd);
+    radio.wakeFd = -1;
+    return true;
 }
 
 } // namespace viewer

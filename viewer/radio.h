@@ -7,7 +7,6 @@
 // tries again quietly every retryMs.
 #pragma once
 
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -76,8 +75,9 @@ struct Radio {
     RadioTiming timing;
     std::unique_ptr<RigLink> link; // used by the thread only
 
+    int wakeFd = -1; // an eventfd that wakes the thread before its time
+
     std::mutex lock; // guards what follows; never held across a radio call
-    std::condition_variable wake;
     RadioReport report;
     bool tuneWanted = false;
     double wantedHz = 0;
