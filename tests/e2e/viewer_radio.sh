@@ -40,6 +40,13 @@ radio_frequency() { rigctl -m 2 -r "127.0.0.1:$port" f 2>/dev/null; }
 radio_on() { [ "$(radio_frequency)" = "$1" ]; }
 tune_by_rigctl() { rigctl -m 2 -r "127.0.0.1:$port" F "$1" >/dev/null 2>&1 || fail "rigctl could not set $1"; }
 
+# A TORV_RIG that cannot be read is refused before the screen is taken.
+refusal=$(TORV_RIG=localhost "$viewer" 2>&1 </dev/null)
+status=$?
+[ "$status" = 1 ] || fail "TORV_RIG=localhost: exit status $status"
+[ "$refusal" = "TORV18: TORV_RIG 'localhost' is neither HOST:PORT nor MODEL:DEVICE[:SPEED]" ] ||
+    fail "TORV_RIG=localhost: '$refusal'"
+
 write_config
 write_example_schedule
 write_example_list
