@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <clocale>
 #include <cstring>
 #include <mutex>
 
@@ -126,6 +127,12 @@ struct HamlibLink : RigLink {
 } // namespace
 
 std::unique_ptr<RigLink> hamlibLink(const RigAddress& address, int timeoutMs) {
+    // Hamlib switches LC_NUMERIC to C around its calls and back, for the whole
+    // process and by a name that the first switch frees. With C in force
+    // already neither switch changes anything, so that the radio's thread
+    // never changes the locale under the key loop. The viewer reads and
+    // writes its numbers in C whatever the locale.
+    std::setlocale(LC_NUMERIC, "C");
     auto link = std::make_unique<HamlibLink>();
     link->address = address;
     link->timeoutMs = timeoutMs;
