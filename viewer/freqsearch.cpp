@@ -31,18 +31,17 @@ constexpr int black = 0, white = 7;
 constexpr int boxClearWidth = 25; // blanks that remove "Searching" from row 24
 
 // Once the place is found, every further line goes into the next slot.
-bool acceptLine(ViewerState& v) {
+bool acceptLine(ViewerState& v, int& windowSlot) {
     v.matchSeen = true;
-    ++v.windowSlot;
-    return v.windowSlot > searchWindowSlots;
+    ++windowSlot;
+    return windowSlot > searchWindowSlots;
 }
 
 // The marker goes before the line read last, which moves one slot down.
-void placeMarker(ViewerState& v) {
-    v.notFoundLine = v.searchText + notFoundEnd;
-    ++v.windowSlot;
-    v.searchWindow[v.windowSlot] = v.searchWindow[v.windowSlot - 1];
-    v.searchWindow[v.windowSlot - 1] = v.notFoundLine;
+void placeMarker(ViewerState& v, int& windowSlot) {
+    ++windowSlot;
+    v.searchWindow[windowSlot] = v.searchWindow[windowSlot - 1];
+    v.searchWindow[windowSlot - 1] = v.searchText + notFoundEnd;
 }
 
 // The key that closes the box is read after the keys typed ahead are dropped.
@@ -99,7 +98,7 @@ void searchFrequencyList(ViewerState& v) {
 }
 
 void fillSearchWindow(ViewerState& v) {
-    clearSearchWindow(v);
+    int windowSlot = clearSearchWindow(v);
     console::setColour(v.console, black, white);
     writeAt(v, statusRow, promptColumn, searchingText);
     int failure = common::openForReading(v.frequencyReader, v.frequencyListName);
@@ -116,47 +115,47 @@ void fillSearchWindow(ViewerState& v) {
             handleError(v, failure, stepReadFrequencyList);
             return;
         }
-        if (placeListLine(v, line, reachedEnd)) return;
+        if (placeListLine(v, windowSlot, line, reachedEnd)) return;
     }
 }
 
-void clearSearchWindow(ViewerState& v) {
+int clearSearchWindow(ViewerState& v) {
     for (std::string& slot : v.searchWindow)
         slot.clear();
-    v.windowSlot = 1;
+    return 1;
 }
 
-bool placeListLine(ViewerState& v, const std::string& line, bool reachedEnd) {
-    if (!v.matchSeen && v.windowSlot > currentSlot) {
+bool placeListLine(ViewerState& v, int& windowSlot, const std::string& line, bool reachedEnd) {
+    if (!v.matchSeen && windowSlot > currentSlot) {
         for (int j = 1; j <= linesBeforePlace; ++j)
             v.searchWindow[j] = v.searchWindow[j + 1];
-        v.windowSlot = currentSlot;
+        windowSlot = currentSlot;
     }
-    v.searchWindow[v.windowSlot] = line;
+    v.searchWindow[windowSlot] = line;
     if (reachedEnd) {
         if (v.matchSeen) return true;
-        if (v.windowSlot == 1) {
+        if (windowSlot == 1) {
             // The very first read reached the end (a list of one line without
             // its trailer): the marker, and that line below it.
-            placeMarker(v);
+            placeMarker(v, windowSlot);
             return true;
         }
-        --v.windowSlot; // the line is given up: the marker takes the place after the last line
-        placeMarker(v);
+        --windowSlot; // the line is given up: the marker takes the place after the last line
+        placeMarker(v, windowSlot);
         return true;
     }
     if (!v.matchSeen) {
         float value = searchValueOf(line);
         if (value > v.searchValue) {
-            placeMarker(v);
-            return acceptLine(v);
+            placeMarker(v, windowSlot);
+            return acceptLine(v, windowSlot);
         }
         if (value != v.searchValue) {
-            ++v.windowSlot;
+            ++windowSlot;
             return false;
         }
     }
-    return acceptLine(v);
+    return acceptLine(v, windowSlot);
 }
 
 float searchValueOf(const std::string& text) {

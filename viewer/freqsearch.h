@@ -31,13 +31,15 @@ void searchFrequencyList(ViewerState& v);
 // Shows " Searching...." and reads the list from its start into searchWindow.
 void fillSearchWindow(ViewerState& v);
 
-// An empty window before the first line of the list.
-void clearSearchWindow(ViewerState& v);
+// An empty window before the first line of the list; returns the slot that
+// the first line goes into.
+int clearSearchWindow(ViewerState& v);
 
-// Places one line of the list in searchWindow; reachedEnd tells that its read
-// reached the end of the file (such a line is not examined). True when the
-// window is complete and no further line is to be read.
-bool placeListLine(ViewerState& v, const std::string& line, bool reachedEnd);
+// Places one line of the list in searchWindow at windowSlot, which moves on
+// to the slot of the next line; reachedEnd tells that its read reached the
+// end of the file (such a line is not examined). True when the window is
+// complete and no further line is to be read.
+bool placeListLine(ViewerState& v, int& windowSlot, const std::string& line, bool reachedEnd);
 
 // A numeric value as the search compares it: in single precision, a value
 // beyond its range taken as infinite.

@@ -23,9 +23,9 @@ constexpr int msPerSecond = 1000;
 // clock is read on the new second.
 constexpr int secondMarginMs = 2;
 
-void selectLanguage(ViewerState& v) {
-    v.languageLetter = std::string(1, static_cast<char>(v.letterIndex + 64));
-    v.languageName = v.languageNames[v.letterIndex];
+void selectLanguage(ViewerState& v, int letterIndex) {
+    v.languageLetter = std::string(1, static_cast<char>(letterIndex + 64));
+    v.languageName = v.languageNames[letterIndex];
     setLanguageTag(v);
     refreshResults(v);
 }
@@ -191,24 +191,24 @@ bool waitForKey(ViewerState& v) {
 }
 
 void dispatchKey(ViewerState& v) {
-    v.keyCode = static_cast<unsigned char>(v.keyText[0]);
-    v.letterIndex = v.keyCode - 64;
-    if (v.letterIndex > 32) v.letterIndex -= 32; // small letters count as capitals
-    if (v.letterIndex > 0 && v.letterIndex <= letterCount) {
+    int keyCode = static_cast<unsigned char>(v.keyText[0]);
+    int letterIndex = keyCode - 64;
+    if (letterIndex > 32) letterIndex -= 32; // small letters count as capitals
+    if (letterIndex > 0 && letterIndex <= letterCount) {
         // The screen stays blanked: in the schedule view the load brings it back.
-        selectLanguage(v);
+        selectLanguage(v, letterIndex);
         return;
     }
-    if (v.keyCode == keySpace) {
+    if (keyCode == keySpace) {
         toggleBlank(v);
         return;
     }
     unblankScreen(v);
-    if (v.keyCode == 0) {
+    if (keyCode == 0) {
         dispatchExtendedKey(v);
         return;
     }
-    if (const KeyRow* row = findRow(ordinaryKeyTable(), v.keyCode)) row->action(v);
+    if (const KeyRow* row = findRow(ordinaryKeyTable(), keyCode)) row->action(v);
 }
 
 void dispatchExtendedKey(ViewerState& v) {

@@ -134,10 +134,9 @@ bool readOnAirLines(ViewerState& v) {
     v.selectedHour = v.searchHour;
     v.selectedLetter = v.languageLetter;
     v.anyOnAir = false;
-    v.blockEnd = 0;
     for (int i = 1; i <= resultCapacity; ++i)
         v.resultLines[i].assign(1, ' ');
-    v.nextResult = 1;
+    int nextResult = 1;
 
     int code = common::openForReading(v.logReader, v.logFileName);
     if (code != 0) {
@@ -159,61 +158,61 @@ bool readOnAirLines(ViewerState& v) {
                  common::lineKind(*line) == LineKind::comment);
         if (reachedEnd) break;
         if (common::lineKind(*line) == LineKind::blockEnd) {
-            v.blockEnd = slot;
-            pickOnAirLines(v);
+            pickOnAirLines(v, slot, nextResult);
             slot = 0;
         }
     }
+    v.resultCount = nextResult - 1;
     return true;
 }
 
-void pickOnAirLines(ViewerState& v) {
-    v.cellOnAir = false;
+void pickOnAirLines(ViewerState& v, int blockEnd, int& nextResult) {
+    std::string onAirFrequencies;
     int position = 0;
     for (;;) {
         ++position;
-        if (position > v.blockEnd) return;
+        if (position > blockEnd) return;
         const std::string& station = v.logLines[position];
         if (!common::endsFrequencyLines(common::lineKind(station))) return;
-        v.onAirFrequencies.clear();
+        onAirFrequencies.clear();
         // Stations past the last slot are left out: the first 120 stand.
-        std::string* result =
-            v.nextResult <= resultCapacity ? &v.resultLines[v.nextResult] : nullptr;
+        std::string* result = nextResult <= resultCapacity ? &v.resultLines[nextResult] : nullptr;
         if (result) {
             result->assign(station, 0, stationNameWidth);
             result->resize(stationNameWidth, ' ');
         }
-        for (++position; position <= v.blockEnd; ++position) {
+        for (++position; position <= blockEnd; ++position) {
             const std::string& line = v.logLines[position];
             LineKind kind = common::lineKind(line);
             if (common::endsFrequencyLines(kind)) break;
             if (kind != LineKind::frequency) continue;
-            testHalfHourCell(v, line);
-            if (v.cellOnAir) {
-                v.onAirFrequencies.append(line, 0, frequencyWidth);
+            if (testHalfHourCell(line, v.searchHour, v.languageLetter, v.columnTime)) {
+                onAirFrequencies.append(line, 0, frequencyWidth);
                 v.anyOnAir = true;
-                v.cellOnAir = false;
             }
         }
         if (!result) continue;
-        if (v.onAirFrequencies.empty()) {
+        if (onAirFrequencies.empty()) {
             result->clear(); // the next station takes this slot
         } else {
             *result += stationSeparator;
-            *result += v.onAirFrequencies;
-            ++v.nextResult;
+            *result += onAirFrequencies;
+            ++nextResult;
         }
     }
 }
 
-void testHalfHourCell(ViewerState& v, const std::string& line) {
-    int first = static_cast<int>(std::floor(v.searchHour)) * gridGroupWidth + firstGridColumn;
+bool testHalfHourCell(const std::string& line, double searchHour, const std::string& letter,
+                      const ColumnTimes& columnTime) {
+    int first = static_cast<int>(std::floor(searchHour)) * gridGroupWidth + firstGridColumn;
+    bool onAir = false;
     for (int column = first; column <= first + 1 && column <= lastColumnIndex; ++column) {
         if (static_cast<std::size_t>(column) > line.size()) break;
         char mark = line[column - 1];
-        bool matches = mark == 'X' || (!v.languageLetter.empty() && mark == v.languageLetter[0]);
-        if (matches && v.columnTime[column] == v.searchHour) v.cellOnAir = true;
+        bool matches = mark == 'X' || (!letter.empty() && mark == letter[0]);
+        if (matches && columnTime[column] == searchHour) onAir = true;
     }
+    return onAir;
 }
 
 void finishLoad(ViewerState& v) {
@@ -224,7 +223,6 @@ void finishLoad(ViewerState& v) {
 
 void countResults(ViewerState& v) {
     common::closeReader(v.logReader);
-    v.resultCount = v.nextResult - 1;
     if (!v.anyOnAir) {
         v.resultLines[1] = "No " + v.languageName + "language broadcast found at this time";
         if (v.languageName == v.languageNames['X' - 64])

@@ -61,18 +61,21 @@ void selectWithoutShowing(ViewerState& v);
 // after all and the error handler went on.
 bool readOnAirLines(ViewerState& v);
 
-// Turns the block in logLines(1) to (blockEnd) into at most one result line.
-void pickOnAirLines(ViewerState& v);
+// Turns the block in logLines(1) to (blockEnd) into result lines from slot
+// nextResult on, one for each station with a frequency on the air; nextResult
+// moves past them.
+void pickOnAirLines(ViewerState& v, int blockEnd, int& nextResult);
 
-// Sets cellOnAir when the cell of searchHour in the line holds "X" or the
-// selected letter.
-void testHalfHourCell(ViewerState& v, const std::string& line);
+// Whether the cell of searchHour in a frequency line holds "X" or the
+// selected letter; columnTime gives the half hour of each column.
+bool testHalfHourCell(const std::string& line, double searchHour, const std::string& letter,
+                      const ColumnTimes& columnTime);
 
-// Closes the file, counts the results (or writes the nothing-found line) and
-// shows them from the first page.
+// Closes the file, writes the nothing-found line when nothing is on the air,
+// and shows the results from the first page.
 void finishLoad(ViewerState& v);
 
-// Closes the file and counts the results, or writes the nothing-found line.
+// Closes the file and, when nothing is on the air, writes the nothing-found line.
 void countResults(ViewerState& v);
 
 // Shows the current results at pageTop without reading the file.

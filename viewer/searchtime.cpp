@@ -96,7 +96,6 @@ void computeSearchTime(ViewerState& v) {
 void stepSearchTime(ViewerState& v, int direction) {
     drawStatusLine(v);
     v.timeShift += direction > 0 ? 0.5 : -0.5;
-    v.hourLabel = v.timeShift >= -1 && v.timeShift <= 1 ? hourUnit : hoursUnit;
     computeSearchTime(v);
     v.shiftLabel = shiftTextOf(v.timeShift);
     refreshResults(v);

@@ -50,6 +50,9 @@ inline const std::string helpHint = "  INSert for Help";
 inline const std::string helpBanner =
     std::string(31, ' ') + "-- HELP --" + std::string(23, ' ') + "ESC to Exit";
 
+// The half hour that each column of a frequency line stands for.
+using ColumnTimes = std::array<double, lastColumnIndex + 1>;
+
 // What the monitor shows: the working page, the black page, or the black
 // page with the status line that the clock phase of each minute brings.
 enum class ScreenState { normal, blanked, blankedClock };
@@ -64,7 +67,7 @@ struct ViewerState {
     std::array<std::string, resultCapacity + 1> resultLines;
     std::array<std::string, logCapacity + 1> logLines;
     std::array<std::string, helpCapacity + 1> helpLines;
-    std::array<double, lastColumnIndex + 1> columnTime{}; // filled at start-up
+    ColumnTimes columnTime{}; // filled at start-up
 
     // Files and settings.
     std::string logFileName;
@@ -101,7 +104,6 @@ struct ViewerState {
     std::string dayTag;
     std::string searchTimeText;
     std::string shiftLabel;
-    std::string hourLabel;
 
     // Screen.
     std::string statusMessage = initializingMessage;
@@ -123,20 +125,13 @@ struct ViewerState {
     std::string pageMarker;
     int helpLineCount = builtInHelpLines;
 
-    // Log loading, private.
-    int blockEnd = 0;
-    int nextResult = 1;
-    bool anyOnAir = false; // a frequency on the air was found in this load
-    std::string onAirFrequencies;
-    bool cellOnAir = false;
+    bool anyOnAir = false; // a frequency on the air was found in the last load
 
     // Frequency search.
     std::string searchText;
     float searchValue = 0;
     bool matchSeen = false; // the place of searchValue in the list has been found
     std::array<std::string, searchWindowSlots + 1> searchWindow;
-    int windowSlot = 1;
-    std::string notFoundLine;
     common::LineReader frequencyReader; // open only during a search
 
     // Key loop, private.
@@ -145,9 +140,7 @@ struct ViewerState {
     int idleTickSecond = 0;
     int refreshMinute = 0;
     int selectedHalfHour = 0; // the clock's half hour (0 to 47) of the last selection or refresh
-    int keyCode = 0;
-    int letterIndex = 0;
-    int savedPageTop = 0; // the schedule's pageTop while help is shown
+    int savedPageTop = 0;     // the schedule's pageTop while help is shown
 };
 
 } // namespace viewer

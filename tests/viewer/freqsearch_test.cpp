@@ -48,11 +48,11 @@ Window searchLines(const std::vector<std::string>& list, const std::string& type
     v.searchText = typed;
     v.matchSeen = false;
     v.searchValue = viewer::searchValueOf(typed);
-    viewer::clearSearchWindow(v);
+    int slot = viewer::clearSearchWindow(v);
     Window w;
     for (std::size_t i = 0; i < list.size(); ++i) {
         ++w.linesTaken;
-        if (viewer::placeListLine(v, list[i], i + 1 == list.size())) break;
+        if (viewer::placeListLine(v, slot, list[i], i + 1 == list.size())) break;
     }
     w.slots = v.searchWindow;
     return w;

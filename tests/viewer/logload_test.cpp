@@ -70,6 +70,38 @@ TEST_F(LoadTest, ColumnTimeHoldsTheHalfHourOfEachCell) {
         EXPECT_EQ(v.columnTime[separator], viewer::noColumnTime) << "column " << separator;
 }
 
+TEST_F(LoadTest, AHalfHourCellIsOnAirWithXOrTheSelectedLetter) {
+    struct Case {
+        const char* name;
+        std::string line;
+        double searchHour;
+        const char* letter;
+        bool onAir;
+    } cases[] = {
+        {"the letter in the full hour", frequencyLine("9535", {{47, 'E'}}), 13, "E", true},
+        {"the full hour at the half hour", frequencyLine("9535", {{47, 'E'}}), 13.5, "E", false},
+        {"the letter in the half hour", frequencyLine("9535", {{48, 'E'}}), 13.5, "E", true},
+        {"the half hour at the full hour", frequencyLine("9535", {{48, 'E'}}), 13, "E", false},
+        {"X whatever the letter", frequencyLine("9535", {{47, 'X'}}), 13, "F", true},
+        {"X with no letter", frequencyLine("9535", {{47, 'X'}}), 13, "", true},
+        {"another letter", frequencyLine("9535", {{47, 'F'}}), 13, "E", false},
+        {"no letter", frequencyLine("9535", {{47, 'E'}}), 13, "", false},
+        {"a small letter in the cell", frequencyLine("9535", {{47, 'e'}}), 13, "E", false},
+        {"the separator after the hour", frequencyLine("9535", {{49, 'E'}}), 13.5, "E", false},
+        {"the next hour's cell", frequencyLine("9535", {{50, 'E'}}), 13.5, "E", false},
+        {"the first cell", frequencyLine("9535", {{8, 'E'}}), 0, "E", true},
+        {"the last cell", frequencyLine("9535", {{78, 'E'}}), 23.5, "E", true},
+        {"the last cell at the full hour", frequencyLine("9535", {{78, 'E'}}), 23, "E", false},
+        {"a line that ends with the cell", std::string(46, ' ') + "E", 13, "E", true},
+        {"a line that ends before the cell", std::string(46, ' '), 13, "E", false},
+        {"a line that ends before the half hour", std::string(46, ' ') + "E", 13.5, "E", false},
+        {"an empty line", "", 0, "E", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(viewer::testHalfHourCell(c.line, c.searchHour, c.letter, v.columnTime), c.onAir)
+            << c.name;
+}
+
 TEST_F(LoadTest, TheWorkedExampleAtEachHalfHour) {
     struct Case {
         int hour, minute;
