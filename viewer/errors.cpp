@@ -95,7 +95,7 @@ void refuseStartup(ViewerState& v, const std::string& message) {
 }
 
 void endProgram(ViewerState& v, int exitStatus) {
-    console::setColour(v.console, 7, 0);
+    console::setColour(v.console, normalColour, black);
     common::closeReader(v.configReader);
     common::closeReader(v.logReader);
     common::closeReader(v.frequencyReader);

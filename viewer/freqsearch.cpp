@@ -27,7 +27,7 @@ constexpr int boxTop = 5, boxBottom = 18, boxLeft = 22;
 constexpr int boxInnerWidth = 33;
 constexpr int firstTextRow = 7, textColumn = 24;
 constexpr int boxColour = 10, matchColour = 14, lineColour = 7;
-constexpr int black = 0, white = 7;
+constexpr int white = normalColour;
 constexpr int boxClearWidth = 25; // blanks that remove "Searching" from row 24
 
 // Once the place is found, every further line goes into the next slot.
@@ -54,7 +54,7 @@ void waitForClosingKey(ViewerState& v) {
 } // namespace
 
 void startFrequencySearch(ViewerState& v) {
-    v.searchText.clear();
+    v.searchText = v.keyText;
     v.matchSeen = false;
     takeSnapshot(v);
     v.frequencyListName = frequencyListFile;
@@ -79,12 +79,12 @@ void startFrequencySearch(ViewerState& v) {
             console::soundBell(v.console);
             continue;
         }
+        v.searchText += v.keyText;
         showSearchPrompt(v);
     }
 }
 
 void showSearchPrompt(ViewerState& v) {
-    v.searchText += v.keyText;
     v.statusMessage = v.searchText;
     showMessage(v);
     console::setColour(v.console, black, white);

@@ -22,7 +22,7 @@ constexpr int boxTextWidth = 29;    // characters of a list line the box shows
 // the box, then back to the view the search started from.
 void startFrequencySearch(ViewerState& v);
 
-// Appends keyText to searchText and shows it, with the prompt, on row 24.
+// Shows searchText with the prompt on row 24.
 void showSearchPrompt(ViewerState& v);
 
 // Reads the frequency list into searchWindow, then shows the box.

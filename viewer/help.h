@@ -11,11 +11,9 @@ namespace viewer {
 
 constexpr int helpWidth = 76;
 constexpr int editorHelpLine = 16;
-inline const std::string helpTableMarker = "999"; // the help lines follow it
-
-// The ordered list of built-in texts: the day names, the month numbers, the
-// marker, the help table and its end marker.
-const std::vector<std::string>& builtInTexts();
+// The built-in help lines, before the function-key files and the language
+// names are filled in.
+const std::vector<std::string>& helpTable();
 
 // Builds helpLines and helpLineCount from the table, the function-key files
 // and the language names.

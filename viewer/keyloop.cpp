@@ -124,6 +124,13 @@ int msUntilNextSecond(ViewerState& v) {
     return msPerSecond - console::localTime(v.console).millisecond + secondMarginMs;
 }
 
+// The schedule view at the page it left; whether its results are shown
+// again is returnToView's decision.
+void restoreSchedulePage(ViewerState& v) {
+    v.helpMode = false;
+    v.pageTop = v.savedPageTop;
+}
+
 bool theClockMatchesTheSnapshot(ViewerState& v) {
     console::LocalTime now = searchClock(v);
     return now.hour == v.snapshotHour && halfHourOfMinute(now.minute) == v.snapshotHalfHour;
@@ -274,8 +281,7 @@ void switchHelp(ViewerState& v) {
         enterHelp(v);
         return;
     }
-    v.helpMode = false;
-    v.pageTop = v.savedPageTop;
+    restoreSchedulePage(v);
     returnToView(v);
 }
 
@@ -292,8 +298,7 @@ void enterHelp(ViewerState& v) {
 }
 
 void leaveHelp(ViewerState& v) {
-    v.helpMode = false;
-    v.pageTop = v.savedPageTop;
+    restoreSchedulePage(v);
     v.lastLine = v.resultCount;
     // With the language unchanged only the half hour decides whether the
     // broadcasts are selected again.
@@ -303,7 +308,7 @@ void leaveHelp(ViewerState& v) {
 
 void redrawHelpView(ViewerState& v) {
     drawFrame(v);
-    console::setColour(v.console, 7, 0);
+    console::setColour(v.console, normalColour, black);
     v.shownShift = v.timeShift;
     showHelpPage(v);
 }

@@ -18,7 +18,7 @@ const std::string resultBlanks(resultWidth, ' ');
 
 void showResultPage(ViewerState& v) {
     drawBottomTags(v);
-    console::setColour(v.console, 15, 0);
+    console::setColour(v.console, resultColour, black);
     // Each line is shown cut or filled to 75 columns; the stored line stays
     // whole for the printout.
     for (int i = v.pageTop + 1; i <= v.pageTop + pageLines; ++i) {
@@ -43,7 +43,7 @@ void showHelpPage(ViewerState& v) {
         int row = i - v.pageTop + 1;
         if (v.pageTop > 0) --row;
         if (row < 2) row = 2;
-        console::setColour(v.console, 7, 0);
+        console::setColour(v.console, normalColour, black);
         writeAt(v, row, helpColumn, line);
         if (v.pageTop == 0 && i <= configCount &&
             v.configLines[i].find(v.logFileName) != std::string::npos)
@@ -56,8 +56,8 @@ void drawPageMarker(ViewerState& v) {
     if (v.lastLine <= pageLines) return;
     v.pageMarker = v.pageTop != 0 ? middlePageMarker : firstPageMarker;
     if (v.lastLine - v.pageTop <= pageLines) v.pageMarker = lastPageMarker;
-    console::setColour(v.console, 10, 0);
-    writeAt(v, 23, centredColumn(static_cast<int>(v.pageMarker.size())), v.pageMarker);
+    console::setColour(v.console, frameColour, black);
+    writeAt(v, frameBottomRow, centredColumn(static_cast<int>(v.pageMarker.size())), v.pageMarker);
 }
 
 void pageDown(ViewerState& v) {

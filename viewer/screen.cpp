@@ -8,10 +8,6 @@ namespace viewer {
 
 namespace {
 
-constexpr int frameColour = 10;
-constexpr int resultColour = 15;
-constexpr int normalColour = 7;
-constexpr int black = 0;
 constexpr int frameInnerWidth = 77;
 constexpr int clockShownUpTo = 10; // seconds of each minute the blanked screen shows the clock
 constexpr int exitHintColumn = 64;

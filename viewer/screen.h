@@ -19,6 +19,12 @@ constexpr int workingPage = 0;
 constexpr int blackPage = 1;
 constexpr int clockPage = 2;
 
+// The colours of the screen (PC colour numbers).
+constexpr int black = 0;
+constexpr int normalColour = 7;  // light grey: help text, messages reversed
+constexpr int frameColour = 10;  // light green: frame, tags, page marker
+constexpr int resultColour = 15; // white: the result lines
+
 // The column at which a text of the given length is centred about column 40
 // (an exact half goes to the even neighbour).
 int centredColumn(int length);

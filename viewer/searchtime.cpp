@@ -35,10 +35,6 @@ double searchClockOffset(const ViewerState& v) {
     return v.utcFromClock ? 0 : v.utcOffset;
 }
 
-int dayOfWeek(int year, int month, int day) {
-    return weekdayOf(common::daysSince1970(year, month, day));
-}
-
 double halfHourOf(int hour, int minute, double utcOffset, double timeShift) {
     double h = std::fmod(hour + utcOffset + timeShift, hoursPerDay);
     if (h < 0) h += hoursPerDay;

@@ -30,9 +30,6 @@ console::LocalTime searchClock(ViewerState& v);
 // The hours that take the search clock to UTC: none when it is UTC already.
 double searchClockOffset(const ViewerState& v);
 
-// The day of the week of a date of the Gregorian calendar, 1 = Sunday to 7 = Saturday.
-int dayOfWeek(int year, int month, int day);
-
 // The UTC half hour of a local clock hour and minute, moved by offset and shift.
 double halfHourOf(int hour, int minute, double utcOffset, double timeShift);
 

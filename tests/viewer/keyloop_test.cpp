@@ -2,7 +2,6 @@
 // typed at given seconds, the clock moving only while the viewer waits, and
 // the pages the terminal was shown checked row by row.
 #include <gtest/gtest.h>
-#include <iostream>
 #include <malloc.h>
 #include <pthread.h>
 #include <sys/mman.h>
@@ -438,12 +437,6 @@ TEST_F(KeyLoopTest, KeysTypedWhileAPageIsBuiltAreDropped) {
     EXPECT_EQ(v.timeShift, -0.5);
 }
 
-} // namespace
-
-namespace {
-
-using namespace viewertest;
-
 // What returnToView shows: the help page again (whatever the clock did; the
 // results are decided when help is left), the results again, or the results
 // selected anew.
@@ -504,12 +497,6 @@ TEST_F(KeyLoopTest, ReturnToViewComparesTheSnapshotWithTheClockAndTheSettings) {
         }
     }
 }
-
-} // namespace
-
-namespace {
-
-using namespace viewertest;
 
 // Stack and heap that a session of the given number of keys needed.
 struct Usage {
@@ -605,8 +592,6 @@ TEST_F(KeyLoopTest, AHundredThousandKeysRunInConstantMemory) {
     EXPECT_EQ(small.exitStatus, -1) << "the script ended while the viewer waited";
     EXPECT_EQ(large.exitStatus, -1) << "the script ended while the viewer waited";
     EXPECT_EQ(large.keysRead, 100000);
-    std::cout << "stack " << small.stackBytes << " / " << large.stackBytes << " bytes, heap growth "
-              << small.heapGrowth << " / " << large.heapGrowth << " bytes (1,100 / 100,000 keys)\n";
     EXPECT_LE(large.stackBytes, small.stackBytes + 1024)
         << "stack: " << small.stackBytes << " bytes after 1,100 keys, " << large.stackBytes
         << " after 100,000";
@@ -614,12 +599,6 @@ TEST_F(KeyLoopTest, AHundredThousandKeysRunInConstantMemory) {
         << "heap: " << small.heapGrowth << " bytes more after 1,100 keys, " << large.heapGrowth
         << " after 100,000";
 }
-
-} // namespace
-
-namespace {
-
-using namespace viewertest;
 
 // F5 after PgDn on the schedule of F1: the configured value decides.
 TEST_F(KeyLoopTest, TheFileDecisionComparesTheConfiguredNameExactly) {

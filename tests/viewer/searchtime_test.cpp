@@ -33,7 +33,8 @@ TEST(DayOfWeek, AgreesWithTheLeapYearRuleFrom1980To2023) {
         for (int month = 1; month <= 12; ++month)
             for (int day = 1; day <= daysIn[month]; ++day) {
                 if (month == 2 && day == 29 && year % 4 != 0) continue;
-                ASSERT_EQ(viewer::dayOfWeek(year, month, day), dayByLeapYearBases(year, month, day))
+                ASSERT_EQ(viewer::utcDayOf(year, month, day, 0, 0, 0, 0),
+                          dayByLeapYearBases(year, month, day))
                     << year << "-" << month << "-" << day;
                 ++checked;
             }
@@ -50,7 +51,7 @@ TEST(DayOfWeek, KnownDates) {
         {2026, 12, 31, 5}, {2100, 3, 1, 2},  {1979, 12, 31, 2},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(viewer::dayOfWeek(c.year, c.month, c.day), c.expected)
+        EXPECT_EQ(viewer::utcDayOf(c.year, c.month, c.day, 0, 0, 0, 0), c.expected)
             << c.year << "-" << c.month << "-" << c.day;
 }
 
