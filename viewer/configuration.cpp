@@ -19,7 +19,8 @@ bool saysTimeZone(std::string_view value) {
 }
 
 void readConfiguration(ViewerState& v) {
-    int code = common::openForReading(v.configReader, v.logFileName);
+    common::LineReader reader;
+    int code = common::openForReading(reader, v.logFileName);
     if (code != 0) {
         handleError(v, code, stepOpenConfiguration);
         return;
@@ -29,7 +30,7 @@ void readConfiguration(ViewerState& v) {
     int n = 1;
     while (n <= configCount) {
         bool reachedEnd = false;
-        code = common::readLine(v.configReader, line, reachedEnd);
+        code = common::readLine(reader, line, reachedEnd);
         ++fileLine;
         if (code != 0) handleError(v, code, stepReadConfiguration);
         if (reachedEnd) break;
@@ -38,7 +39,6 @@ void readConfiguration(ViewerState& v) {
         v.configFileLines[n] = fileLine;
         ++n;
     }
-    common::closeReader(v.configReader);
 }
 
 } // namespace viewer

@@ -96,9 +96,6 @@ void refuseStartup(ViewerState& v, const std::string& message) {
 
 void endProgram(ViewerState& v, int exitStatus) {
     console::setColour(v.console, normalColour, black);
-    common::closeReader(v.configReader);
-    common::closeReader(v.logReader);
-    common::closeReader(v.frequencyReader);
     console::present(v.console);
     throw Unwind{Unwind::endProgram, exitStatus};
 }

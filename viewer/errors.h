@@ -60,8 +60,8 @@ std::string fileNotFoundMessage(const std::string& name);
 // Refuses a start-up setting: the bell, the message on row 24, the end.
 [[noreturn]] void refuseStartup(ViewerState& v, const std::string& message);
 
-// Colour 7 on 0, every open file closed, the program ends; the screen keeps
-// what it shows.
+// Colour 7 on 0, the program ends; the screen keeps what it shows. The
+// files open in the steps it unwinds close as their readers go.
 [[noreturn]] void endProgram(ViewerState& v, int exitStatus);
 
 // Abandons the running command: the key loop starts again at its entry.

@@ -101,7 +101,8 @@ void fillSearchWindow(ViewerState& v) {
     int windowSlot = clearSearchWindow(v);
     console::setColour(v.console, black, white);
     writeAt(v, statusRow, promptColumn, searchingText);
-    int failure = common::openForReading(v.frequencyReader, v.frequencyListName);
+    common::LineReader reader;
+    int failure = common::openForReading(reader, v.frequencyListName);
     if (failure != 0) {
         handleError(v, failure, stepOpenFrequencyList);
         return;
@@ -109,9 +110,8 @@ void fillSearchWindow(ViewerState& v) {
     std::string line;
     for (;;) {
         bool reachedEnd = false;
-        failure = common::readLine(v.frequencyReader, line, reachedEnd);
+        failure = common::readLine(reader, line, reachedEnd);
         if (failure != 0) {
-            common::closeReader(v.frequencyReader); // the key loop may start again
             handleError(v, failure, stepReadFrequencyList);
             return;
         }
@@ -166,7 +166,6 @@ float searchValueOf(const std::string& text) {
 }
 
 void drawSearchBox(ViewerState& v) {
-    common::closeReader(v.frequencyReader);
     console::setColour(v.console, boxColour, black);
     writeAt(v, boxTop, boxLeft, boxTopLeft + repeated(boxHorizontal, boxInnerWidth) + boxTopRight);
     for (int row = boxTop + 1; row < boxBottom; ++row)

@@ -83,14 +83,26 @@ bool resultsAreCurrent(ViewerState& v) {
 
 namespace {
 
-// Tries to open the current file. A failure goes to the error handler, which
-// does not come back from it (a key press and the key loop, or the end).
-bool logFileOpens(ViewerState& v) {
-    int code = common::openForReading(v.logReader, v.logFileName);
-    common::closeReader(v.logReader);
+// Opens the current file. A failure goes to the error handler, which does
+// not come back from it (a key press and the key loop, or the end).
+bool logFileOpens(ViewerState& v, common::LineReader& reader) {
+    int code = common::openForReading(reader, v.logFileName);
     if (code == 0) return true;
     handleError(v, code, stepTestOpenLog);
     return false;
+}
+
+// The load of a file that has opened: the search time, the selection and
+// the first result page.
+void loadOpenFile(ViewerState& v, common::LineReader& reader) {
+    setLanguageTag(v);
+    unblankScreen(v);
+    computeSearchTime(v);
+    v.shownShift = v.timeShift;
+    v.resultShown = false;
+    drawStatusLine(v);
+    readOnAirLines(v, reader);
+    finishLoad(v);
 }
 
 } // namespace
@@ -100,7 +112,8 @@ void selectLogFile(ViewerState& v) {
     // not open leaves the page of the file shown inside it. The help view is
     // left only once the file opens, so that a failure leaves it whole.
     if (!v.helpMode) drawFrame(v);
-    if (!logFileOpens(v)) return;
+    common::LineReader reader;
+    if (!logFileOpens(v, reader)) return;
     if (v.helpMode) drawFrame(v);
     v.helpMode = false;
     v.timeShift = 0;
@@ -109,40 +122,30 @@ void selectLogFile(ViewerState& v) {
     v.editorCommand =
         v.configLines[editorLine] + v.logFileName + " " + v.configLines[editorArgumentsLine];
     setEditorHelpLine(v);
-    loadLogFile(v);
+    loadOpenFile(v, reader);
 }
 
 void loadLogFile(ViewerState& v) {
-    if (!logFileOpens(v)) return;
-    setLanguageTag(v);
-    unblankScreen(v);
-    computeSearchTime(v);
-    v.shownShift = v.timeShift;
-    v.resultShown = false;
-    drawStatusLine(v);
-    if (readOnAirLines(v)) finishLoad(v);
+    common::LineReader reader;
+    if (logFileOpens(v, reader)) loadOpenFile(v, reader);
 }
 
 void selectWithoutShowing(ViewerState& v) {
-    if (!logFileOpens(v)) return;
+    common::LineReader reader;
+    if (!logFileOpens(v, reader)) return;
     computeSearchTime(v);
     drawStatusLine(v); // the status line that a printout repeats names this search time
-    if (readOnAirLines(v)) countResults(v);
+    readOnAirLines(v, reader);
+    countResults(v);
 }
 
-bool readOnAirLines(ViewerState& v) {
+void readOnAirLines(ViewerState& v, common::LineReader& reader) {
     v.selectedHour = v.searchHour;
     v.selectedLetter = v.languageLetter;
     v.anyOnAir = false;
     for (int i = 1; i <= resultCapacity; ++i)
         v.resultLines[i].assign(1, ' ');
     int nextResult = 1;
-
-    int code = common::openForReading(v.logReader, v.logFileName);
-    if (code != 0) {
-        handleError(v, code, stepOpenLog);
-        return false;
-    }
     int slot = 0;
     for (;;) {
         ++slot;
@@ -151,7 +154,7 @@ bool readOnAirLines(ViewerState& v) {
         std::string* line;
         do {
             line = &v.logLines[slot];
-            code = common::readLine(v.logReader, *line, reachedEnd);
+            int code = common::readLine(reader, *line, reachedEnd);
             if (code != 0) handleError(v, code, stepReadLogLine);
             if (reachedEnd) break;
         } while (common::lineKind(*line) == LineKind::empty ||
@@ -163,7 +166,6 @@ bool readOnAirLines(ViewerState& v) {
         }
     }
     v.resultCount = nextResult - 1;
-    return true;
 }
 
 void pickOnAirLines(ViewerState& v, int blockEnd, int& nextResult) {
@@ -222,7 +224,6 @@ void finishLoad(ViewerState& v) {
 }
 
 void countResults(ViewerState& v) {
-    common::closeReader(v.logReader);
     if (!v.anyOnAir) {
         v.resultLines[1] = "No " + v.languageName + "language broadcast found at this time";
         if (v.languageName == v.languageNames['X' - 64])

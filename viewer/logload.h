@@ -56,10 +56,9 @@ void loadLogFile(ViewerState& v);
 // showing them, so that a printout made from the help view is of those.
 void selectWithoutShowing(ViewerState& v);
 
-// Reads the file from its start into resultLines for searchHour and the
-// language (the file is known to open); false when it could not be opened
-// after all and the error handler went on.
-bool readOnAirLines(ViewerState& v);
+// Reads the opened file from its start into resultLines for searchHour and
+// the language.
+void readOnAirLines(ViewerState& v, common::LineReader& reader);
 
 // Turns the block in logLines(1) to (blockEnd) into result lines from slot
 // nextResult on, one for each station with a frequency on the air; nextResult
@@ -71,11 +70,11 @@ void pickOnAirLines(ViewerState& v, int blockEnd, int& nextResult);
 bool testHalfHourCell(const std::string& line, double searchHour, const std::string& letter,
                       const ColumnTimes& columnTime);
 
-// Closes the file, writes the nothing-found line when nothing is on the air,
-// and shows the results from the first page.
+// Writes the nothing-found line when nothing is on the air and shows the
+// results from the first page.
 void finishLoad(ViewerState& v);
 
-// Closes the file and, when nothing is on the air, writes the nothing-found line.
+// Writes the nothing-found line when nothing is on the air.
 void countResults(ViewerState& v);
 
 // Shows the current results at pageTop without reading the file.

@@ -84,8 +84,6 @@ struct ViewerState {
     std::string languageName;
     std::string editorCommand;
     std::string frequencyListName;
-    common::LineReader configReader; // open only while the configuration is read
-    common::LineReader logReader;    // open only during a load
 
     // Flags and phases.
     bool displayStarted = false;   // the first result page has been shown
@@ -132,7 +130,6 @@ struct ViewerState {
     float searchValue = 0;
     bool matchSeen = false; // the place of searchValue in the list has been found
     std::array<std::string, searchWindowSlots + 1> searchWindow;
-    common::LineReader frequencyReader; // open only during a search
 
     // Key loop, private.
     std::string keyText;

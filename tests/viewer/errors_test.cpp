@@ -81,10 +81,12 @@ TEST(HandleError, MessageAndContinuationByStepCodeAndPhase) {
         v.previousLogName = "OLD.LOG ";
         v.frequencyListName = "KORVELIN.DAT";
         v.configLines[15] = "vi ";
-        ASSERT_EQ(common::openForReading(v.logReader, "OPEN.TXT"), 0);
+        int descriptorsBefore = openDescriptors();
         Outcome outcome = Outcome::goOn;
         int exitStatus = -1;
         try {
+            common::LineReader reader; // a file that the failing step has open
+            ASSERT_EQ(common::openForReading(reader, "OPEN.TXT"), 0);
             viewer::handleError(v, c.code, c.step);
         } catch (const viewer::Unwind& signal) {
             outcome =
@@ -101,7 +103,7 @@ TEST(HandleError, MessageAndContinuationByStepCodeAndPhase) {
         EXPECT_FALSE(v.printerFailed) << "cleared after the key";
         if (c.outcome == Outcome::end) {
             EXPECT_EQ(exitStatus, 1);
-            EXPECT_EQ(v.logReader.fd, -1) << "files closed at the end";
+            EXPECT_EQ(openDescriptors(), descriptorsBefore) << "files closed at the end";
             EXPECT_EQ(v.console.attribute, 0x07);
         }
     }

@@ -303,6 +303,8 @@ TEST_F(SearchTest, TheMarkerInYellowAndLongLinesCut) {
 TEST_F(SearchTest, AKeyClosesTheBoxAndTheSamePageComesBack) {
     typeKeys({"9", "5", "3", "5", enter});
     typeKeys({"x"}, 2); // closes the box; no command
+    viewer.backend.recording = true;
+    int descriptorsBefore = openDescriptors();
     EXPECT_EQ(run(), -1);
     console::Page withoutSearch;
     {
@@ -316,7 +318,8 @@ TEST_F(SearchTest, AKeyClosesTheBoxAndTheSamePageComesBack) {
     for (int r = 1; r <= 23; ++r)
         EXPECT_EQ(row(r), console::rowText(withoutSearch, r)) << "row " << r;
     EXPECT_EQ(v.languageLetter, "E") << "the closing key selects no language";
-    EXPECT_EQ(v.frequencyReader.fd, -1) << "the list is closed";
+    ASSERT_FALSE(viewer.backend.descriptorsAtDraw.empty());
+    EXPECT_EQ(viewer.backend.descriptorsAtDraw.back(), descriptorsBefore) << "the list is closed";
 }
 
 TEST_F(SearchTest, AListThatCannotBeReadCostsAKeyAndTheViewComesBack) {
@@ -349,13 +352,16 @@ TEST_F(SearchTest, AListThatCannotBeReadCostsAKeyAndTheViewComesBack) {
             if (help) typeKeys(fresh, {insert});
             typeKeys(fresh, {"9", enter}, 2);
             typeKeys(fresh, {"x"}, 4); // the key the message waits for
+            int descriptorsBefore = openDescriptors();
             EXPECT_EQ(run(fresh), -1) << "the viewer goes on";
             const console::Page& failed = fresh.backend.shownAt(t0 + 3000);
             EXPECT_EQ(console::rowText(failed, 24).substr(0, 79),
                       viewer::normalisedMessage(c.message));
             EXPECT_EQ(fresh.backend.bells, 1);
             const viewer::ViewerState& s = *fresh.state;
-            EXPECT_EQ(s.frequencyReader.fd, -1) << "the list is closed";
+            ASSERT_FALSE(fresh.backend.descriptorsAtDraw.empty());
+            EXPECT_EQ(fresh.backend.descriptorsAtDraw.back(), descriptorsBefore)
+                << "the list is closed";
             EXPECT_EQ(s.helpMode, help);
             std::string row3 = console::rowText(s.console.pages[0], 3);
             if (help) {

@@ -116,13 +116,14 @@ TEST_F(StartTest, StartUpFailuresEndTheProgramAfterTheirMessage) {
         console::typeText(fresh.backend, "x"); // a key that must stay unread
         if (c.writeConfig) writeLines("CONFIG.TRV", c.config);
         writeLines("ASIA.LOG", exampleSchedule());
+        int descriptorsBefore = openDescriptors();
         EXPECT_EQ(fresh.run(c.arguments), 1);
         EXPECT_EQ(fresh.row(24).substr(0, 79), viewer::normalisedMessage(c.message));
         EXPECT_EQ(fresh.backend.bells, 1);
         EXPECT_EQ(fresh.backend.keys.size(), 1u);
         EXPECT_EQ(fresh.state->console.attribute, 0x07);
-        EXPECT_EQ(fresh.state->configReader.fd, -1);
-        EXPECT_EQ(fresh.state->logReader.fd, -1);
+        EXPECT_EQ(openDescriptors(), descriptorsBefore)
+            << "the configuration and the schedule closed";
     }
 }
 
