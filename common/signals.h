@@ -3,8 +3,11 @@
 // signal, so the exit status tells of it. A signal that the program was
 // started to ignore (nohup, a background job) stays ignored. A file being
 // written as a replacement, and a temporary file, are removed by such an
-// end too.
+// end too, and the child programs still running end with the program, by
+// a signal or by exit.
 #pragma once
+
+#include <sys/types.h>
 
 #include <csignal>
 #include <initializer_list>
@@ -29,6 +32,25 @@ enum EndMark { replacementMark, temporaryMark, endMarkCount };
 // Marks the file of that kind that an end by signal removes (nullptr:
 // none). The path is copied; a path too long to keep is not marked.
 void removeOnEnd(const char* path, EndMark mark = replacementMark);
+
+// The most child process groups kept at one time.
+constexpr int childGroupCapacity = 8;
+// How long children are given to end by a hang-up or termination before
+// they are killed.
+constexpr int childGraceMs = 1000;
+
+// Marks the process group of a child (the child is its leader) as one that
+// ends with the program. False when no slot was free.
+bool endWithProgram(pid_t group);
+
+// Unmarks the group once its leader has been waited for.
+void forgetChildGroup(pid_t group);
+
+// Ends every marked group: a hang-up, a termination and a continue (for a
+// stopped one), then a kill for what is still there after childGraceMs;
+// leaders are waited for. Safe in a signal handler; run by endBySignal and
+// at exit.
+void endChildGroups();
 
 // Ignores signal from now on (a broken pipe, say, to see it as a failed
 // write instead).

@@ -56,6 +56,7 @@ struct Terminal {
     bool away = false;       // the terminal is given to a child program
     bool tooSmall = false;   // the message is shown instead of the page
     bool drawnValid = false; // drawn matches the terminal
+    int emptyWakes = 0;      // wake-ups in a row with input said to wait and none read
     Page wanted;
     Page drawn;
     KeyDecoder decoder;
@@ -214,13 +215,22 @@ void restoreTerminal();
 }
 
 // Waits up to waitMs (-1: forever) until input can be read, or a signal
-// (a resize) comes. Curses' own input buffer must be empty: only the
-// terminal itself is watched.
-void waitForInput(int waitMs) {
+// (a resize) comes; true when the terminal says input can be read. Curses'
+// own input buffer must be empty: only the terminal itself is watched.
+bool waitForInput(int waitMs) {
     pollfd input{STDIN_FILENO, POLLIN, 0};
-    if (::poll(&input, 1, waitMs) <= 0) return;
+    if (::poll(&input, 1, waitMs) <= 0) return false;
     if (input.revents & (POLLHUP | POLLERR | POLLNVAL)) endOnLostTerminal();
+    return (input.revents & POLLIN) != 0;
 }
+
+// A read that fails (EIO: a terminal of which the program is no longer the
+// foreground and cannot be, or that has gone) or finds the end of input
+// gives curses nothing, and the terminal then says at once that input can
+// be read again. Input that has really come gives at least one unit within
+// a few such wake-ups (a character's bytes, a key's sequence), so this many
+// in a row without one mean that no key can come any more.
+constexpr int emptyWakesOfLostTerminal = 16;
 
 // Reads one unit of input that has come, without waiting. False when none
 // has.
@@ -340,8 +350,15 @@ void TerminalBackend::collectKeys(std::string& queue, int timeoutMs) {
     if (!terminal.active || terminal.away) return;
     std::size_t before = queue.size();
     std::int64_t deadline = timeoutMs < 0 ? -1 : nowMs() + timeoutMs;
+    bool woken = false; // the terminal said that input can be read
     for (;;) {
-        while (readInput(queue)) {
+        bool readSome = false;
+        while (readInput(queue))
+            readSome = true;
+        if (readSome || !woken) {
+            terminal.emptyWakes = 0;
+        } else if (++terminal.emptyWakes >= emptyWakesOfLostTerminal) {
+            endOnLostTerminal();
         }
         settleKeys(terminal.decoder, nowMs(), queue);
         if (queue.size() > before || timeoutMs == 0) return;
@@ -350,7 +367,7 @@ void TerminalBackend::collectKeys(std::string& queue, int timeoutMs) {
         if (deadline >= 0 && wait <= 0) return;
         std::int64_t escape = msUntilSettled(terminal.decoder, now);
         if (escape >= 0 && (wait < 0 || escape < wait)) wait = escape;
-        waitForInput(static_cast<int>(wait));
+        woken = waitForInput(static_cast<int>(wait));
     }
 }
 

@@ -56,10 +56,7 @@ schedule SMALL.LOG 60 2
 schedule BIG.LOG 1000 18
 echo "BIG.LOG: $(wc -l <"$work/BIG.LOG") lines"
 
-counters() { # voluntary switches, processor time in ns
-    awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$1/status"
-    awk '{print $1}' "/proc/$1/schedstat"
-}
+. "$(dirname "$0")/figures_lib.sh"
 
 tmx start-server \; new-session -d -x 80 -y 25 -s main -c "$work" \
     "exec bash --norc --noprofile" \; new-window -d -t main:1 -c "$work" "exec bash --norc --noprofile" \; \
@@ -102,26 +99,7 @@ echo "(watch's figures are its own process only; each second it also starts a sh
 
 # Key latency, through one tmux client in control mode, so that neither a
 # key sent nor a screen captured starts a process of its own.
-coproc control { tmx -C attach -t main; }
-# Descriptors of its own, which command substitutions inherit too.
-exec 7>&"${control[1]}" 8<&"${control[0]}"
-# The first reply is the attach's own.
-while IFS= read -r line <&8; do [[ $line == %end* ]] && break; done
-# Runs a tmux command through the control client; its output lines go to
-# the array reply (no process is started for it).
-tmux_command() {
-    local line inside=0
-    reply=()
-    echo "$1" >&7
-    while IFS= read -r line <&8; do
-        line=${line%$'\r'}
-        case $line in
-        %begin*) inside=1 ;;
-        %end* | %error*) [ $inside = 1 ] && return 0 ;;
-        *) [ $inside = 1 ] && reply+=("$line") ;;
-        esac
-    done
-}
+start_control
 tmux_command "display -p -t main:0 '#{pane_width}x#{pane_height}'"
 [ "${reply[0]}" = 80x25 ] || { echo "the pane is not 80 x 25"; exit 1; }
 pane=main:0
@@ -132,15 +110,6 @@ capture() {
     reply[23]=${reply[23]//[0-9]/9}
     local IFS=$'\n'
     screen="${reply[*]}"
-}
-now_us() { now=$((${EPOCHREALTIME/./})); }
-capture_cost_us() {
-    local t0 i
-    now_us
-    t0=$now
-    for i in $(seq 50); do capture; done
-    now_us
-    cost=$(((now - t0) / 50))
 }
 # Sends key $1 and sets $took to the microseconds until the screen is $2.
 latency() {
@@ -164,7 +133,6 @@ settled_after() {
     sleep 1.5
     capture
 }
-median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
 echo "Key latency, send-keys to the changed capture less one capture of the pane, median of $repeats:"
 # Sets $result to the median latency of key $1 in the current pane, with key
 # $2 undoing it.
@@ -203,5 +171,4 @@ measure "PgDn (then PgUp)" NPage PPage
 measure "F2 loading the 20,000-line schedule" F2 F1
 measure "Insert (then Delete)" IC DC
 tmux_command "send-keys -t main:0 Escape"
-exec 7>&- 8<&-
-kill "$control_PID" 2>/dev/null || true
+end_control

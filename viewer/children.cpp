@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +18,7 @@
 #include <thread>
 
 #include "common/files.h"
+#include "common/signals.h"
 
 extern char** environ;
 
@@ -26,6 +28,7 @@ namespace {
 
 constexpr int childPollMs = 2;
 constexpr int execFailedStatus = 127;
+constexpr int signalExitBase = 128;
 
 // The signals a child gets back with their default action.
 constexpr int defaultedSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGTSTP, SIGCHLD};
@@ -63,10 +66,47 @@ std::vector<char*> pointersTo(std::vector<std::string>& texts) {
     return pointers;
 }
 
-// In the child, between fork and exec: only async-signal-safe calls.
+// Blocks SIGTTOU for the life of the object: a process that is not in the
+// terminal's foreground may then hand the foreground on (or take it back)
+// instead of being stopped for trying.
+struct TerminalStopHeld {
+    sigset_t saved;
+    TerminalStopHeld() {
+        sigset_t stop;
+        sigemptyset(&stop);
+        sigaddset(&stop, SIGTTOU);
+        ::sigprocmask(SIG_BLOCK, &stop, &saved);
+    }
+    ~TerminalStopHeld() { ::sigprocmask(SIG_SETMASK, &saved, nullptr); }
+    TerminalStopHeld(const TerminalStopHeld&) = delete;
+    TerminalStopHeld& operator=(const TerminalStopHeld&) = delete;
+};
+
+// Makes the process group the foreground of the terminal.
+void giveForeground(int terminal, pid_t group) {
+    TerminalStopHeld held;
+    ::tcsetpgrp(terminal, group);
+}
+
+// Whether the viewer's own process group is the terminal's foreground.
+bool isForeground(int terminal) {
+    return ::isatty(terminal) && ::tcgetpgrp(terminal) == ::getpgrp();
+}
+
+// In the child, between fork and exec: only async-signal-safe calls. The
+// child leads a group of its own and, when it is to have the terminal,
+// takes the foreground itself too, so that it never reads the terminal
+// before it has it.
 [[noreturn]] void execChild(const ChildProgram& child, char* const* argv, char* const* envp,
                             int reportFd) {
-    if (child.ownProcessGroup) ::setpgid(0, 0);
+    ::setpgid(0, 0);
+    if (child.terminal >= 0) {
+        sigset_t stop;
+        sigemptyset(&stop);
+        sigaddset(&stop, SIGTTOU);
+        ::sigprocmask(SIG_BLOCK, &stop, nullptr);
+        ::tcsetpgrp(child.terminal, ::getpid());
+    }
     struct sigaction byDefault {};
     byDefault.sa_handler = SIG_DFL;
     sigemptyset(&byDefault.sa_mask);
@@ -83,6 +123,39 @@ std::vector<char*> pointersTo(std::vector<std::string>& texts) {
     ssize_t ignored = ::write(reportFd, &error, sizeof error);
     (void)ignored;
     ::_exit(execFailedStatus);
+}
+
+// The exit status of a wait status, a signal's end counted as 128 + the
+// signal, as shells count it.
+int exitStatusOf(int status) {
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return signalExitBase + WTERMSIG(status);
+    return noExitStatus;
+}
+
+// Waits until the child has ended. A child stopped by the terminal's own
+// signals (Ctrl-Z, or a read or mode change out of the foreground) is given
+// the foreground again, in the group it is in now, and let go on: the
+// viewer has no jobs to switch to, and a stopped child would hold the
+// terminal for good. One stopped from outside (SIGSTOP) is left for whoever
+// stopped it to go on or end.
+int waitUntilEnded(pid_t pid, int terminal) {
+    int status = 0;
+    for (;;) {
+        if (::waitpid(pid, &status, WUNTRACED) < 0) {
+            if (errno == EINTR) continue;
+            status = 0;
+            break;
+        }
+        if (!WIFSTOPPED(status)) break;
+        if (WSTOPSIG(status) == SIGSTOP) continue;
+        pid_t group = ::getpgid(pid);
+        if (group <= 0) group = pid;
+        if (terminal >= 0) giveForeground(terminal, group);
+        ::kill(-group, SIGCONT);
+    }
+    common::forgetChildGroup(pid);
+    return status;
 }
 
 // Ignores SIGINT and SIGQUIT for the life of the object, then puts back
@@ -143,15 +216,27 @@ pid_t startChild(const ChildProgram& child, int& failure) {
         failure = failCannotStart;
         return -1;
     }
+    // No ending signal comes between the fork and the child's mark, so that
+    // none can end the viewer and leave the child running.
+    sigset_t ending, before;
+    sigemptyset(&ending);
+    for (int s : common::endingSignals)
+        sigaddset(&ending, s);
+    ::sigprocmask(SIG_BLOCK, &ending, &before);
     pid_t pid = ::fork();
     if (pid == 0) execChild(child, argv.data(), envp.data(), report[1]);
+    if (pid > 0) {
+        ::setpgid(pid, pid); // also here, so that no signal to the group comes too early
+        common::endWithProgram(pid);
+        if (child.terminal >= 0) giveForeground(child.terminal, pid);
+    }
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
     ::close(report[1]);
     if (pid < 0) {
         ::close(report[0]);
         failure = failCannotStart;
         return -1;
     }
-    if (child.ownProcessGroup) ::setpgid(pid, pid); // also here, so that no kill comes too early
     int error = 0;
     ssize_t got;
     do {
@@ -159,23 +244,33 @@ pid_t startChild(const ChildProgram& child, int& failure) {
     } while (got < 0 && errno == EINTR);
     ::close(report[0]);
     if (got > 0) {
-        int status;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        waitUntilEnded(pid, -1);
+        if (child.terminal >= 0) takeForeground(child.terminal);
         failure = failCannotStart;
         return -1;
     }
     return pid;
 }
 
-int runAndWait(const ChildProgram& child) {
+int runAndWait(const ChildProgram& given, int* exitStatus) {
+    if (exitStatus) *exitStatus = noExitStatus;
     KeyboardSignalsIgnored ignored;
+    ChildProgram child = given;
+    child.terminal = isForeground(STDIN_FILENO) ? STDIN_FILENO : -1;
     int failure = 0;
     pid_t pid = startChild(child, failure);
     if (pid < 0) return failure;
-    int status;
-    waitForChild(pid, -1, status);
+    int status = waitUntilEnded(pid, child.terminal);
+    // A shell that took the foreground for a job of its own and was killed
+    // could not give it back; it is taken back whoever has it.
+    if (child.terminal >= 0) takeForeground(child.terminal);
+    if (exitStatus) *exitStatus = exitStatusOf(status);
     return 0;
+}
+
+void takeForeground(int terminal) {
+    if (!::isatty(terminal) || ::tcgetsid(terminal) != ::getsid(0)) return;
+    giveForeground(terminal, ::getpgrp());
 }
 
 bool waitForChild(pid_t pid, int timeoutMs, int& status) {
@@ -183,8 +278,10 @@ bool waitForChild(pid_t pid, int timeoutMs, int& status) {
     clock::time_point deadline = clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         pid_t got = ::waitpid(pid, &status, timeoutMs < 0 ? 0 : WNOHANG);
-        if (got == pid) return true;
-        if (got < 0 && errno != EINTR) return true; // not ours to wait for any more
+        if (got == pid || (got < 0 && errno != EINTR)) { // ended, or not ours to wait for any more
+            common::forgetChildGroup(pid);
+            return true;
+        }
         if (timeoutMs >= 0 && got == 0) {
             if (clock::now() >= deadline) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(childPollMs));

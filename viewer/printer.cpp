@@ -49,6 +49,11 @@ int failureOfPrinterErrno(int error) {
     }
 }
 
+// Whether a command is empty or blanks only.
+bool isBlank(const char* command) {
+    return std::string_view(command).find_first_not_of(" \t\r\n\v\f") == std::string_view::npos;
+}
+
 int openPath(Printer& printer, const char* path) {
     printer.fd =
         ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
@@ -75,7 +80,6 @@ int openCommand(Printer& printer, const char* command) {
     child.input = ends[0];
     child.output = nowhere;
     child.errors = nowhere;
-    child.ownProcessGroup = true;
     int failure = 0;
     printer.command = startChild(child, failure);
     ::close(ends[0]);
@@ -101,6 +105,9 @@ int openPrinter(Printer& printer, int timeoutMs) {
     printer.timeoutMs = timeoutMs;
     const char* target = std::getenv(printerVariable);
     if (target && *target && *target != '|') return openPath(printer, target);
+    // "|" with no command after it would run a shell that prints nowhere and
+    // reports success.
+    if (target && *target == '|' && isBlank(target + 1)) return failDeviceUnavailable;
     return openCommand(printer, target && *target ? target + 1 : nullptr);
 }
 

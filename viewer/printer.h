@@ -2,7 +2,8 @@
 //  - a path (a file, or a device such as /dev/usb/lp0): a raw printer that
 //    receives the printout's bytes in the PC character set, appended;
 //  - "|command": the printout in UTF-8 on the standard input of that
-//    command, run by /bin/sh;
+//    command, run by /bin/sh; "|" with no command (or blanks only) is a
+//    printer that is not there;
 //  - unset or empty: the printout in UTF-8 to the system spooler, lp, which
 //    finds its destination itself (LPDEST, PRINTER, the default printer).
 // Every line ends with CR LF. A printer that does not take a line, or a

@@ -24,6 +24,8 @@ namespace {
 
 constexpr const char* exitFunction = "() { exit \"$@\"; }";
 constexpr const char* bashExitVariable = "BASH_FUNC_EXIT%%";
+constexpr int commandNotFoundStatus = 127;
+constexpr int commandNotRunStatus = 126;
 
 bool isLiteralForShell(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
@@ -68,12 +70,18 @@ bool setPrompt() {
 }
 
 // Hands the terminal to the child and takes it back; 0 or the failure code
-// when the child could not be started.
-int runOnTerminal(ViewerState& v, const ChildProgram& child) {
+// when the child could not be started. exitStatus gets the child's.
+int runOnTerminal(ViewerState& v, const ChildProgram& child, int* exitStatus = nullptr) {
     console::leaveScreen(v.console);
-    int failure = runAndWait(child);
+    int failure = runAndWait(child, exitStatus);
     console::enterScreen(v.console);
     return failure;
+}
+
+// A POSIX shell's -c ends with 127 when it found no command to run and 126
+// when it found one it could not run: the editor was not started.
+bool editorNotStarted(int exitStatus) {
+    return exitStatus == commandNotFoundStatus || exitStatus == commandNotRunStatus;
 }
 
 } // namespace
@@ -179,7 +187,9 @@ void runEditor(ViewerState& v) {
         handleError(v, failCannotStart, stepRunEditor);
         return;
     }
-    int failure = runOnTerminal(v, editor);
+    int exitStatus = noExitStatus;
+    int failure = runOnTerminal(v, editor, &exitStatus);
+    if (failure == 0 && editorNotStarted(exitStatus)) failure = failCannotStart;
     if (failure != 0) {
         handleError(v, failure, stepRunEditor);
         return;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Printing in a real terminal: Tab to a printer that is a file (the raw PC
 # bytes appended, CR LF), to a missing directory and to a failing command
-# (the message, one key, and Tab prints again), and to a command that never
-# ends (a printer failure within seconds, not a hang).
+# (the message, one key, and Tab prints again), to no command at all ("|"),
+# and to a command that never ends (a printer failure within seconds, not a
+# hang).
 #   viewer_print.sh PATH_TO_TORV18
 set -u
 viewer=${1:?usage: viewer_print.sh PATH_TO_TORV18}
@@ -43,7 +44,7 @@ export LC_ALL=C
 export LC_ALL=C.UTF-8
 end_viewer
 
-for target in "$work/missing/out.prn" "|cat >/dev/null; exit 1" "|sleep 60"; do
+for target in "$work/missing/out.prn" "|cat >/dev/null; exit 1" "|sleep 60" "|" "|  "; do
     start_viewer "TORV_PRINTER=$target"
     for attempt in 1 2; do
         keys Tab

@@ -2,11 +2,15 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <sstream>
+#include <tuple>
+#include <utility>
 
+#include "common/signals.h"
 #include "support.h"
 #include "viewer/children.h"
 
@@ -118,6 +122,111 @@ TEST(Children, KeyboardSignalsReachOnlyTheChild) {
     ::raise(SIGINT);
     EXPECT_EQ(caught, 1);
     ::sigaction(SIGINT, &before, nullptr);
+}
+
+// What the child's end says: its exit status, or 128 + the signal that
+// ended it, as a shell says it.
+TEST(Children, HowTheChildEnded) {
+    struct Case {
+        const char* body;
+        int expected;
+    } cases[] = {
+        {"exit 0", 0},
+        {"exit 7", 7},
+        {"exit 126", 126},
+        {"exit 127", 127},
+        {"kill -TERM $$", 128 + SIGTERM},
+        {"kill -KILL $$", 128 + SIGKILL},
+    };
+    for (const Case& c : cases) {
+        ScratchFolder folder;
+        writeScript("child.sh", c.body);
+        viewer::ChildProgram child;
+        child.program = "./child.sh";
+        int status = viewer::noExitStatus;
+        EXPECT_EQ(viewer::runAndWait(child, &status), 0) << c.body;
+        EXPECT_EQ(status, c.expected) << c.body;
+    }
+    viewer::ChildProgram missing;
+    missing.program = "/no/such/program";
+    int status = 0;
+    EXPECT_EQ(viewer::runAndWait(missing, &status), viewer::failCannotStart);
+    EXPECT_EQ(status, viewer::noExitStatus);
+}
+
+// The process group of the script that wrote "group": its pid and its group.
+std::pair<long, long> recordedGroup() {
+    std::istringstream words(contentsOf("group"));
+    long pid = 0, group = 0;
+    words >> pid >> group;
+    return {pid, group};
+}
+
+// Every child leads a group of its own, so that it can be ended with all it
+// started, whether it runs on the terminal or prints.
+TEST(Children, EveryChildLeadsAGroupOfItsOwn) {
+    ScratchFolder folder;
+    writeScript("child.sh", "echo $$ $(ps -o pgid= -p $$) >group");
+    viewer::ChildProgram child;
+    child.program = "./child.sh";
+    ASSERT_EQ(viewer::runAndWait(child), 0);
+    auto [pid, group] = recordedGroup();
+    EXPECT_EQ(group, pid) << "run on the terminal";
+    EXPECT_NE(group, static_cast<long>(::getpgrp()));
+
+    int failure = 0;
+    pid_t started = viewer::startChild(child, failure);
+    ASSERT_GT(started, 0);
+    int status;
+    ASSERT_TRUE(viewer::waitForChild(started, -1, status));
+    std::tie(pid, group) = recordedGroup();
+    EXPECT_EQ(pid, static_cast<long>(started));
+    EXPECT_EQ(group, pid) << "started to print";
+}
+
+// A child still running when the viewer ends, by exit or by a signal, ends
+// with it, and so does what the child started.
+TEST(Children, AChildStillRunningEndsWithTheViewer) {
+    enum class End { byExit, bySignal };
+    struct Case {
+        const char* name;
+        End end;
+    } cases[] = {{"exit", End::byExit}, {"SIGTERM", End::bySignal}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        writeScript("long.sh", "sleep 47 & echo $! >job; echo $$ >pid; wait");
+        pid_t viewerProcess = ::fork();
+        ASSERT_GE(viewerProcess, 0);
+        if (viewerProcess == 0) {
+            common::catchEndingSignals([](int s) { common::endBySignal(s); });
+            viewer::ChildProgram child;
+            child.program = "./long.sh";
+            int failure = 0;
+            if (viewer::startChild(child, failure) < 0) ::_exit(2);
+            while (contentsOf("pid").empty() || contentsOf("job").empty())
+                ::usleep(10 * 1000);
+            if (c.end == End::bySignal) ::raise(SIGTERM);
+            std::exit(0);
+        }
+        int status;
+        ASSERT_EQ(::waitpid(viewerProcess, &status, 0), viewerProcess);
+        EXPECT_TRUE(c.end == End::byExit ? WIFEXITED(status) && WEXITSTATUS(status) == 0
+                                         : WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+        for (const char* file : {"pid", "job"}) {
+            pid_t pid = std::atoi(contentsOf(file).c_str());
+            ASSERT_GT(pid, 0) << file;
+            bool gone = false;
+            for (int i = 0; i < 200 && !gone; ++i) {
+                gone = ::kill(pid, 0) != 0 ||
+                       contentsOf("/proc/" + std::to_string(pid) + "/stat").find(") Z ") !=
+                           std::string::npos;
+                if (!gone) ::usleep(10 * 1000);
+            }
+            EXPECT_TRUE(gone) << file << " " << pid << " still runs";
+            if (!gone) ::kill(pid, SIGKILL);
+        }
+    }
 }
 
 } // namespace

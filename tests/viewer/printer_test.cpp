@@ -87,6 +87,11 @@ TEST(Printer, FailuresAreReportedNotHung) {
          viewer::failDeviceTimeout, FailsAt::close},
         {"a pipe without a reader", "fifo", FailsAt::open, viewer::failDeviceUnavailable,
          FailsAt::open},
+        {"no command", "|", FailsAt::open, viewer::failDeviceUnavailable, FailsAt::open},
+        {"blanks for a command", "|   ", FailsAt::open, viewer::failDeviceUnavailable,
+         FailsAt::open},
+        {"blanks and tabs for a command", "| \t ", FailsAt::open, viewer::failDeviceUnavailable,
+         FailsAt::open},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

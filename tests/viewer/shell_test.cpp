@@ -233,4 +233,49 @@ TEST_F(ChildTest, AnInterpreterThatCannotStartCostsAKey) {
     }
 }
 
+// The interpreter's -c ends with 127 when it finds no editor to run and 126
+// when it finds one that it cannot run: the viewer's own message, a key, and
+// the file is not read again. Any other end of the editor, even by a signal,
+// reads the file again; and a shell's status says nothing of the shell.
+TEST_F(ChildTest, AnEditorThatTheInterpreterCouldNotRunIsReported) {
+    const std::string editorMessage = "Editor File 'vi 'or File COMMAND.COM Not found.....";
+    struct Case {
+        const char* name;
+        const char* interpreter; // the script's body
+        std::vector<std::string> keys;
+        bool reported;
+    } cases[] = {
+        {"not found: 127", "exit 127", {altF10}, true},
+        {"not runnable: 126", "exit 126", {altF10}, true},
+        {"from the help view", "exit 127", {insert, altF10}, true},
+        {"the editor's own failure", "exit 1", {altF10}, false},
+        {"a status above the two", "exit 128", {altF10}, false},
+        {"ended by a signal", "kill -KILL $$", {altF10}, false},
+        {"a shell whose last command was not found", "exit 127", {altF1}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        writeLines("ASIA.LOG", exampleSchedule());
+        writeLines("CONFIG.TRV", configurationLines());
+        writeScript("interpreter.sh", c.interpreter);
+        EnvironmentValue comspec("COMSPEC", (folder.path + "/interpreter.sh").c_str());
+        ScriptedViewer fresh;
+        console::setClock(fresh.backend, 2024, 3, 15, 13, 30, 5);
+        EXPECT_EQ(fresh.runWithKeys(c.keys), -1);
+        const viewer::ViewerState& s = *fresh.state;
+        EXPECT_EQ(fresh.backend.screenLeaves, 1) << "the child ran";
+        EXPECT_EQ(fresh.backend.bells, c.reported ? 1 : 0);
+        std::string row24 = console::rowText(s.console.pages[0], 24).substr(0, 79);
+        if (c.reported) {
+            // The script ends while the message waits for its key.
+            EXPECT_EQ(row24, viewer::normalisedMessage(editorMessage));
+            EXPECT_NE(s.shownShift, 30.0) << "the file is not read again";
+        } else {
+            EXPECT_NE(row24, viewer::normalisedMessage(editorMessage));
+            EXPECT_NE(row24.find("hours UTC"), std::string::npos) << row24;
+        }
+    }
+}
+
 } // namespace
