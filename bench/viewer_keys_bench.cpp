@@ -75,7 +75,7 @@ struct Viewer {
         console::setClock(backend, 2024, 3, 15, 13, 10, 0);
         v->console.backend = &backend;
         viewer::prepareViewer(*v, "");
-        viewer::selectLogFile(*v);
+        viewer::selectLogFile(*v, v->logFileName);
     }
     ~Viewer() {
         std::filesystem::current_path(previous);
@@ -83,7 +83,6 @@ struct Viewer {
     }
     void press(const std::string& key) {
         v->keyText = key;
-        v->previousLogName = v->logFileName;
         viewer::dispatchKey(*v);
         console::present(v->console);
     }

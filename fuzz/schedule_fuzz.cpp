@@ -98,7 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     viewer::prepareViewer(v, "");
     std::string frame = fuzzing::writtenRow(v, firstResultRow);
     try {
-        viewer::selectLogFile(v); // an empty file ends the program before the first page
+        viewer::selectLogFile(
+            v, v.logFileName); // an empty file ends the program before the first page
     } catch (const viewer::Unwind&) {
         if (size > 0) fail("the first load of a file with lines ends the program");
         return 0;

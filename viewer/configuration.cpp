@@ -18,11 +18,11 @@ bool saysTimeZone(std::string_view value) {
            (value[1] == 'Z' || value[1] == 'z') && value[2] == ' ';
 }
 
-void readConfiguration(ViewerState& v) {
+void readConfiguration(ViewerState& v, const std::string& fileName) {
     common::LineReader reader;
-    int code = common::openForReading(reader, v.logFileName);
+    int code = common::openForReading(reader, fileName);
     if (code != 0) {
-        handleError(v, code, stepOpenConfiguration);
+        handleError(v, code, stepOpenConfiguration, fileName);
         return;
     }
     std::string line;

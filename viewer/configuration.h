@@ -23,7 +23,7 @@ std::string configValue(std::string_view line);
 // the zone label or the offset then follows the computer's time zone.
 bool saysTimeZone(std::string_view value);
 
-// Opens the file named by logFileName and reads configLines(1) to (42).
-void readConfiguration(ViewerState& v);
+// Opens the configuration file and reads configLines(1) to (42).
+void readConfiguration(ViewerState& v, const std::string& fileName);
 
 } // namespace viewer

@@ -19,16 +19,15 @@ bool isPrinterStep(int step) {
 enum class Continuation { goOn, waitAndRestart, end };
 
 // The message for a failure; a printer failure sets printerFailed.
-std::string failureMessage(ViewerState& v, int code, int step) {
+std::string failureMessage(ViewerState& v, int code, int step, const std::string& fileName) {
     // Paper out, or anything that goes wrong with the printer, is reported as
     // a printer that is not ready; the printout is then abandoned.
     if (code == failOutOfPaper || isPrinterStep(step)) {
         v.printerFailed = true;
         return printerMessage;
     }
-    // While the configuration is read, logFileName holds "CONFIG.TRV".
     if (step == stepOpenConfiguration || step == stepTestOpenLog)
-        return fileNotFoundMessage(v.logFileName);
+        return fileNotFoundMessage(fileName);
     if (step == stepOpenFrequencyList) return fileNotFoundMessage(v.frequencyListName);
     if (step == stepRunEditor)
         return "Editor File '" + v.configLines[editorLine] + "'" + "or " + interpreterMessage;
@@ -69,16 +68,14 @@ std::string generalMessage(int code, int step) {
     return "Error Number" + common::numberText(code) + " in line" + common::numberText(step);
 }
 
-void handleError(ViewerState& v, int code, int step) {
+void handleError(ViewerState& v, int code, int step, const std::string& fileName) {
     console::soundBell(v.console);
-    v.statusMessage = failureMessage(v, code, step);
+    v.statusMessage = failureMessage(v, code, step, fileName);
     showMessage(v);
     switch (continuationAfter(v, code, step)) {
     case Continuation::goOn:
         return;
     case Continuation::waitAndRestart:
-        // A schedule file that cannot be opened gives way to the one shown before.
-        if (!v.printerFailed && step == stepTestOpenLog) v.logFileName = v.previousLogName;
         console::readKeyWaiting(v.console);
         v.printerFailed = false; // the printout is abandoned
         restartKeyLoop();

@@ -48,8 +48,9 @@ struct Unwind {
 // Reports the failure of a step on row 24 after the bell and goes on, starts
 // the key loop again after a key press, or ends the program, by the failing
 // step, the code and whether the first page has been shown. Returns only
-// when the step after the failed one is to follow.
-void handleError(ViewerState& v, int code, int step);
+// when the step after the failed one is to follow. fileName is the file that
+// the failing step could not open, which the not-found message names.
+void handleError(ViewerState& v, int code, int step, const std::string& fileName = "");
 
 // The general message: "Error Number" + code + " in line" + step.
 std::string generalMessage(int code, int step);

@@ -70,8 +70,7 @@ void backToCurrentTime(ViewerState& v) {
 
 void chooseFunctionKeyFile(ViewerState& v) {
     int k = static_cast<unsigned char>(v.keyText[1]) - scanF1 + 1;
-    v.logFileName = v.configLines[firstFunctionKeyLine + k];
-    decideFile(v);
+    decideFile(v, v.configLines[firstFunctionKeyLine + k]);
 }
 
 void openShell(ViewerState& v) {
@@ -163,7 +162,6 @@ void enterKeyLoop(ViewerState& v) {
     refreshStatus(v);
     v.idleTickSecond = v.clockSecond == 0 ? secondsPerMinute - 1 : v.clockSecond - 1;
     v.idleMinutes = 0;
-    v.previousLogName = v.logFileName;
     v.refreshMinute = v.clockMinute < 30 ? 30 : 0;
     for (int i = 0; i < typeAheadDiscard; ++i)
         console::readKeyNoWait(v.console);
@@ -220,22 +218,18 @@ void dispatchKey(ViewerState& v) {
 
 void dispatchExtendedKey(ViewerState& v) {
     int scan = v.keyText.size() > 1 ? static_cast<unsigned char>(v.keyText[1]) : 0;
-    v.previousLogName = v.logFileName;
     if (const KeyRow* row = findRow(extendedKeyTable(), scan)) {
         row->action(v);
         return;
     }
-    decideFile(v);
+    decideFile(v, v.logFileName);
 }
 
-void decideFile(ViewerState& v) {
-    if (v.logFileName == helpKeyword) {
-        v.logFileName = v.previousLogName;
+void decideFile(ViewerState& v, const std::string& requested) {
+    if (requested == helpKeyword || requested == v.logFileName) {
         switchHelp(v);
-    } else if (v.logFileName != v.previousLogName) {
-        selectLogFile(v);
     } else {
-        switchHelp(v);
+        selectLogFile(v, requested);
     }
 }
 

@@ -60,8 +60,7 @@ std::span<const KeyRow> extendedKeyTable();
 // Runs the key loop until the program ends (Unwind with endProgram).
 void keyLoop(ViewerState& v);
 
-// The entry steps: status line, idle count, previous file, refresh minute,
-// type-ahead dropped.
+// The entry steps: status line, idle count, refresh minute, type-ahead dropped.
 void enterKeyLoop(ViewerState& v);
 
 // Waiting passes until a key arrives (true) or the half-hour refresh has run
@@ -76,10 +75,10 @@ void dispatchKey(ViewerState& v);
 // decision.
 void dispatchExtendedKey(ViewerState& v);
 
-// After F1 to F10 and extended keys without a command: the help keyword
-// switches the help view, another file is loaded, the same file switches the
-// help view.
-void decideFile(ViewerState& v);
+// After F1 to F10 (the file of the key requested) and extended keys without
+// a command (the file shown requested): the help keyword switches the help
+// view, another file is loaded, the same file switches the help view.
+void decideFile(ViewerState& v, const std::string& requested);
 
 // The help page or the result page at pageTop.
 void showCurrentPage(ViewerState& v);

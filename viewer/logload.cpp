@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "common/schedule.h"
 #include "viewer/configuration.h"
@@ -85,10 +86,10 @@ namespace {
 
 // Opens the current file. A failure goes to the error handler, which does
 // not come back from it (a key press and the key loop, or the end).
-bool logFileOpens(ViewerState& v, common::LineReader& reader) {
-    int code = common::openForReading(reader, v.logFileName);
+bool logFileOpens(ViewerState& v, common::LineReader& reader, const std::string& name) {
+    int code = common::openForReading(reader, name);
     if (code == 0) return true;
-    handleError(v, code, stepTestOpenLog);
+    handleError(v, code, stepTestOpenLog, name);
     return false;
 }
 
@@ -107,13 +108,14 @@ void loadOpenFile(ViewerState& v, common::LineReader& reader) {
 
 } // namespace
 
-void selectLogFile(ViewerState& v) {
+void selectLogFile(ViewerState& v, std::string name) {
     // The schedule view gets the frame of the load at once; a file that does
     // not open leaves the page of the file shown inside it. The help view is
     // left only once the file opens, so that a failure leaves it whole.
     if (!v.helpMode) drawFrame(v);
     common::LineReader reader;
-    if (!logFileOpens(v, reader)) return;
+    if (!logFileOpens(v, reader, name)) return;
+    v.logFileName = std::move(name);
     if (v.helpMode) drawFrame(v);
     v.helpMode = false;
     v.timeShift = 0;
@@ -127,12 +129,12 @@ void selectLogFile(ViewerState& v) {
 
 void loadLogFile(ViewerState& v) {
     common::LineReader reader;
-    if (logFileOpens(v, reader)) loadOpenFile(v, reader);
+    if (logFileOpens(v, reader, v.logFileName)) loadOpenFile(v, reader);
 }
 
 void selectWithoutShowing(ViewerState& v) {
     common::LineReader reader;
-    if (!logFileOpens(v, reader)) return;
+    if (!logFileOpens(v, reader, v.logFileName)) return;
     computeSearchTime(v);
     drawStatusLine(v); // the status line that a printout repeats names this search time
     readOnAirLines(v, reader);

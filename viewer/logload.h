@@ -44,10 +44,10 @@ void refreshResults(ViewerState& v);
 // status line's search time is theirs.
 bool resultsAreCurrent(ViewerState& v);
 
-// Prepares screen and state for a newly chosen file, then loads it. A file
-// that cannot be opened leaves the view, the shift and the editor command
-// of the file shown as they were.
-void selectLogFile(ViewerState& v);
+// Prepares screen and state for the file of that name, which becomes the
+// current file, then loads it. A file that cannot be opened leaves the file
+// shown, its view, the shift and the editor command as they were.
+void selectLogFile(ViewerState& v, std::string name);
 
 // Reads the file from its start and builds the result lines, then shows them.
 void loadLogFile(ViewerState& v);

@@ -55,8 +55,7 @@ void prepareViewer(ViewerState& v, const std::string& commandTail) {
     showMessage(v);
     v.startupFrameDone = true;
 
-    v.logFileName = configFileName;
-    readConfiguration(v);
+    readConfiguration(v, configFileName);
     // TZ names the computer's time zone; any other label is shown as written.
     v.zoneLabelFromClock = saysTimeZone(v.configLines[zoneLine]);
     v.zoneLabel = v.zoneLabelFromClock
@@ -64,7 +63,6 @@ void prepareViewer(ViewerState& v, const std::string& commandTail) {
                       : v.configLines[zoneLine].substr(0, 3);
     v.blankDelayMinutes = common::numericValue(v.configLines[delayLine]);
     v.languageLetter = v.configLines[letterLine].substr(0, 1);
-    v.logFileName = v.configLines[firstFileLine];
     console::clearFunctionKeyTexts(v.console);
     for (int k = 1; k <= languageCount; ++k) {
         const std::string& value = v.configLines[firstLanguageLine - 1 + k];
@@ -76,15 +74,14 @@ void prepareViewer(ViewerState& v, const std::string& commandTail) {
     // clock; a number is the fixed hours from the local clock to UTC.
     v.utcFromClock = saysTimeZone(v.configLines[offsetLine]);
     v.utcOffset = common::numericValue(v.configLines[offsetLine].substr(0, 3));
-    v.previousLogName = v.configLines[firstFileLine];
-    v.logFileName = commandTail.empty() ? v.previousLogName : commandTail;
+    v.logFileName = commandTail.empty() ? v.configLines[firstFileLine] : commandTail;
     v.displayStarted = false;
 }
 
 int startViewer(ViewerState& v, int argc, const char* const* argv) {
     try {
         prepareViewer(v, common::commandTail(argc, argv));
-        selectLogFile(v);
+        selectLogFile(v, v.logFileName);
         keyLoop(v);
     } catch (const Unwind& signal) {
         // A restart cannot reach here: before the first page every failure ends.

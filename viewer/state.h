@@ -71,7 +71,6 @@ struct ViewerState {
 
     // Files and settings.
     std::string logFileName;
-    std::string previousLogName;
     std::string zoneLabel;
     double utcOffset = 0;
     // Setting 1 or 2 says TZ: the label is the zone's abbreviation of each

@@ -127,7 +127,7 @@ TEST_F(ConfigurationTest, ValuesKeepTheirFinalBlank) {
     EXPECT_EQ(v.languageNames[4], "");     // "D " has nothing after its separator
     EXPECT_EQ(v.languageName, "English "); // letter E: configuration line 21
     EXPECT_EQ(v.logFileName, "ASIA.LOG ");
-    EXPECT_EQ(v.previousLogName, "ASIA.LOG ");
+    EXPECT_EQ(v.configLines[5], "ASIA.LOG ");
 }
 
 TEST_F(ConfigurationTest, LinesEndedByLineFeedAloneAreRead) {
@@ -146,7 +146,7 @@ TEST_F(ConfigurationTest, TheCommandLineNamesTheFirstFile) {
     writeLines("CONFIG.TRV", configurationLines());
     viewer::prepareViewer(v, "A.LOG B.LOG");
     EXPECT_EQ(v.logFileName, "A.LOG B.LOG");
-    EXPECT_EQ(v.previousLogName, "ASIA.LOG ");
+    EXPECT_EQ(v.configLines[5], "ASIA.LOG ");
 }
 
 } // namespace

@@ -91,7 +91,7 @@ TEST_F(HelpTest, TheAltF10LineShowsTheEditorCommandOfTheFileLoaded) {
         writeLines("ASIA.LOG", exampleSchedule());
         viewer::prepareViewer(*fresh.state, "");
         fresh.state->displayStarted = 1;
-        viewer::selectLogFile(*fresh.state);
+        viewer::selectLogFile(*fresh.state, fresh.state->logFileName);
         EXPECT_EQ(fresh.state->helpLines[16],
                   common::fixedField(std::string(24, ' ') + "Alt-F10 - " + c.expected, 76));
     }

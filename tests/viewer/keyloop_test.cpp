@@ -468,7 +468,7 @@ TEST_F(KeyLoopTest, ReturnToViewComparesTheSnapshotWithTheClockAndTheSettings) {
         viewer::ViewerState& s = *fresh.state;
         console::setClock(fresh.backend, 2024, 3, 15, 13, 10, 0);
         viewer::prepareViewer(s, "");
-        viewer::selectLogFile(s); // takes the snapshot
+        viewer::selectLogFile(s, s.logFileName); // takes the snapshot
         viewer::pageDown(s);
         viewer::showResultPage(s);
         s.redrawPending = false;

@@ -164,7 +164,7 @@ TEST_F(ComputeTest, StepsShiftTheSearchTimeAndShowTheShift) {
     writeLines("ASIA.LOG", exampleSchedule());
     console::setClock(viewer.backend, 2024, 3, 15, 13, 10, 0);
     v.displayStarted = 1;
-    viewer::selectLogFile(v);
+    viewer::selectLogFile(v, v.logFileName);
     struct Step {
         int direction;
         double shift, searchHour;
