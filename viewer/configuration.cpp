@@ -35,8 +35,8 @@ void readConfiguration(ViewerState& v, const std::string& fileName) {
         if (code != 0) handleError(v, code, stepReadConfiguration);
         if (reachedEnd) break;
         if (line.empty() || line[0] == ':') continue;
-        v.configLines[n] = configValue(line);
-        v.configFileLines[n] = fileLine;
+        v.settings.configLines[n] = configValue(line);
+        v.settings.configFileLines[n] = fileLine;
         ++n;
     }
 }

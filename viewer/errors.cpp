@@ -28,9 +28,10 @@ std::string failureMessage(ViewerState& v, int code, int step, const std::string
     }
     if (step == stepOpenConfiguration || step == stepTestOpenLog)
         return fileNotFoundMessage(fileName);
-    if (step == stepOpenFrequencyList) return fileNotFoundMessage(v.frequencyListName);
+    if (step == stepOpenFrequencyList) return fileNotFoundMessage(v.search.frequencyListName);
     if (step == stepRunEditor)
-        return "Editor File '" + v.configLines[editorLine] + "'" + "or " + interpreterMessage;
+        return "Editor File '" + v.settings.configLines[editorLine] + "'" + "or " +
+               interpreterMessage;
     if (step == stepSetPrompt) return promptMessage;
     if (step == stepStartShell) return interpreterMessage;
     return generalMessage(code, step);
@@ -40,7 +41,7 @@ std::string failureMessage(ViewerState& v, int code, int step, const std::string
 Continuation continuationAfter(const ViewerState& v, int code, int step) {
     if (v.printerFailed) return Continuation::waitAndRestart;
     // Before the first page is shown, every failure ends the program.
-    if (!v.displayStarted) return Continuation::end;
+    if (!v.view.displayStarted) return Continuation::end;
     // A schedule file that cannot be opened costs a key press; the file
     // shown before stays.
     if (step == stepTestOpenLog) return Continuation::waitAndRestart;
@@ -70,7 +71,7 @@ std::string generalMessage(int code, int step) {
 
 void handleError(ViewerState& v, int code, int step, const std::string& fileName) {
     console::soundBell(v.console);
-    v.statusMessage = failureMessage(v, code, step, fileName);
+    v.view.statusMessage = failureMessage(v, code, step, fileName);
     showMessage(v);
     switch (continuationAfter(v, code, step)) {
     case Continuation::goOn:
@@ -86,7 +87,7 @@ void handleError(ViewerState& v, int code, int step, const std::string& fileName
 
 void refuseStartup(ViewerState& v, const std::string& message) {
     console::soundBell(v.console);
-    v.statusMessage = message;
+    v.view.statusMessage = message;
     showMessage(v);
     endProgram(v, common::exitFailure);
 }

@@ -32,7 +32,7 @@ constexpr int boxClearWidth = 25; // blanks that remove "Searching" from row 24
 
 // Once the place is found, every further line goes into the next slot.
 bool acceptLine(ViewerState& v, int& windowSlot) {
-    v.matchSeen = true;
+    v.search.matchSeen = true;
     ++windowSlot;
     return windowSlot > searchWindowSlots;
 }
@@ -40,38 +40,38 @@ bool acceptLine(ViewerState& v, int& windowSlot) {
 // The marker goes before the line read last, which moves one slot down.
 void placeMarker(ViewerState& v, int& windowSlot) {
     ++windowSlot;
-    v.searchWindow[windowSlot] = v.searchWindow[windowSlot - 1];
-    v.searchWindow[windowSlot - 1] = v.searchText + notFoundEnd;
+    v.search.searchWindow[windowSlot] = v.search.searchWindow[windowSlot - 1];
+    v.search.searchWindow[windowSlot - 1] = v.search.searchText + notFoundEnd;
 }
 
 // The key that closes the box is read after the keys typed ahead are dropped.
 void waitForClosingKey(ViewerState& v) {
     for (int i = 0; i < typeAheadDiscard; ++i)
-        v.keyText = console::readKeyNoWait(v.console);
-    v.keyText = console::readKeyWaiting(v.console);
+        v.keys.keyText = console::readKeyNoWait(v.console);
+    v.keys.keyText = console::readKeyWaiting(v.console);
 }
 
 } // namespace
 
 void startFrequencySearch(ViewerState& v) {
-    v.searchText = v.keyText;
-    v.matchSeen = false;
+    v.search.searchText = v.keys.keyText;
+    v.search.matchSeen = false;
     takeSnapshot(v);
-    v.frequencyListName = frequencyListFile;
+    v.search.frequencyListName = frequencyListFile;
     showSearchPrompt(v);
     for (;;) {
-        v.keyText = std::string(1, console::readCharWaiting(v.console));
-        int k = static_cast<unsigned char>(v.keyText[0]);
+        v.keys.keyText = std::string(1, console::readCharWaiting(v.console));
+        int k = static_cast<unsigned char>(v.keys.keyText[0]);
         if (k == keyBackspace) { // on an empty text it rings like any other key
-            v.keyText.clear();
-            if (!v.searchText.empty()) {
-                v.searchText.pop_back();
+            v.keys.keyText.clear();
+            if (!v.search.searchText.empty()) {
+                v.search.searchText.pop_back();
                 showSearchPrompt(v);
                 continue;
             }
         }
         if (k == keyEnter) {
-            v.searchValue = searchValueOf(v.searchText);
+            v.search.searchValue = searchValueOf(v.search.searchText);
             searchFrequencyList(v);
             return;
         }
@@ -79,13 +79,13 @@ void startFrequencySearch(ViewerState& v) {
             console::soundBell(v.console);
             continue;
         }
-        v.searchText += v.keyText;
+        v.search.searchText += v.keys.keyText;
         showSearchPrompt(v);
     }
 }
 
 void showSearchPrompt(ViewerState& v) {
-    v.statusMessage = v.searchText;
+    v.view.statusMessage = v.search.searchText;
     showMessage(v);
     console::setColour(v.console, black, white);
     writeAt(v, statusRow, promptColumn, searchPrompt);
@@ -102,7 +102,7 @@ void fillSearchWindow(ViewerState& v) {
     console::setColour(v.console, black, white);
     writeAt(v, statusRow, promptColumn, searchingText);
     common::LineReader reader;
-    int failure = common::openForReading(reader, v.frequencyListName);
+    int failure = common::openForReading(reader, v.search.frequencyListName);
     if (failure != 0) {
         handleError(v, failure, stepOpenFrequencyList);
         return;
@@ -120,20 +120,20 @@ void fillSearchWindow(ViewerState& v) {
 }
 
 int clearSearchWindow(ViewerState& v) {
-    for (std::string& slot : v.searchWindow)
+    for (std::string& slot : v.search.searchWindow)
         slot.clear();
     return 1;
 }
 
 bool placeListLine(ViewerState& v, int& windowSlot, const std::string& line, bool reachedEnd) {
-    if (!v.matchSeen && windowSlot > currentSlot) {
+    if (!v.search.matchSeen && windowSlot > currentSlot) {
         for (int j = 1; j <= linesBeforePlace; ++j)
-            v.searchWindow[j] = v.searchWindow[j + 1];
+            v.search.searchWindow[j] = v.search.searchWindow[j + 1];
         windowSlot = currentSlot;
     }
-    v.searchWindow[windowSlot] = line;
+    v.search.searchWindow[windowSlot] = line;
     if (reachedEnd) {
-        if (v.matchSeen) return true;
+        if (v.search.matchSeen) return true;
         if (windowSlot == 1) {
             // The very first read reached the end (a list of one line without
             // its trailer): the marker, and that line below it.
@@ -144,13 +144,13 @@ bool placeListLine(ViewerState& v, int& windowSlot, const std::string& line, boo
         placeMarker(v, windowSlot);
         return true;
     }
-    if (!v.matchSeen) {
+    if (!v.search.matchSeen) {
         float value = searchValueOf(line);
-        if (value > v.searchValue) {
+        if (value > v.search.searchValue) {
             placeMarker(v, windowSlot);
             return acceptLine(v, windowSlot);
         }
-        if (value != v.searchValue) {
+        if (value != v.search.searchValue) {
             ++windowSlot;
             return false;
         }
@@ -173,8 +173,8 @@ void drawSearchBox(ViewerState& v) {
     writeAt(v, boxBottom, boxLeft,
             boxBottomLeft + repeated(boxHorizontal, boxInnerWidth) + boxBottomRight);
     for (int p = 1; p <= searchWindowSlots; ++p) {
-        const std::string& slot = v.searchWindow[p];
-        bool searched = searchValueOf(slot) == v.searchValue;
+        const std::string& slot = v.search.searchWindow[p];
+        bool searched = searchValueOf(slot) == v.search.searchValue;
         console::setColour(v.console, searched ? matchColour : lineColour, black);
         writeAt(v, firstTextRow + p - 1, textColumn, " " + slot.substr(0, boxTextWidth));
     }

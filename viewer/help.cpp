@@ -99,9 +99,9 @@ constexpr int languageHalfWidth = 45;
 // "A - Arabic " from column 21 and "N - Nepali " from column 48.
 std::string languageLine(const ViewerState& v, int i) {
     char left = static_cast<char>(i + 39), right = static_cast<char>(i + 52);
-    std::string line = std::string(18, ' ') + left + " - " + v.languageNames[i - 25];
+    std::string line = std::string(18, ' ') + left + " - " + v.settings.languageNames[i - 25];
     if (line.size() < languageHalfWidth) line.resize(languageHalfWidth, ' ');
-    return line + right + " - " + v.languageNames[i - 12];
+    return line + right + " - " + v.settings.languageNames[i - 12];
 }
 
 } // namespace
@@ -111,17 +111,17 @@ void loadHelpText(ViewerState& v) {
     int i = 1;
     for (; i <= builtInHelpLines && i <= static_cast<int>(texts.size()); ++i) {
         std::string line = texts[static_cast<std::size_t>(i - 1)];
-        if (i >= firstKeyLine && i <= lastKeyLine) line += v.configLines[i];
+        if (i >= firstKeyLine && i <= lastKeyLine) line += v.settings.configLines[i];
         if (i >= firstLanguageLine && i <= lastLanguageLine) line = languageLine(v, i);
-        v.helpLines[i] = common::fixedField(line, helpWidth);
+        v.view.helpLines[i] = common::fixedField(line, helpWidth);
     }
-    v.helpLines[i].clear();
-    v.helpLineCount = i - 1;
+    v.view.helpLines[i].clear();
+    v.view.helpLineCount = i - 1;
 }
 
 void setEditorHelpLine(ViewerState& v) {
-    v.helpLines[editorHelpLine] =
-        common::fixedField(std::string(24, ' ') + "Alt-F10 - " + v.editorCommand, helpWidth);
+    v.view.helpLines[editorHelpLine] = common::fixedField(
+        std::string(24, ' ') + "Alt-F10 - " + v.results.editorCommand, helpWidth);
 }
 
 } // namespace viewer

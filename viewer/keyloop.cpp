@@ -24,14 +24,14 @@ constexpr int msPerSecond = 1000;
 constexpr int secondMarginMs = 2;
 
 void selectLanguage(ViewerState& v, int letterIndex) {
-    v.languageLetter = std::string(1, static_cast<char>(letterIndex + 64));
-    v.languageName = v.languageNames[letterIndex];
+    v.results.languageLetter = std::string(1, static_cast<char>(letterIndex + 64));
+    v.results.languageName = v.settings.languageNames[letterIndex];
     setLanguageTag(v);
     refreshResults(v);
 }
 
 void cycleAndShow(ViewerState& v) {
-    if (v.lastLine <= pageLines) return; // nothing to page, nothing redrawn
+    if (v.view.lastLine <= pageLines) return; // nothing to page, nothing redrawn
     cyclePage(v);
     showCurrentPage(v);
 }
@@ -47,7 +47,7 @@ void pageDownAndShow(ViewerState& v) {
 }
 
 void escape(ViewerState& v) {
-    if (v.helpMode) {
+    if (v.view.helpMode) {
         toggleHelp(v);
         return;
     }
@@ -63,14 +63,14 @@ void stepBack(ViewerState& v) {
 }
 
 void backToCurrentTime(ViewerState& v) {
-    v.timeShift = 0;
-    v.redrawPending = true;
+    v.searchTime.timeShift = 0;
+    v.searchTime.redrawPending = true;
     refreshResults(v);
 }
 
 void chooseFunctionKeyFile(ViewerState& v) {
-    int k = static_cast<unsigned char>(v.keyText[1]) - scanF1 + 1;
-    decideFile(v, v.configLines[firstFunctionKeyLine + k]);
+    int k = static_cast<unsigned char>(v.keys.keyText[1]) - scanF1 + 1;
+    decideFile(v, v.settings.configLines[firstFunctionKeyLine + k]);
 }
 
 void openShell(ViewerState& v) {
@@ -126,13 +126,14 @@ int msUntilNextSecond(ViewerState& v) {
 // The schedule view at the page it left; whether its results are shown
 // again is returnToView's decision.
 void restoreSchedulePage(ViewerState& v) {
-    v.helpMode = false;
-    v.pageTop = v.savedPageTop;
+    v.view.helpMode = false;
+    v.view.pageTop = v.view.savedPageTop;
 }
 
 bool theClockMatchesTheSnapshot(ViewerState& v) {
     console::LocalTime now = searchClock(v);
-    return now.hour == v.snapshotHour && halfHourOfMinute(now.minute) == v.snapshotHalfHour;
+    return now.hour == v.searchTime.snapshotHour &&
+           halfHourOfMinute(now.minute) == v.searchTime.snapshotHalfHour;
 }
 
 } // namespace
@@ -160,43 +161,45 @@ void keyLoop(ViewerState& v) {
 
 void enterKeyLoop(ViewerState& v) {
     refreshStatus(v);
-    v.idleTickSecond = v.clockSecond == 0 ? secondsPerMinute - 1 : v.clockSecond - 1;
-    v.idleMinutes = 0;
-    v.refreshMinute = v.clockMinute < 30 ? 30 : 0;
+    v.keys.idleTickSecond = v.view.clockSecond == 0 ? secondsPerMinute - 1 : v.view.clockSecond - 1;
+    v.keys.idleMinutes = 0;
+    v.keys.refreshMinute = v.view.clockMinute < 30 ? 30 : 0;
     for (int i = 0; i < typeAheadDiscard; ++i)
         console::readKeyNoWait(v.console);
 }
 
 bool waitForKey(ViewerState& v) {
     for (;;) {
-        v.keyText = console::readKeyNoWait(v.console);
+        v.keys.keyText = console::readKeyNoWait(v.console);
         drawStatusLine(v);
         // The half hour has come, or it passed while the program was not
         // waiting here (a message that waited for its key, the program
         // stopped and resumed): a key read in this pass is dropped.
-        if (v.clockMinute == v.refreshMinute || clockHalfHour(v) != v.selectedHalfHour) {
-            v.selectedHalfHour = clockHalfHour(v); // in the help view nothing is loaded
+        if (v.view.clockMinute == v.keys.refreshMinute ||
+            clockHalfHour(v) != v.searchTime.selectedHalfHour) {
+            v.searchTime.selectedHalfHour = clockHalfHour(v); // in the help view nothing is loaded
             unblankScreen(v);
-            v.shownShift = staleShift;
+            v.searchTime.shownShift = staleShift;
             refreshResults(v);
             return false;
         }
         // An idle tick every 59 seconds: the tick second moves one back each time.
-        if (v.clockSecond == v.idleTickSecond) {
-            ++v.idleMinutes;
-            v.idleTickSecond = v.idleTickSecond == 0 ? secondsPerMinute - 1 : v.idleTickSecond - 1;
+        if (v.view.clockSecond == v.keys.idleTickSecond) {
+            ++v.keys.idleMinutes;
+            v.keys.idleTickSecond =
+                v.keys.idleTickSecond == 0 ? secondsPerMinute - 1 : v.keys.idleTickSecond - 1;
         }
         // A delay of 0 or less: the screen never blanks by itself.
-        if (v.blankDelayMinutes > 0 && v.screenState == ScreenState::normal &&
-            v.idleMinutes == v.blankDelayMinutes)
+        if (v.settings.blankDelayMinutes > 0 && v.view.screenState == ScreenState::normal &&
+            v.keys.idleMinutes == v.settings.blankDelayMinutes)
             toggleBlank(v);
-        if (!v.keyText.empty()) return true;
+        if (!v.keys.keyText.empty()) return true;
         console::waitForKeyOrTimeout(v.console, msUntilNextSecond(v));
     }
 }
 
 void dispatchKey(ViewerState& v) {
-    int keyCode = static_cast<unsigned char>(v.keyText[0]);
+    int keyCode = static_cast<unsigned char>(v.keys.keyText[0]);
     int letterIndex = keyCode - 64;
     if (letterIndex > 32) letterIndex -= 32; // small letters count as capitals
     if (letterIndex > 0 && letterIndex <= letterCount) {
@@ -217,16 +220,16 @@ void dispatchKey(ViewerState& v) {
 }
 
 void dispatchExtendedKey(ViewerState& v) {
-    int scan = v.keyText.size() > 1 ? static_cast<unsigned char>(v.keyText[1]) : 0;
+    int scan = v.keys.keyText.size() > 1 ? static_cast<unsigned char>(v.keys.keyText[1]) : 0;
     if (const KeyRow* row = findRow(extendedKeyTable(), scan)) {
         row->action(v);
         return;
     }
-    decideFile(v, v.logFileName);
+    decideFile(v, v.results.logFileName);
 }
 
 void decideFile(ViewerState& v, const std::string& requested) {
-    if (requested == helpKeyword || requested == v.logFileName) {
+    if (requested == helpKeyword || requested == v.results.logFileName) {
         switchHelp(v);
     } else {
         selectLogFile(v, requested);
@@ -234,7 +237,7 @@ void decideFile(ViewerState& v, const std::string& requested) {
 }
 
 void showCurrentPage(ViewerState& v) {
-    if (v.helpMode) {
+    if (v.view.helpMode) {
         showHelpPage(v);
     } else {
         showResultPage(v);
@@ -244,26 +247,26 @@ void showCurrentPage(ViewerState& v) {
 void returnToView(ViewerState& v) {
     // The help view shows no results: it comes back at the page it left,
     // whatever the clock did meanwhile; leaving it decides about the results.
-    if (v.helpMode) {
+    if (v.view.helpMode) {
         redrawHelpView(v);
         return;
     }
     // The results are shown again only when they are still those of the
     // language and the search time chosen (a half hour that passed in help,
     // the time keys and Home there leave them behind).
-    if (theClockMatchesTheSnapshot(v) && v.timeShift == v.shownShift &&
-        v.snapshotLetter == v.languageLetter && resultsAreCurrent(v)) {
+    if (theClockMatchesTheSnapshot(v) && v.searchTime.timeShift == v.searchTime.shownShift &&
+        v.searchTime.snapshotLetter == v.results.languageLetter && resultsAreCurrent(v)) {
         showResults(v);
         return;
     }
     console::clearScreen(v.console);
     drawFrame(v);
-    v.redrawPending = true;
+    v.searchTime.redrawPending = true;
     refreshResults(v);
 }
 
 void toggleHelp(ViewerState& v) {
-    if (v.helpMode) {
+    if (v.view.helpMode) {
         leaveHelp(v);
     } else {
         enterHelp(v);
@@ -271,7 +274,7 @@ void toggleHelp(ViewerState& v) {
 }
 
 void switchHelp(ViewerState& v) {
-    if (!v.helpMode) {
+    if (!v.view.helpMode) {
         enterHelp(v);
         return;
     }
@@ -280,30 +283,31 @@ void switchHelp(ViewerState& v) {
 }
 
 void enterHelp(ViewerState& v) {
-    v.savedPageTop = v.pageTop;
-    v.pageTop = 0;
+    v.view.savedPageTop = v.view.pageTop;
+    v.view.pageTop = 0;
     console::clearScreen(v.console);
     takeSnapshot(v);
-    v.helpMode = true;
-    v.lastLine = v.helpLineCount;
-    v.statusMessage = helpBanner;
+    v.view.helpMode = true;
+    v.view.lastLine = v.view.helpLineCount;
+    v.view.statusMessage = helpBanner;
     showMessage(v);
     redrawHelpView(v);
 }
 
 void leaveHelp(ViewerState& v) {
     restoreSchedulePage(v);
-    v.lastLine = v.resultCount;
+    v.view.lastLine = v.results.resultCount;
     // With the language unchanged only the half hour decides whether the
     // broadcasts are selected again.
-    if (v.languageLetter == v.snapshotLetter) v.snapshotHour = searchClock(v).hour;
+    if (v.results.languageLetter == v.searchTime.snapshotLetter)
+        v.searchTime.snapshotHour = searchClock(v).hour;
     returnToView(v);
 }
 
 void redrawHelpView(ViewerState& v) {
     drawFrame(v);
     console::setColour(v.console, normalColour, black);
-    v.shownShift = v.timeShift;
+    v.searchTime.shownShift = v.searchTime.timeShift;
     showHelpPage(v);
 }
 

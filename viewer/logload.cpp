@@ -29,11 +29,11 @@ using common::LineKind;
 } // namespace
 
 void fillColumnTime(ViewerState& v) {
-    v.columnTime.fill(noColumnTime);
+    v.settings.columnTime.fill(noColumnTime);
     double t = 0;
     for (int c = firstGridColumn; c <= lastGridColumn; c += gridGroupWidth) {
-        v.columnTime[c] = t;
-        v.columnTime[c + 1] = t + 0.5;
+        v.settings.columnTime[c] = t;
+        v.settings.columnTime[c + 1] = t + 0.5;
         t += 1;
     }
 }
@@ -53,33 +53,35 @@ int clockHalfHour(ViewerState& v) {
 
 void takeSnapshot(ViewerState& v) {
     console::LocalTime now = searchClock(v);
-    v.snapshotHour = now.hour;
-    v.snapshotHalfHour = halfHourOfMinute(now.minute);
-    v.snapshotLetter = v.languageLetter;
-    v.shownShift = v.timeShift;
+    v.searchTime.snapshotHour = now.hour;
+    v.searchTime.snapshotHalfHour = halfHourOfMinute(now.minute);
+    v.searchTime.snapshotLetter = v.results.languageLetter;
+    v.searchTime.shownShift = v.searchTime.timeShift;
 }
 
 void refreshResults(ViewerState& v) {
-    if (v.helpMode) {
+    if (v.view.helpMode) {
         // Nothing is selected while help is shown: leaving it selects anew.
-        v.redrawPending = false;
+        v.searchTime.redrawPending = false;
         return;
     }
-    if (!v.redrawPending && v.timeShift == v.shownShift) {
+    if (!v.searchTime.redrawPending && v.searchTime.timeShift == v.searchTime.shownShift) {
         finishLoad(v);
         return;
     }
-    v.resultShown = false;
-    v.redrawPending = false;
-    v.titleText = updatingTitle + v.logFileName;
+    v.view.resultShown = false;
+    v.searchTime.redrawPending = false;
+    v.view.titleText = updatingTitle + v.results.logFileName;
     drawStatusLine(v);
     loadLogFile(v);
 }
 
 bool resultsAreCurrent(ViewerState& v) {
     console::LocalTime now = searchClock(v);
-    return v.selectedLetter == v.languageLetter && v.selectedHour == v.searchHour &&
-           v.selectedHour == halfHourOf(now.hour, now.minute, searchClockOffset(v), v.timeShift);
+    return v.results.selectedLetter == v.results.languageLetter &&
+           v.results.selectedHour == v.searchTime.searchHour &&
+           v.results.selectedHour ==
+               halfHourOf(now.hour, now.minute, searchClockOffset(v), v.searchTime.timeShift);
 }
 
 namespace {
@@ -99,8 +101,8 @@ void loadOpenFile(ViewerState& v, common::LineReader& reader) {
     setLanguageTag(v);
     unblankScreen(v);
     computeSearchTime(v);
-    v.shownShift = v.timeShift;
-    v.resultShown = false;
+    v.searchTime.shownShift = v.searchTime.timeShift;
+    v.view.resultShown = false;
     drawStatusLine(v);
     readOnAirLines(v, reader);
     finishLoad(v);
@@ -112,29 +114,29 @@ void selectLogFile(ViewerState& v, std::string name) {
     // The schedule view gets the frame of the load at once; a file that does
     // not open leaves the page of the file shown inside it. The help view is
     // left only once the file opens, so that a failure leaves it whole.
-    if (!v.helpMode) drawFrame(v);
+    if (!v.view.helpMode) drawFrame(v);
     common::LineReader reader;
     if (!logFileOpens(v, reader, name)) return;
-    v.logFileName = std::move(name);
-    if (v.helpMode) drawFrame(v);
-    v.helpMode = false;
-    v.timeShift = 0;
+    v.results.logFileName = std::move(name);
+    if (v.view.helpMode) drawFrame(v);
+    v.view.helpMode = false;
+    v.searchTime.timeShift = 0;
     takeSnapshot(v);
-    v.titleText = loadingTitle + v.logFileName;
-    v.editorCommand =
-        v.configLines[editorLine] + v.logFileName + " " + v.configLines[editorArgumentsLine];
+    v.view.titleText = loadingTitle + v.results.logFileName;
+    v.results.editorCommand = v.settings.configLines[editorLine] + v.results.logFileName + " " +
+                              v.settings.configLines[editorArgumentsLine];
     setEditorHelpLine(v);
     loadOpenFile(v, reader);
 }
 
 void loadLogFile(ViewerState& v) {
     common::LineReader reader;
-    if (logFileOpens(v, reader, v.logFileName)) loadOpenFile(v, reader);
+    if (logFileOpens(v, reader, v.results.logFileName)) loadOpenFile(v, reader);
 }
 
 void selectWithoutShowing(ViewerState& v) {
     common::LineReader reader;
-    if (!logFileOpens(v, reader, v.logFileName)) return;
+    if (!logFileOpens(v, reader, v.results.logFileName)) return;
     computeSearchTime(v);
     drawStatusLine(v); // the status line that a printout repeats names this search time
     readOnAirLines(v, reader);
@@ -142,11 +144,11 @@ void selectWithoutShowing(ViewerState& v) {
 }
 
 void readOnAirLines(ViewerState& v, common::LineReader& reader) {
-    v.selectedHour = v.searchHour;
-    v.selectedLetter = v.languageLetter;
-    v.anyOnAir = false;
+    v.results.selectedHour = v.searchTime.searchHour;
+    v.results.selectedLetter = v.results.languageLetter;
+    v.results.anyOnAir = false;
     for (int i = 1; i <= resultCapacity; ++i)
-        v.resultLines[i].assign(1, ' ');
+        v.results.resultLines[i].assign(1, ' ');
     int nextResult = 1;
     int slot = 0;
     for (;;) {
@@ -155,7 +157,7 @@ void readOnAirLines(ViewerState& v, common::LineReader& reader) {
         bool reachedEnd = false;
         std::string* line;
         do {
-            line = &v.logLines[slot];
+            line = &v.results.logLines[slot];
             int code = common::readLine(reader, *line, reachedEnd);
             if (code != 0) handleError(v, code, stepReadLogLine);
             if (reachedEnd) break;
@@ -167,7 +169,7 @@ void readOnAirLines(ViewerState& v, common::LineReader& reader) {
             slot = 0;
         }
     }
-    v.resultCount = nextResult - 1;
+    v.results.resultCount = nextResult - 1;
 }
 
 void pickOnAirLines(ViewerState& v, int blockEnd, int& nextResult) {
@@ -176,23 +178,25 @@ void pickOnAirLines(ViewerState& v, int blockEnd, int& nextResult) {
     for (;;) {
         ++position;
         if (position > blockEnd) return;
-        const std::string& station = v.logLines[position];
+        const std::string& station = v.results.logLines[position];
         if (!common::endsFrequencyLines(common::lineKind(station))) return;
         onAirFrequencies.clear();
         // Stations past the last slot are left out: the first 120 stand.
-        std::string* result = nextResult <= resultCapacity ? &v.resultLines[nextResult] : nullptr;
+        std::string* result =
+            nextResult <= resultCapacity ? &v.results.resultLines[nextResult] : nullptr;
         if (result) {
             result->assign(station, 0, stationNameWidth);
             result->resize(stationNameWidth, ' ');
         }
         for (++position; position <= blockEnd; ++position) {
-            const std::string& line = v.logLines[position];
+            const std::string& line = v.results.logLines[position];
             LineKind kind = common::lineKind(line);
             if (common::endsFrequencyLines(kind)) break;
             if (kind != LineKind::frequency) continue;
-            if (testHalfHourCell(line, v.searchHour, v.languageLetter, v.columnTime)) {
+            if (testHalfHourCell(line, v.searchTime.searchHour, v.results.languageLetter,
+                                 v.settings.columnTime)) {
                 onAirFrequencies.append(line, 0, frequencyWidth);
-                v.anyOnAir = true;
+                v.results.anyOnAir = true;
             }
         }
         if (!result) continue;
@@ -221,21 +225,23 @@ bool testHalfHourCell(const std::string& line, double searchHour, const std::str
 
 void finishLoad(ViewerState& v) {
     countResults(v);
-    v.pageTop = 0;
+    v.view.pageTop = 0;
     showResults(v);
 }
 
 void countResults(ViewerState& v) {
-    if (!v.anyOnAir) {
-        v.resultLines[1] = "No " + v.languageName + "language broadcast found at this time";
-        if (v.languageName == v.languageNames['X' - 64])
-            v.resultLines[1] = "No " + v.languageName + "broadcast found at this time";
+    if (!v.results.anyOnAir) {
+        v.results.resultLines[1] =
+            "No " + v.results.languageName + "language broadcast found at this time";
+        if (v.results.languageName == v.settings.languageNames['X' - 64])
+            v.results.resultLines[1] =
+                "No " + v.results.languageName + "broadcast found at this time";
     }
 }
 
 void showResults(ViewerState& v) {
     drawBottomBorder(v);
-    v.lastLine = std::min(v.resultCount, maxShownLines);
+    v.view.lastLine = std::min(v.results.resultCount, maxShownLines);
     showResultPage(v);
 }
 

@@ -24,7 +24,7 @@ int weekdayOf(std::int64_t days) {
 } // namespace
 
 console::LocalTime searchClockOf(const ViewerState& v, const console::LocalTime& now) {
-    return v.utcFromClock ? console::utcOf(now) : now;
+    return v.settings.utcFromClock ? console::utcOf(now) : now;
 }
 
 console::LocalTime searchClock(ViewerState& v) {
@@ -32,7 +32,7 @@ console::LocalTime searchClock(ViewerState& v) {
 }
 
 double searchClockOffset(const ViewerState& v) {
-    return v.utcFromClock ? 0 : v.utcOffset;
+    return v.settings.utcFromClock ? 0 : v.settings.utcOffset;
 }
 
 double halfHourOf(int hour, int minute, double utcOffset, double timeShift) {
@@ -78,28 +78,29 @@ int utcDayOf(int year, int month, int day, int hour, int minute, double utcOffse
 void computeSearchTime(ViewerState& v) {
     console::LocalTime now = searchClock(v);
     double offset = searchClockOffset(v);
-    v.searchHour = halfHourOf(now.hour, now.minute, offset, v.timeShift);
+    v.searchTime.searchHour = halfHourOf(now.hour, now.minute, offset, v.searchTime.timeShift);
     // From the same reading of the clock, so that a half hour that begins
     // during a load is not taken for the one the results were selected for.
-    v.selectedHalfHour = halfHourIndex(now.hour, now.minute);
+    v.searchTime.selectedHalfHour = halfHourIndex(now.hour, now.minute);
     // The day of the moment the search time stands for: the local date and
     // clock moved to UTC and by the shift, whole days included.
-    v.dayTag =
-        dayTagOf(utcDayOf(now.year, now.month, now.day, now.hour, now.minute, offset, v.timeShift));
+    v.searchTime.dayTag = dayTagOf(utcDayOf(now.year, now.month, now.day, now.hour, now.minute,
+                                            offset, v.searchTime.timeShift));
     drawBottomTags(v);
 }
 
 void stepSearchTime(ViewerState& v, int direction) {
     drawStatusLine(v);
-    v.timeShift += direction > 0 ? 0.5 : -0.5;
+    v.searchTime.timeShift += direction > 0 ? 0.5 : -0.5;
     computeSearchTime(v);
-    v.shiftLabel = shiftTextOf(v.timeShift);
+    v.searchTime.shiftLabel = shiftTextOf(v.searchTime.timeShift);
     refreshResults(v);
 }
 
 void updateSearchTimeTexts(ViewerState& v) {
-    v.searchTimeText = searchTimeTextOf(v.searchHour, v.clockMinute);
-    if (v.timeShift == 0) v.shiftLabel = v.searchTimeText + utcUnit;
+    v.searchTime.searchTimeText = searchTimeTextOf(v.searchTime.searchHour, v.view.clockMinute);
+    if (v.searchTime.timeShift == 0)
+        v.searchTime.shiftLabel = v.searchTime.searchTimeText + utcUnit;
 }
 
 } // namespace viewer

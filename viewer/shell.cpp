@@ -133,12 +133,12 @@ std::string quotedForShell(const std::string& name) {
 
 std::string editorFileName(const ViewerState& v) {
     // editorCommand = editor value + file name + " " + arguments value.
-    const std::string& editor = v.configLines[editorLine];
-    const std::string tail = " " + v.configLines[editorArgumentsLine];
-    const std::string& command = v.editorCommand;
+    const std::string& editor = v.settings.configLines[editorLine];
+    const std::string tail = " " + v.settings.configLines[editorArgumentsLine];
+    const std::string& command = v.results.editorCommand;
     if (command.size() < editor.size() + tail.size() || command.compare(0, editor.size(), editor) ||
         command.compare(command.size() - tail.size(), tail.size(), tail))
-        return v.logFileName;
+        return v.results.logFileName;
     return command.substr(editor.size(), command.size() - editor.size() - tail.size());
 }
 
@@ -146,9 +146,9 @@ std::string editorRunCommand(const ViewerState& v) {
     std::string file = common::resolveFileName(editorFileName(v));
     // The file name keeps its bytes, so that the editor opens the file the
     // viewer reads; the configured texts are shown to the shell in UTF-8.
-    return common::cp437ToUtf8(v.configLines[editorLine]) +
+    return common::cp437ToUtf8(v.settings.configLines[editorLine]) +
            (file.empty() ? "" : quotedForShell(file)) + " " +
-           common::cp437ToUtf8(v.configLines[editorArgumentsLine]);
+           common::cp437ToUtf8(v.settings.configLines[editorArgumentsLine]);
 }
 
 void runShell(ViewerState& v) {
@@ -170,7 +170,7 @@ void runShell(ViewerState& v) {
     }
     console::clearScreen(v.console);
     drawFrame(v);
-    if (v.helpMode) {
+    if (v.view.helpMode) {
         redrawHelpView(v);
     } else {
         returnToView(v);
@@ -178,7 +178,7 @@ void runShell(ViewerState& v) {
 }
 
 void runEditor(ViewerState& v) {
-    v.statusMessage = editingMessage + v.logFileName;
+    v.view.statusMessage = editingMessage + v.results.logFileName;
     showMessage(v);
     ChildProgram editor;
     editor.program = interpreterPath();
@@ -196,8 +196,8 @@ void runEditor(ViewerState& v) {
     }
     console::clearScreen(v.console);
     drawFrame(v);
-    v.shownShift = staleShift; // the file may have changed: it is read again
-    v.helpMode = false;
+    v.searchTime.shownShift = staleShift; // the file may have changed: it is read again
+    v.view.helpMode = false;
     refreshResults(v);
 }
 

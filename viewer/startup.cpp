@@ -28,15 +28,15 @@ void clearPages(ViewerState& v) {
 // The index of languageLetter in languageNames. A small letter is taken as its
 // capital, as the letter keys take it; any other character is refused.
 int languageIndex(ViewerState& v) {
-    if (v.languageLetter.empty()) {
+    if (v.results.languageLetter.empty()) {
         handleError(v, failInvalidArgument, stepLanguageIndex);
         return 0;
     }
-    v.languageLetter = common::toCapitals(v.languageLetter);
-    char letter = v.languageLetter[0];
+    v.results.languageLetter = common::toCapitals(v.results.languageLetter);
+    char letter = v.results.languageLetter[0];
     if (letter < 'A' || letter > 'Z')
-        refuseStartup(v, "Language letter '" + v.languageLetter + "' in line " +
-                             std::to_string(v.configFileLines[letterLine]) + " of " +
+        refuseStartup(v, "Language letter '" + v.results.languageLetter + "' in line " +
+                             std::to_string(v.settings.configFileLines[letterLine]) + " of " +
                              configFileName + " is not A to Z");
     return letter - 64;
 }
@@ -45,43 +45,44 @@ int languageIndex(ViewerState& v) {
 
 void prepareViewer(ViewerState& v, const std::string& commandTail) {
     for (int i = 1; i <= resultCapacity; ++i)
-        v.resultLines[i].clear();
+        v.results.resultLines[i].clear();
     for (int i = 1; i < logCapacity; ++i)
-        v.logLines[i].clear();
+        v.results.logLines[i].clear();
     fillColumnTime(v);
     clearPages(v);
     drawFrame(v);
-    v.statusMessage = initializingMessage;
+    v.view.statusMessage = initializingMessage;
     showMessage(v);
-    v.startupFrameDone = true;
+    v.view.startupFrameDone = true;
 
     readConfiguration(v, configFileName);
     // TZ names the computer's time zone; any other label is shown as written.
-    v.zoneLabelFromClock = saysTimeZone(v.configLines[zoneLine]);
-    v.zoneLabel = v.zoneLabelFromClock
-                      ? console::localTime(v.console).zone.substr(0, zoneAbbreviationLength)
-                      : v.configLines[zoneLine].substr(0, 3);
-    v.blankDelayMinutes = common::numericValue(v.configLines[delayLine]);
-    v.languageLetter = v.configLines[letterLine].substr(0, 1);
+    v.settings.zoneLabelFromClock = saysTimeZone(v.settings.configLines[zoneLine]);
+    v.view.zoneLabel = v.settings.zoneLabelFromClock
+                           ? console::localTime(v.console).zone.substr(0, zoneAbbreviationLength)
+                           : v.settings.configLines[zoneLine].substr(0, 3);
+    v.settings.blankDelayMinutes = common::numericValue(v.settings.configLines[delayLine]);
+    v.results.languageLetter = v.settings.configLines[letterLine].substr(0, 1);
     console::clearFunctionKeyTexts(v.console);
     for (int k = 1; k <= languageCount; ++k) {
-        const std::string& value = v.configLines[firstLanguageLine - 1 + k];
-        v.languageNames[k] = value.size() < 3 ? "" : value.substr(2);
+        const std::string& value = v.settings.configLines[firstLanguageLine - 1 + k];
+        v.settings.languageNames[k] = value.size() < 3 ? "" : value.substr(2);
     }
-    v.languageName = v.languageNames[languageIndex(v)];
+    v.results.languageName = v.settings.languageNames[languageIndex(v)];
     loadHelpText(v);
     // TZ takes UTC from the computer's time zone at every reading of the
     // clock; a number is the fixed hours from the local clock to UTC.
-    v.utcFromClock = saysTimeZone(v.configLines[offsetLine]);
-    v.utcOffset = common::numericValue(v.configLines[offsetLine].substr(0, 3));
-    v.logFileName = commandTail.empty() ? v.configLines[firstFileLine] : commandTail;
-    v.displayStarted = false;
+    v.settings.utcFromClock = saysTimeZone(v.settings.configLines[offsetLine]);
+    v.settings.utcOffset = common::numericValue(v.settings.configLines[offsetLine].substr(0, 3));
+    v.results.logFileName =
+        commandTail.empty() ? v.settings.configLines[firstFileLine] : commandTail;
+    v.view.displayStarted = false;
 }
 
 int startViewer(ViewerState& v, int argc, const char* const* argv) {
     try {
         prepareViewer(v, common::commandTail(argc, argv));
-        selectLogFile(v, v.logFileName);
+        selectLogFile(v, v.results.logFileName);
         keyLoop(v);
     } catch (const Unwind& signal) {
         // A restart cannot reach here: before the first page every failure ends.

@@ -74,10 +74,10 @@ TEST(HandleError, MessageAndContinuationByStepCodeAndPhase) {
         ScriptedViewer viewer;
         viewer::ViewerState& v = *viewer.state;
         console::typeText(viewer.backend, "k"); // the key a wait takes
-        v.displayStarted = c.displayStarted;
-        v.logFileName = "OLD.LOG "; // the file shown; "NEW.LOG " is the one that failed
-        v.frequencyListName = "KORVELIN.DAT";
-        v.configLines[15] = "vi ";
+        v.view.displayStarted = c.displayStarted;
+        v.results.logFileName = "OLD.LOG "; // the file shown; "NEW.LOG " is the one that failed
+        v.search.frequencyListName = "KORVELIN.DAT";
+        v.settings.configLines[15] = "vi ";
         int descriptorsBefore = openDescriptors();
         Outcome outcome = Outcome::goOn;
         int exitStatus = -1;
@@ -96,7 +96,7 @@ TEST(HandleError, MessageAndContinuationByStepCodeAndPhase) {
         EXPECT_EQ(viewer.backend.bells, 1);
         EXPECT_EQ(viewer.backend.keys.size(), c.outcome == Outcome::restart ? 0u : 1u)
             << "a key is waited for";
-        EXPECT_EQ(v.logFileName, "OLD.LOG ") << "the file shown stays";
+        EXPECT_EQ(v.results.logFileName, "OLD.LOG ") << "the file shown stays";
         EXPECT_FALSE(v.printerFailed) << "cleared after the key";
         if (c.outcome == Outcome::end) {
             EXPECT_EQ(exitStatus, 1);
@@ -126,16 +126,17 @@ TEST(HandleError, AMissingFileAfterStartUpKeepsThePreviousResults) {
     viewer::ViewerState& v = *viewer.state;
     console::setClock(viewer.backend, 2024, 3, 15, 13, 30, 0);
     viewer::prepareViewer(v, "");
-    viewer::selectLogFile(v, v.logFileName);
-    ASSERT_EQ(v.resultCount, 1);
+    viewer::selectLogFile(v, v.results.logFileName);
+    ASSERT_EQ(v.results.resultCount, 1);
     std::string shownBefore = console::rowText(v.console.pages[0], 3);
 
     console::typeText(viewer.backend, "k");
     EXPECT_THROW(viewer::selectLogFile(v, "MISSING.LOG "), viewer::Unwind);
-    EXPECT_EQ(v.logFileName, "ASIA.LOG ");
-    EXPECT_EQ(v.resultCount, 1);
+    EXPECT_EQ(v.results.logFileName, "ASIA.LOG ");
+    EXPECT_EQ(v.results.resultCount, 1);
     EXPECT_EQ(console::rowText(v.console.pages[0], 3), shownBefore);
-    EXPECT_EQ(v.editorCommand, "vi ASIA.LOG  +1 ") << "the editor still opens the file shown";
+    EXPECT_EQ(v.results.editorCommand, "vi ASIA.LOG  +1 ")
+        << "the editor still opens the file shown";
 }
 
 } // namespace
@@ -164,8 +165,8 @@ TEST(HandleError, AScheduleThatIsNoPlainFileIsNotFoundAndNeverWaitedOn) {
         viewer::ViewerState& v = *viewer.state;
         console::setClock(viewer.backend, 2024, 3, 15, 13, 30, 0);
         viewer::prepareViewer(v, "");
-        viewer::selectLogFile(v, v.logFileName);
-        ASSERT_EQ(v.resultCount, 1) << c.name;
+        viewer::selectLogFile(v, v.results.logFileName);
+        ASSERT_EQ(v.results.resultCount, 1) << c.name;
         std::string shownBefore = console::rowText(v.console.pages[0], 3);
 
         console::typeText(viewer.backend, "k");
@@ -173,7 +174,7 @@ TEST(HandleError, AScheduleThatIsNoPlainFileIsNotFoundAndNeverWaitedOn) {
         EXPECT_NE(console::rowText(v.console.pages[0], 24).find(" File other.log  Not found"),
                   std::string::npos)
             << c.name << ": " << console::rowText(v.console.pages[0], 24);
-        EXPECT_EQ(v.logFileName, "ASIA.LOG ") << c.name;
+        EXPECT_EQ(v.results.logFileName, "ASIA.LOG ") << c.name;
         EXPECT_EQ(console::rowText(v.console.pages[0], 3), shownBefore) << c.name;
     }
 }

@@ -162,8 +162,8 @@ TEST_F(KeyLoopTest, FunctionKeysLoadOpenAndCloseHelp) {
              {"F1 again opens help", F1, 3, 3, helpLine(26, "FUNCTION KEY ASSIGNMENTS"), nullptr},
              {"Del closes it", del, 3, 4, result("Asia 1", 6001), nullptr},
          });
-    EXPECT_EQ(v.languageLetter, "E") << "the key after the message is not a command";
-    EXPECT_FALSE(v.helpMode);
+    EXPECT_EQ(v.results.languageLetter, "E") << "the key after the message is not a command";
+    EXPECT_FALSE(v.view.helpMode);
 }
 
 TEST_F(KeyLoopTest, HelpFromTheFourthPageReturnsToIt) {
@@ -237,9 +237,9 @@ TEST_F(KeyLoopTest, EachKeyFromABlankedSchedule) {
         console::endAfterSeconds(fresh.backend, 5);
         EXPECT_EQ(fresh.run(), -1);
         viewer::ViewerState& s = *fresh.state;
-        EXPECT_EQ(s.languageLetter, c.letter);
-        EXPECT_EQ(s.timeShift, c.shift);
-        EXPECT_EQ(s.screenState != viewer::ScreenState::normal, c.blanked);
+        EXPECT_EQ(s.results.languageLetter, c.letter);
+        EXPECT_EQ(s.searchTime.timeShift, c.shift);
+        EXPECT_EQ(s.view.screenState != viewer::ScreenState::normal, c.blanked);
         EXPECT_EQ(fresh.row(1).substr(0, 1), c.blanked ? " " : "\xC9");
         std::string first = c.letter == std::string("F") ? "French 1" : "English 1";
         if (c.shift == 0) {
@@ -267,7 +267,7 @@ TEST_F(KeyLoopTest, HomeAndEndGoBackToTheCurrentTime) {
                   "+ 1 hour   ");
         EXPECT_EQ(fresh.row(3).substr(3, 75), result("One 1", 6001)) << "back";
         EXPECT_EQ(fresh.row(24).substr(63, 16), "1300 hours UTC  ");
-        EXPECT_EQ(fresh.state->timeShift, 0);
+        EXPECT_EQ(fresh.state->searchTime.timeShift, 0);
     }
 }
 
@@ -288,7 +288,7 @@ TEST_F(KeyLoopTest, EnterPagesOnlyWhenThereIsMoreThanOnePage) {
             fresh.backend.keys.push_back(console::ScriptedKey{t0 + 2000 * i + 500, "\r"});
         console::endAfterSeconds(fresh.backend, 2 * c.presses + 1);
         fresh.run();
-        EXPECT_EQ(fresh.state->pageTop, c.pageTop);
+        EXPECT_EQ(fresh.state->view.pageTop, c.pageTop);
         EXPECT_EQ(fresh.backend.bells, 0);
         EXPECT_EQ(fresh.row(3).substr(3, 75),
                   result("Asia " + std::to_string(c.pageTop + 1), 6001 + c.pageTop));
@@ -409,7 +409,7 @@ TEST_F(KeyLoopTest, BlankingCountsTicksOf59Seconds) {
         console::setClock(fresh.backend, 2024, 3, 15, 13, 0, 20);
         console::endAfterSeconds(fresh.backend, c.seconds);
         fresh.run();
-        EXPECT_EQ(fresh.state->screenState != viewer::ScreenState::normal, c.blanked);
+        EXPECT_EQ(fresh.state->view.screenState != viewer::ScreenState::normal, c.blanked);
     }
 }
 
@@ -425,7 +425,7 @@ TEST_F(KeyLoopTest, WithNoDelayOnlySpaceBlanksTheScreen) {
     EXPECT_EQ(rowAt(69, 3), std::string(80, ' ')) << "and it stays blanked";
     EXPECT_EQ(resultAt(71, 3), result("Asia 1", 6001)) << "a key brings it back";
     EXPECT_EQ(resultAt(139, 3), result("Asia 1", 6001)) << "for good";
-    EXPECT_EQ(v.screenState, viewer::ScreenState::normal);
+    EXPECT_EQ(v.view.screenState, viewer::ScreenState::normal);
 }
 
 TEST_F(KeyLoopTest, KeysTypedWhileAPageIsBuiltAreDropped) {
@@ -433,8 +433,8 @@ TEST_F(KeyLoopTest, KeysTypedWhileAPageIsBuiltAreDropped) {
     console::typeText(viewer.backend, "f.."); // typed before the first page
     key("-", 2);
     runFor(3);
-    EXPECT_EQ(v.languageLetter, "E");
-    EXPECT_EQ(v.timeShift, -0.5);
+    EXPECT_EQ(v.results.languageLetter, "E");
+    EXPECT_EQ(v.searchTime.timeShift, -0.5);
 }
 
 // What returnToView shows: the help page again (whatever the clock did; the
@@ -468,16 +468,16 @@ TEST_F(KeyLoopTest, ReturnToViewComparesTheSnapshotWithTheClockAndTheSettings) {
         viewer::ViewerState& s = *fresh.state;
         console::setClock(fresh.backend, 2024, 3, 15, 13, 10, 0);
         viewer::prepareViewer(s, "");
-        viewer::selectLogFile(s, s.logFileName); // takes the snapshot
+        viewer::selectLogFile(s, s.results.logFileName); // takes the snapshot
         viewer::pageDown(s);
         viewer::showResultPage(s);
-        s.redrawPending = false;
+        s.searchTime.redrawPending = false;
         console::setClock(fresh.backend, 2024, 3, 15, c.hour, c.minute, 0);
-        s.timeShift = c.shift;
-        s.languageLetter = c.letter;
-        s.languageName = s.languageNames[c.letter[0] - 64];
-        s.helpMode = c.help;
-        s.lastLine = c.help ? s.helpLineCount : s.lastLine;
+        s.searchTime.timeShift = c.shift;
+        s.results.languageLetter = c.letter;
+        s.results.languageName = s.settings.languageNames[c.letter[0] - 64];
+        s.view.helpMode = c.help;
+        s.view.lastLine = c.help ? s.view.helpLineCount : s.view.lastLine;
         viewer::returnToView(s);
         const console::Page& page = s.console.pages[0];
         switch (c.shown) {
@@ -486,12 +486,12 @@ TEST_F(KeyLoopTest, ReturnToViewComparesTheSnapshotWithTheClockAndTheSettings) {
                       helpLine(26, "LANGUAGE KEY ASSIGNMENTS"));
             break;
         case Shown::resultsAgain:
-            EXPECT_EQ(s.pageTop, 20);
+            EXPECT_EQ(s.view.pageTop, 20);
             EXPECT_EQ(console::rowText(page, 3).substr(3, 75), result("Asia 21", 6021));
             break;
         case Shown::newSelection:
-            EXPECT_EQ(s.pageTop, 0);
-            EXPECT_EQ(s.shownShift, c.shift) << "selected for the shift now";
+            EXPECT_EQ(s.view.pageTop, 0);
+            EXPECT_EQ(s.searchTime.shownShift, c.shift) << "selected for the shift now";
             EXPECT_EQ(console::rowText(page, 3).substr(3, std::string(c.row3).size()), c.row3);
             break;
         }
@@ -634,7 +634,7 @@ TEST_F(KeyLoopTest, TheFileDecisionComparesTheConfiguredNameExactly) {
                       viewer::normalisedMessage(c.row24));
         }
         EXPECT_EQ(fresh.row(3).substr(1, c.row3.size()), c.row3);
-        EXPECT_EQ(fresh.state->logFileName, c.file);
+        EXPECT_EQ(fresh.state->results.logFileName, c.file);
     }
 }
 

@@ -139,12 +139,12 @@ TEST_F(ComputeTest, TheDayFollowsTheUtcDate) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         console::setClock(viewer.backend, c.year, c.month, c.day, c.hour, c.minute, 0);
-        v.utcOffset = c.offset;
-        v.timeShift = c.shift;
-        v.snapshotHour = 12; // the hour of some earlier snapshot: no part of the day
+        v.settings.utcOffset = c.offset;
+        v.searchTime.timeShift = c.shift;
+        v.searchTime.snapshotHour = 12; // the hour of some earlier snapshot: no part of the day
         viewer::computeSearchTime(v);
-        EXPECT_EQ(v.searchHour, c.searchHour);
-        EXPECT_EQ(v.dayTag, dayTag(c.dayName));
+        EXPECT_EQ(v.searchTime.searchHour, c.searchHour);
+        EXPECT_EQ(v.searchTime.dayTag, dayTag(c.dayName));
     }
 }
 
@@ -152,7 +152,7 @@ TEST_F(ComputeTest, TheDayTagIsDrawnEndingAtColumn77) {
     console::setClock(viewer.backend, 2024, 3, 20, 12, 0, 0); // a Wednesday
     viewer::computeSearchTime(v);
     std::string row = console::rowText(v.console.pages[0], 23);
-    EXPECT_EQ(row.substr(58, 19), v.dayTag);
+    EXPECT_EQ(row.substr(58, 19), v.searchTime.dayTag);
     EXPECT_EQ(row.substr(77, 3), "\xCD\xBC ");
 }
 
@@ -163,8 +163,8 @@ namespace {
 TEST_F(ComputeTest, StepsShiftTheSearchTimeAndShowTheShift) {
     writeLines("ASIA.LOG", exampleSchedule());
     console::setClock(viewer.backend, 2024, 3, 15, 13, 10, 0);
-    v.displayStarted = 1;
-    viewer::selectLogFile(v, v.logFileName);
+    v.view.displayStarted = 1;
+    viewer::selectLogFile(v, v.results.logFileName);
     struct Step {
         int direction;
         double shift, searchHour;
@@ -179,9 +179,9 @@ TEST_F(ComputeTest, StepsShiftTheSearchTimeAndShowTheShift) {
     for (const Step& s : steps) {
         viewer::stepSearchTime(v, s.direction);
         SCOPED_TRACE(s.label);
-        EXPECT_EQ(v.timeShift, s.shift);
-        EXPECT_EQ(v.searchHour, s.searchHour);
-        EXPECT_EQ(v.shownShift, s.shift); // the broadcasts were selected again
+        EXPECT_EQ(v.searchTime.timeShift, s.shift);
+        EXPECT_EQ(v.searchTime.searchHour, s.searchHour);
+        EXPECT_EQ(v.searchTime.shownShift, s.shift); // the broadcasts were selected again
         std::string row = console::rowText(v.console.pages[0], 24).substr(0, 79);
         EXPECT_EQ(row.substr(79 - std::string(s.label).size()), s.label);
     }
@@ -190,7 +190,7 @@ TEST_F(ComputeTest, StepsShiftTheSearchTimeAndShowTheShift) {
     viewer::stepSearchTime(v, +1);
     viewer::stepSearchTime(v, +1);
     viewer::stepSearchTime(v, +1);
-    EXPECT_EQ(v.searchHour, 13.5);
+    EXPECT_EQ(v.searchTime.searchHour, 13.5);
     EXPECT_EQ(console::rowText(v.console.pages[0], 3).substr(3, 36),
               "Radio Example         - 9535  11720 ");
 }
