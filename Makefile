@@ -6,6 +6,10 @@ SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
+# The builds run make inside make; without this every one of them announces the
+# folders it enters and leaves.
+MAKEFLAGS += --no-print-directory
+
 .PHONY: all deps build test sanitize fuzz demo bench package clean
 
 all: build
@@ -16,7 +20,12 @@ deps:
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
+# A build folder that make demo configured without the tests and the benchmarks gets
+# them back here.
 build: deps $(BUILD)/CMakeCache.txt
+	@if grep -q '^TORV_PROGRAMS_ONLY:INTERNAL=ON$$' $(BUILD)/CMakeCache.txt; then \
+	    cmake -S . -B $(BUILD) -DTORV_TESTS=ON -DTORV_BENCH=ON -UTORV_PROGRAMS_ONLY >/dev/null; \
+	fi
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
@@ -41,7 +50,14 @@ fuzz: deps $(FUZZ_BUILD)/CMakeCache.txt
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	tools/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-demo: build
+# Only what the three programs need is installed, and only they are built (in a build
+# folder of the tests too, when there is one), then the demo runs.
+demo:
+	@tools/deps.sh demo
+	@[ -f $(BUILD)/CMakeCache.txt ] || \
+	    cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORV_TESTS=OFF -DTORV_BENCH=OFF \
+	        -DTORV_PROGRAMS_ONLY:INTERNAL=ON --no-warn-unused-cli --log-level=WARNING >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target programs
 	@tools/demo.sh $(BUILD)
 
 bench: build

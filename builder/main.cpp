@@ -8,7 +8,7 @@ int main(int argc, char** argv) {
             argc, argv,
             "Usage: KORVELIN file1.log [file2.log]....[file9.log]\n"
             "Builds the frequency list KORVELIN.DAT from schedule files.\n",
-            "KORVELIN 1.8\n"))
+            common::versionText("KORVELIN")))
         return common::exitNormal;
     builder::BuilderState b;
     console::startStandardStream(b.screen);

@@ -30,6 +30,18 @@ void openStandardDescriptors() {
     }
 }
 
+const char* const packageVersion = TORV_VERSION;
+
+std::string versionText(std::string_view program) {
+    std::string text(program);
+    text += " (torv) " TORV_VERSION "\n"
+            "Copyright (C) 2026 The TORV authors.\n"
+            "License MIT: <https://opensource.org/licenses/MIT>.\n"
+            "This is free software: you are free to change and redistribute it.\n"
+            "There is NO WARRANTY, to the extent permitted by law.\n";
+    return text;
+}
+
 bool handledStandardOption(int argc, const char* const* argv, std::string_view usage,
                            std::string_view version) {
     if (argc != 2) return false;

@@ -19,6 +19,13 @@ std::string commandTail(int argc, const char* const* argv);
 // standard input, output or error. Called first thing in main.
 void openStandardDescriptors();
 
+// The package's version ("1.8").
+extern const char* const packageVersion;
+
+// The version text of a program in the GNU form: the program, the package and its
+// version, the copyright and the licence, in lines of at most 80 columns.
+std::string versionText(std::string_view program);
+
 // When the only argument is -h/--help or --version, prints usage or version
 // to standard output and returns true (the program then exits 0).
 bool handledStandardOption(int argc, const char* const* argv, std::string_view usage,

@@ -203,4 +203,44 @@ std::string toCapitals(std::string_view text) {
     return out;
 }
 
+namespace {
+
+// One line (without its line feed) folded as foldedText says, each piece ended by
+// a line feed.
+void appendFoldedLine(std::string_view line, std::size_t width, std::string& folded) {
+    std::size_t indent = line.find_first_not_of(' ');
+    if (indent == std::string_view::npos) indent = 0;
+    std::string rest(line);
+    std::size_t start = indent; // where the words of the piece begin
+    while (rest.size() > width) {
+        std::size_t cut = rest.rfind(' ', width);
+        if (cut == std::string::npos || cut < start) cut = rest.find(' ', width);
+        if (cut == std::string::npos) break;
+        folded += withoutTrailingBlanks(std::string_view(rest).substr(0, cut));
+        folded += '\n';
+        std::size_t next = rest.find_first_not_of(' ', cut);
+        if (next == std::string::npos) return;
+        start = indent + 4;
+        rest = std::string(start, ' ') + rest.substr(next);
+    }
+    folded += rest;
+    folded += '\n';
+}
+
+} // namespace
+
+std::string foldedText(std::string_view text, std::size_t width) {
+    std::string folded;
+    while (!text.empty()) {
+        std::size_t end = text.find('\n');
+        appendFoldedLine(text.substr(0, end), width, folded);
+        if (end == std::string_view::npos) {
+            folded.pop_back(); // the last line had no line feed
+            break;
+        }
+        text.remove_prefix(end + 1);
+    }
+    return folded;
+}
+
 } // namespace common

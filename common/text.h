@@ -31,4 +31,9 @@ std::size_t lengthWithoutTrailingBlanks(std::string_view text);
 // The text with the letters a to z turned into capitals.
 std::string toCapitals(std::string_view text);
 
+// Lines of text (ended by line feeds) folded at blanks so that none is longer than
+// width where a blank allows it; the rest of a folded line goes on lines indented
+// four blanks deeper than it. A word longer than a line stays whole.
+std::string foldedText(std::string_view text, std::size_t width);
+
 } // namespace common

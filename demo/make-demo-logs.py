@@ -159,8 +159,8 @@ def frequency_line(khz, cells):
 
 def write_log(path, title, about, stations):
     lines = [": " + title,
-             ": Sample schedule of invented stations for the TORV18 viewer. Written by",
-             ": make-demo-logs.py; edit it with Alt-F10 in the viewer or regenerate it.",
+             ": Sample schedule of invented stations for the TORV18 viewer, to try it out",
+             ": and to copy from: edit it with Alt-F10 in the viewer.",
              ":"] + [": " + text for text in about] + [
              ":",
              ": A station line has the name in columns 1 to 21 (the rest is notes), then",

@@ -15,7 +15,10 @@ namespace importer {
 
 namespace {
 
-constexpr const char* commonEditors[] = {"nano", "vi", "vim", "emacs", "mcedit", "joe", "micro"};
+// Debian's sensible-editor and editor stand for the user's own choice of editor, so
+// they come before any editor by name.
+constexpr const char* commonEditors[] = {"sensible-editor", "editor", "nano", "vi",   "vim",
+                                         "emacs",           "mcedit", "joe",  "micro"};
 constexpr const char* fallbackEditor = "vi";
 constexpr int maxHalfHoursFromUtc = 30; // offsets from -15 to 15 hours
 
@@ -201,7 +204,8 @@ std::string configurationText(const ImporterState& s, const ZoneAndEditor& here,
     }
     line(":");
     line(": 15. Editor that Alt-F10 starts on the schedule shown: taken from VISUAL or");
-    line(":     EDITOR, else a common editor found on this computer.");
+    line(":     EDITOR, else sensible-editor (the user's choice on Debian) or a common");
+    line(":     editor found on this computer.");
     if (here.editor.empty()) {
         line(":     No editor was found here: write the command of one on the line below.");
         line(std::string(fallbackEditor) + "  editor program");

@@ -170,7 +170,7 @@ int importerMain(int argc, char** argv) {
         return common::exitNormal;
     }
     if (version) {
-        std::cout << versionText;
+        std::cout << common::versionText("torv-import");
         return common::exitNormal;
     }
     s.madeAt = utcNowText();

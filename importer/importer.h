@@ -14,7 +14,6 @@
 namespace importer {
 
 extern const char* const usageText;
-extern const char* const versionText;
 
 // The options of a command line (the arguments after the program name).
 // False, with a message, for a line that cannot be used; help is set for

@@ -3,14 +3,16 @@
 #include "importer/importer.h"
 
 #include <cstdlib>
+#include <optional>
 
 namespace importer {
 
 const char* const usageText =
     "Usage: torv-import [options] LIST.csv [FOLDER]\n"
-    "Turns an EiBi schedule list (the semicolon-separated CSV form) into schedule files\n"
-    "for TORV18 and KORVELIN and a CONFIG.TRV, written into FOLDER (default: the\n"
-    "current folder; made if missing). Then run KORVELIN on the files and TORV18 there.\n"
+    "Turns an EiBi schedule list (the semicolon-separated CSV form) into schedule\n"
+    "files for TORV18 and KORVELIN and a CONFIG.TRV, written into FOLDER (default:\n"
+    "the current folder; made if missing). Then run KORVELIN on the files and TORV18\n"
+    "there.\n"
     "\n"
     "Options:\n"
     "  --by band       one file a group of broadcast bands, in frequency order\n"
@@ -33,30 +35,33 @@ const char* const usageText =
     "                  language \"Utility\"\n"
     "  --khz LOW-HIGH  only frequencies from LOW to HIGH kHz\n"
     "  --languages FILE\n"
-    "                  the language table: lines CODE=Name, or CODE=Name=L to give the\n"
-    "                  letter L (not X); \"#\" starts a comment. Only the languages it\n"
-    "                  names are chosen. Default: a built-in table of the list's codes\n"
+    "                  the language table: lines CODE=Name, or CODE=Name=L to give\n"
+    "                  the letter L (not X); \"#\" starts a comment. Only the\n"
+    "                  languages it names are chosen. Default: a built-in table of\n"
+    "                  the list's codes\n"
     "  --utc-offset HOURS\n"
-    "                  write in CONFIG.TRV the fixed HOURS added to the local clock to\n"
-    "                  get UTC (-1 for UTC+1, 5 for UTC-5, 3.5 for UTC-3:30) and the label\n"
-    "                  of this computer's standard time. Default: TZ in both, so that the\n"
-    "                  viewer follows this computer's time zone, daylight saving included\n"
+    "                  write in CONFIG.TRV the fixed HOURS added to the local clock\n"
+    "                  to get UTC (-1 for UTC+1, 5 for UTC-5, 3.5 for UTC-3:30) and\n"
+    "                  the label of this computer's standard time. Default: TZ in\n"
+    "                  both, so that the viewer follows this computer's time zone,\n"
+    "                  daylight saving included\n"
     "  --force         replace an existing CONFIG.TRV or schedule file\n"
     "  -h, --help      this text\n"
     "  --version       the version\n"
+    "  --              the end of the options: the list and the folder follow\n"
+    "A value goes after its option or after \"=\" (--khz=5000-6000).\n"
     "\n"
-    "The files go on F1 to F9 (at most nine; HELP on the free keys). The letters A to Z\n"
-    "get the 25 most frequent languages of the list, mnemonic where free (E English,\n"
-    "F French, S Spanish, G German, ...), counted over the whole list, so that every\n"
-    "import of one list gives a language the same letter; X stays for every language.\n"
+    "The files go on F1 to F9 (at most nine; HELP on the free keys). The letters A\n"
+    "to Z get the 25 most frequent languages of the list, mnemonic where free (E\n"
+    "English, F French, S Spanish, G German, ...), counted over the whole list, so\n"
+    "that every import of one list gives a language the same letter; X stays for\n"
+    "every language.\n"
     "A name longer than the 21 columns of the station field is shortened (common\n"
     "words first), so that no two stations share a field; the whole name follows.\n"
     "No file holds more than 100 stations of one language on the air at a half hour:\n"
     "a crowded group is split in two. Every file is written whole or not at all.\n"
     "The summary tells what was kept and what was left out, and why.\n"
     "Exit status: 0 when the files were written, 1 otherwise.\n";
-
-const char* const versionText = "torv-import 1.8\n";
 
 namespace {
 
@@ -130,8 +135,25 @@ bool parseOptions(const std::vector<std::string>& arguments, Options& o, std::st
     bool dayGiven = false;
     std::vector<std::string> names;
     for (std::size_t k = 0; k < arguments.size(); ++k) {
-        const std::string& a = arguments[k];
+        // The GNU forms: "--" ends the options, and "--name=value" is the option
+        // "--name" with its value attached.
+        if (arguments[k] == "--") {
+            names.insert(names.end(), arguments.begin() + static_cast<long>(k) + 1,
+                         arguments.end());
+            break;
+        }
+        std::string a = arguments[k];
+        std::optional<std::string> attached;
+        if (std::size_t equals = a.find('='); a.starts_with("--") && equals != std::string::npos) {
+            attached = a.substr(equals + 1);
+            a.resize(equals);
+        }
         auto value = [&](std::string& into) {
+            if (attached) {
+                into = *attached;
+                attached.reset();
+                return true;
+            }
             if (k + 1 >= arguments.size()) {
                 message = a + " needs a value";
                 return false;
@@ -194,6 +216,10 @@ bool parseOptions(const std::vector<std::string>& arguments, Options& o, std::st
             return false;
         } else {
             names.push_back(a);
+        }
+        if (attached) {
+            message = a + " takes no value";
+            return false;
         }
     }
     if (names.empty() || names.size() > 2) {

@@ -2,9 +2,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <ostream>
+#include <sstream>
 
 #include "common/calendar.h"
-
+#include "common/text.h"
 #include "importer/importer.h"
 #include "importer/languages.h"
 
@@ -13,6 +14,7 @@ namespace importer {
 namespace {
 
 constexpr std::size_t shownLanguages = 12;
+constexpr std::size_t summaryWidth = 80;
 
 std::string padded(std::string text, std::size_t width) {
     if (text.size() < width) text.resize(width, ' ');
@@ -40,7 +42,9 @@ std::string dayText(const Options& o) {
 
 } // namespace
 
-void writeSummary(const ImporterState& s, const ZoneAndEditor& here, std::ostream& out) {
+void writeSummary(const ImporterState& s, const ZoneAndEditor& here, std::ostream& shown) {
+    // The summary is shown folded to the terminal's 80 columns.
+    std::ostringstream out;
     auto count = [&](LeftOut reason) { return s.leftOut[static_cast<int>(reason)]; };
     out << "torv-import: " << s.rowsRead << " broadcasts read from "
         << listNameOf(s.options.listPath) << ", " << s.broadcasts.size() << " kept "
@@ -108,6 +112,7 @@ void writeSummary(const ImporterState& s, const ZoneAndEditor& here, std::ostrea
             << "list takes " << builderCapacity << ", so a run on all of them lists the first "
             << builderCapacity
             << " only. Name fewer files to KORVELIN for a complete list of those.\n";
+    shown << common::foldedText(out.str(), summaryWidth);
 }
 
 } // namespace importer

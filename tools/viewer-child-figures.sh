@@ -24,7 +24,7 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8
 socket="torv-child-figures-$$"
 work=$(mktemp -d)
 tmx() { tmux -u -L "$socket" -f /dev/null "$@"; }
-trap 'tmx kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT
+trap 'tmx kill-server >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 crlf() { sed 's/$/\r/' >"$1"; }
 . "$(dirname "$0")/figures_lib.sh"
 

@@ -23,7 +23,7 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8
 socket="torv-figures-$$"
 work=$(mktemp -d)
 tmx() { tmux -u -L "$socket" -f /dev/null "$@"; }
-trap 'tmx kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT
+trap 'tmx kill-server >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 crlf() { sed 's/$/\r/' >"$1"; }
 
 # The configuration: F1 a small schedule, F2 the large one.
@@ -92,10 +92,12 @@ report_idle() { # name, switches, processor ns, bytes
         printf "%-16s %7.2f wake-ups/s   %7.4f %% of a core   %7.1f bytes/s\n", n, s / d, 100 * t / 1e9 / d, b / d
     }'
 }
-echo "Idle for $idle s (voluntary context switches, processor time, bytes to the terminal):"
+echo "Idle for $idle s (voluntary context switches, processor time, bytes to the"
+echo "terminal):"
 report_idle "TORV18" $((v_switch1 - v_switch0)) $((v_ns1 - v_ns0)) "$(wc -c <"$work/viewer.out")"
 report_idle "watch -n1 date" $((w_switch1 - w_switch0)) $((w_ns1 - w_ns0)) "$(wc -c <"$work/watch.out")"
-echo "(watch's figures are its own process only; each second it also starts a shell and date)"
+echo "(watch's figures are its own process only; each second it also starts a shell"
+echo "and date)"
 
 # Key latency, through one tmux client in control mode, so that neither a
 # key sent nor a screen captured starts a process of its own.
@@ -133,7 +135,8 @@ settled_after() {
     sleep 1.5
     capture
 }
-echo "Key latency, send-keys to the changed capture less one capture of the pane, median of $repeats:"
+echo "Key latency, send-keys to the changed capture less one capture of the pane,"
+echo "median of $repeats:"
 # Sets $result to the median latency of key $1 in the current pane, with key
 # $2 undoing it.
 median_latency() {

@@ -8,7 +8,7 @@ int main(int argc, char** argv) {
     if (common::handledStandardOption(argc, argv,
                                       "Usage: TORV18 [schedule.log]\n"
                                       "Shows the stations on the air now in the chosen language.\n",
-                                      "TORV18 1.8\n"))
+                                      common::versionText("TORV18")))
         return common::exitNormal;
     static viewer::ViewerState v;
     v.console.backend = console::startTerminal();

@@ -71,11 +71,14 @@ int openCommand(Printer& printer, const char* command) {
     if (::pipe2(ends, O_CLOEXEC) != 0) return failureOfPrinterErrno(errno);
     int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     ChildProgram child;
+    std::string title = common::cp437ToUtf8(printer.title);
     if (command) {
         child.program = "/bin/sh";
         child.arguments = {"-c", command};
+        child.environment = {std::string(titleVariable) + "=" + title};
     } else {
         child.program = spoolerCommand;
+        if (!title.empty()) child.arguments = {"-t", title};
     }
     child.input = ends[0];
     child.output = nowhere;

@@ -6,6 +6,8 @@
 //    printer that is not there;
 //  - unset or empty: the printout in UTF-8 to the system spooler, lp, which
 //    finds its destination itself (LPDEST, PRINTER, the default printer).
+// The spooler gets the job's title with -t; a command finds it in the
+// environment variable TORV_PRINT_TITLE (for "|lp -t \"$TORV_PRINT_TITLE\"").
 // Every line ends with CR LF. A printer that does not take a line, or a
 // command that has not ended, within printerTimeoutMs of being asked is a
 // printer failure: printing never hangs the viewer.
@@ -27,6 +29,7 @@ constexpr int failDeviceUnavailable = 68;
 
 inline const char* const printerVariable = "TORV_PRINTER";
 inline const char* const spoolerCommand = "lp";
+inline const char* const titleVariable = "TORV_PRINT_TITLE";
 
 // An open printer. Closes itself when dropped; a command still running then
 // is ended.
@@ -35,6 +38,7 @@ struct Printer {
     pid_t command = -1; // the command or spooler reading them, when there is one
     bool utf8 = false;  // lines are translated to UTF-8
     int timeoutMs = printerTimeoutMs;
+    std::string title; // the job's title (PC character set), set before opening
     Printer() = default;
     ~Printer();
     Printer(const Printer&) = delete;

@@ -1,6 +1,7 @@
 #include "viewer/printing.h"
 
 #include "common/text.h"
+
 #include "viewer/errors.h"
 #include "viewer/logload.h"
 #include "viewer/pager.h"
@@ -22,6 +23,7 @@ std::string rule() {
 // is closed, and a command that still runs ended, before the failure is shown.
 int sendPrintout(const ViewerState& v, int& step) {
     Printer printer;
+    printer.title = printJobTitle(v);
     step = stepOpenPrinter;
     int failure = openPrinter(printer);
     if (failure != 0) return failure;
@@ -35,6 +37,12 @@ int sendPrintout(const ViewerState& v, int& step) {
 }
 
 } // namespace
+
+std::string printJobTitle(const ViewerState& v) {
+    // A configuration value ends in a blank, which the title leaves out.
+    return "TORV18: " + common::withoutTrailingBlanks(v.languageName) + ", " +
+           common::withoutTrailingBlanks(v.logFileName) + ", " + v.searchTimeText + " UTC";
+}
 
 std::vector<std::string> printoutLines(const ViewerState& v) {
     std::vector<std::string> lines = {

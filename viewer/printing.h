@@ -16,6 +16,11 @@ inline const std::string printingMessage = " Printing......";
 // columns that the screen shows of it, whichever pages have been viewed.
 std::vector<std::string> printoutLines(const ViewerState& v);
 
+// The title of the print job, in the PC character set: the program, the
+// language, the schedule file and the search time ("TORV18: English, 31M.LOG,
+// 1310 UTC"), so that the spooler's queue says what each printout is.
+std::string printJobTitle(const ViewerState& v);
+
 // Selects the broadcasts again when the results are not those of the
 // language and search time chosen now, shows " Printing......" and sends the
 // printout to the printer. A printer failure goes to the error handler,

@@ -68,6 +68,20 @@ TEST(StandardOption, OnlyAsTheSoleArgument) {
     EXPECT_FALSE(common::handledStandardOption(2, file, "usage\n", "v1\n"));
 }
 
+// The GNU form: program, package and version on the first line, then the copyright
+// holder and the licence, each line within 80 columns.
+TEST(StandardOption, VersionTextInTheGnuForm) {
+    std::string text = common::versionText("KORVELIN");
+    EXPECT_EQ(text.substr(0, text.find('\n')),
+              std::string("KORVELIN (torv) ") + common::packageVersion);
+    EXPECT_NE(text.find("\nCopyright (C) 2026 The TORV authors.\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nLicense MIT: "), std::string::npos) << text;
+    ASSERT_EQ(text.back(), '\n');
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        EXPECT_LE(end - start, 80u) << text.substr(start, end - start);
+}
+
 } // namespace
 
 namespace {

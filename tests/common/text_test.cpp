@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -132,7 +133,8 @@ TEST(NumberText, APointInALocaleWithADecimalComma) {
     }
     std::setlocale(LC_ALL, "C");
     ::unsetenv("LOCPATH");
-    std::system(("rm -rf '" + std::string(folder) + "'").c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
     if (!haveLocale || std::string(comma) != "0,5")
         GTEST_SKIP() << "no locale with a decimal comma could be made here";
 }
@@ -186,6 +188,29 @@ TEST(WithoutTrailingBlanks, FindsTheLastOtherCharacterAtAnyPlace) {
 
 TEST(ToCapitals, OnlyTheLettersAToZ) {
     EXPECT_EQ(common::toCapitals("asia.log \x82z{"), "ASIA.LOG \x82Z{");
+}
+
+// Lines are folded at the last blank that lets them fit; the rest goes on lines
+// indented four blanks deeper; lines that fit, and words longer than a line, stay.
+TEST(FoldedText, FoldsLongLinesAtBlanks) {
+    struct Case {
+        const char* text;
+        const char* folded; // at 20 columns
+    } cases[] = {
+        {"", ""},
+        {"short line\n", "short line\n"},
+        {"exactly twenty chars\n", "exactly twenty chars\n"},
+        {"one two three four five six\n", "one two three four\n    five six\n"},
+        {"  left out: a b c d e f g h i j k l\n",
+         "  left out: a b c d\n      e f g h i j k\n      l\n"},
+        {"first\none two three four five six", "first\none two three four\n    five six"},
+        {"a-word-longer-than-the-line and more\n", "a-word-longer-than-the-line\n    and more\n"},
+        {"spaces before      the cut here\n", "spaces before\n    the cut here\n"},
+        {"trailing blanks only                  \n", "trailing blanks only\n"},
+        {"\n\n", "\n\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(common::foldedText(c.text, 20), c.folded) << c.text;
 }
 
 } // namespace

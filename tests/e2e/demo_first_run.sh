@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# A new user's first run: a fresh clone of the project, `make demo` in it, in a real
+# A new user's first run: a fresh clone of the project, the demo in it, in a real
 # terminal of 80 x 25 with the clock set by faketime. The first screen lists the
-# stations of the F1 schedule on the air at that half hour; F2 shows those of the F2
-# schedule, Insert the help screens with F2's file marked, a frequency search the box
-# around a frequency of that page; Esc ends the viewer and leaves its last screen.
+# stations on the air at that half hour of the schedule with the most of them; F2 (or
+# F1) shows those of another schedule, Insert the help screens with that file marked, a
+# frequency search the box around a frequency of that page; Esc ends the viewer and
+# leaves its last screen.
 #   demo_first_run.sh REPO_TOP BUILD_DIR
-# The clone reuses the programs of BUILD_DIR (make demo BUILD=...), so that the test
-# does not build the project a second time; with DEMO_FRESH_BUILD=1 it builds them in
-# the clone, as the README's steps do.
+# The clone runs the demo's script on the programs of BUILD_DIR, so that the test
+# neither builds the project a second time nor installs anything; with
+# DEMO_FRESH_BUILD=1 it runs make demo, which builds them in the clone, as the README's
+# steps do.
 fake_clock="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/fake_clock.sh"
 set -u
 top=${1:?usage: demo_first_run.sh REPO_TOP BUILD_DIR}
@@ -137,47 +139,65 @@ in_list() {
         END { exit !found }' "$1"
 }
 
-# --- A fresh clone, and make demo in it.
+# --- A fresh clone, and the demo in it: its own script on the programs under test, or
+# with DEMO_FRESH_BUILD=1 make demo itself, which builds them in the clone (and reports
+# missing packages instead of installing them).
 git clone -q "$top" "$work/clone" || { echo "FAIL: git clone failed"; exit 1; }
 clone=$work/clone
 if [ "${DEMO_FRESH_BUILD:-}" = 1 ]; then
-    make_args=()
+    demo_command="env TORV_DEPS_INSTALL=no make demo"
     start_seconds=1200
 else
-    make_args=(BUILD="$build")
+    demo_command="tools/demo.sh ${build@Q}"
     start_seconds=60
 fi
 tmx start-server \; set -g remain-on-exit on \; \
     new-session -d -x 80 -y 25 -s main \
-    "cd '$clone' && TZ=UTC '$fake_clock' '$fake_date' make demo ${make_args[*]@Q}; echo \$? >'$work/status'"
+    "cd '$clone' && TZ=UTC '$fake_clock' '$fake_date' $demo_command; echo \$? >'$work/status'"
 # The viewer draws over what make printed; a demo that fails leaves its output standing.
 started=0
 for _ in $(seq $((start_seconds * 10))); do
     row 1 | grep -qF "TORV ver. 1.8" && { started=1; break; }
-    [ -s "$work/status" ] && fail "make demo ended before the viewer showed"
+    [ -s "$work/status" ] && fail "the demo ended before the viewer showed"
     sleep 0.1
 done
-[ "$started" = 1 ] || fail "the viewer did not show within $start_seconds s of make demo"
+[ "$started" = 1 ] || fail "the viewer did not show within $start_seconds s of the demo's start"
 demo=$clone/demo-run
-[ -f "$demo/CONFIG.TRV" ] || fail "make demo made no demo folder with a CONFIG.TRV"
+[ -f "$demo/CONFIG.TRV" ] || fail "the demo made no demo folder with a CONFIG.TRV"
 config=$demo/CONFIG.TRV
 letter=$(setting "$config" 4 | cut -c1)
-f1=$(setting "$config" 5)
-f2=$(setting "$config" 6)
-[ -n "$f1" ] && [ "$f1" != "HELP " ] || fail "the demo's F1 is no schedule file"
-[ -n "$f2" ] && [ "$f2" != "HELP " ] && [ "$f2" != "$f1" ] || fail "the demo's F2 is no second schedule file"
+# The schedule files of the keys, and the number of frequencies each has on the air
+# now in the starting language: the demo starts on the first of those with the most.
+start_key=
+most=0
+for k in 1 2 3 4 5 6 7 8 9 10; do
+    f=$(setting "$config" $((4 + k)))
+    [ -n "$f" ] && [ "$f" != "HELP " ] || continue
+    count=$(on_air "$demo/${f% }" "$half_hour" "$letter" |
+        awk '{ n += int((length($0) - 24 + 5) / 6) } END { print n + 0 }')
+    [ "$count" -gt "$most" ] && { most=$count; start_key=$k; }
+done
+[ -n "$start_key" ] || fail "no schedule of the demo has a broadcast on the air at $half_hour UTC"
+# The second file shown: F2, or F1 when the demo starts on F2.
+second_key=$([ "$start_key" = 2 ] && echo 1 || echo 2)
+f1=$(setting "$config" $((4 + start_key)))
+f2=$(setting "$config" $((4 + second_key)))
+[ -n "$f2" ] && [ "$f2" != "HELP " ] && [ "$f2" != "$f1" ] ||
+    fail "the demo's F$second_key is no second schedule file"
 f1_file=$demo/${f1% }
 f2_file=$demo/${f2% }
+echo "the demo starts on F$start_key, ${f1}with $most frequencies on the air in $letter"
 
-# --- The first screen: the stations of F1 on the air now, under the real clock line.
-wait_for_row 24 "F1 - $f1"
+# --- The first screen: the stations of the busiest file on the air now, under the
+# real clock line.
+wait_for_row 24 "F$start_key - $f1"
 expect_page "$f1_file" "first screen"
 # The clock, the zone, the key and file, and the search time: the UTC hour with the
 # clock's minute.
 status=$(row 24)
-[[ $status =~ ^\ \ 19:(3[0-9]):[0-9][0-9]\ UTC\ +F1\ -\ ${f1% }\ +19(3[0-9])\ hours\ UTC$ ]] &&
+[[ $status =~ ^\ \ 19:(3[0-9]):[0-9][0-9]\ UTC\ +F$start_key\ -\ ${f1% }\ +19(3[0-9])\ hours\ UTC$ ]] &&
     [ "${BASH_REMATCH[1]}" = "${BASH_REMATCH[2]}" ] ||
-    fail "row 24 is not the status line of F1: \"$status\""
+    fail "row 24 is not the status line of F$start_key: \"$status\""
 row 23 | grep -qF "╡ Wednesday ╞" || fail "row 23 does not name the day of the faked date"
 # The demo is imported from the bundled broadcast list, so the first screen's stations
 # are real ones: the list has them on the air now, on those frequencies, in English.
@@ -216,24 +236,31 @@ done < <(on_air "$f1_file" "$half_hour" "$letter" | head -20 | iconv -f CP437 -t
     fail "not on the air on Wednesday at 19:30 UTC in English by $made_from: ${unknown[*]:-every station}"
 echo "first screen: all $real frequencies are real stations on the air then by $made_from"
 
-# --- F2: the second schedule, at the same half hour.
-tmx send-keys -t main F2
-wait_for_row 24 "F2 - $f2"
-expect_page "$f2_file" "F2"
+# --- The second schedule, at the same half hour.
+tmx send-keys -t main "F$second_key"
+wait_for_row 24 "F$second_key - $f2"
+expect_page "$f2_file" "F$second_key"
 f2_page=$(shown_page)
 
-# --- Insert: the help screens, with the file of F2 marked; Insert again goes back.
+# --- Insert: the help screens, with the second file marked; Insert again goes back.
 tmx send-keys -t main IC
 wait_for_row 3 "FUNCTION KEY ASSIGNMENTS"
 # Help line 5 + k holds "Fk - " and the file of Fk from column 32, in 76 columns that
 # end at column 78; the mark stands at column 30 of the current file's line.
 help_row() { local text; text=$(row "$1"); printf '%s\n' "${text:$2}"; }
-[ "$(help_row 6 31)" = "$(printf '%-47.47s║' "F1 - $f1")" ] || fail "help row 6 is not the F1 line"
-[ "$(help_row 7 29)" = "$(printf '» %-47.47s║' "F2 - $f2")" ] ||
-    fail "help row 7 is not the F2 line with its mark"
+for k in 1 2; do
+    f=$(setting "$config" $((4 + k)))
+    if [ "$k" = "$second_key" ]; then
+        [ "$(help_row $((5 + k)) 29)" = "$(printf '» %-47.47s║' "F$k - $f")" ] ||
+            fail "help row $((5 + k)) is not the F$k line with its mark"
+    else
+        [ "$(help_row $((5 + k)) 31)" = "$(printf '%-47.47s║' "F$k - $f")" ] ||
+            fail "help row $((5 + k)) is not the F$k line"
+    fi
+done
 tmx send-keys -t main IC
-wait_for_row 24 "F2 - $f2"
-[ "$(shown_page)" = "$f2_page" ] || fail "leaving help did not bring back the F2 page"
+wait_for_row 24 "F$second_key - $f2"
+[ "$(shown_page)" = "$f2_page" ] || fail "leaving help did not bring back the F$second_key page"
 
 # --- A frequency search for the first frequency of the page's first station.
 frequency=$(on_air "$f2_file" "$half_hour" "$letter" | head -1 | cut -c25-30 | tr -d ' ')
@@ -248,7 +275,7 @@ wait_for_row 18 "╚════════════════════
 # The box shows the list around the first line of that frequency: four lines before it,
 # then that line and the next ones, each cut to 29 columns.
 list=$demo/KORVELIN.DAT
-[ -f "$list" ] || fail "make demo built no KORVELIN.DAT"
+[ -f "$list" ] || fail "the demo built no KORVELIN.DAT"
 # The list holds every frequency of the demo's schedules: none was cut off at the
 # builder's limit of 3000 entries.
 for log in "$demo"/*.LOG; do
@@ -276,9 +303,9 @@ for _ in $(seq 100); do
     [ "$(shown_page)" = "$f2_page" ] && break
     sleep 0.1
 done
-[ "$(shown_page)" = "$f2_page" ] || fail "closing the box did not bring back the F2 page"
+[ "$(shown_page)" = "$f2_page" ] || fail "closing the box did not bring back the F$second_key page"
 
-# --- Esc ends the viewer, and make demo with it; the last screen stays. The key loop
+# --- Esc ends the viewer, and the demo with it; the last screen stays. The key loop
 # drops keys typed while a page is being built, so Esc is sent again until it ends.
 for i in $(seq 0 99); do
     [ $((i % 10)) -eq 0 ] && tmx send-keys -t main Escape
@@ -286,6 +313,6 @@ for i in $(seq 0 99); do
     sleep 0.1
 done
 [ -s "$work/status" ] || fail "Esc did not end the viewer"
-[ "$(cat "$work/status")" = 0 ] || fail "make demo did not end normally (status $(cat "$work/status"))"
-screen | grep -qF "F2 - $f2" || fail "the last screen did not stay"
-echo "ok: first screen, F2, Insert, a search for $frequency and Esc in a fresh clone's demo"
+[ "$(cat "$work/status")" = 0 ] || fail "the demo did not end normally (status $(cat "$work/status"))"
+screen | grep -qF "F$second_key - $f2" || fail "the last screen did not stay"
+echo "ok: first screen, F$second_key, Insert, a search for $frequency and Esc in a fresh clone's demo"

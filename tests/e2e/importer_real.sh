@@ -53,18 +53,31 @@ done
 rm -rf closed
 # The summary: every row of the list read, each kept or left out for one reason; the
 # note that the files hold more frequency lines than KORVELIN's list takes.
+# Lines wider than the terminal are folded, the rest indented beneath them by four
+# more blanks; the summary is read with them joined again.
+unfolded() {
+    awk '{ match($0, /^ */); indent = RLENGTH }
+        NR > 1 && indent >= start + 4 { sub(/^ +/, ""); line = line " " $0; next }
+        NR > 1 { print line }
+        { line = $0; start = indent }
+        END { if (NR) print line }' "$1"
+}
 rows=$(($(wc -l <"$list") - 1))
-read -r read_count kept_count < <(sed -n 's/^torv-import: \([0-9]*\) broadcasts read from .*, \([0-9]*\) kept for every day and date$/\1 \2/p' IMPORT.OUT)
+read -r read_count kept_count < <(unfolded IMPORT.OUT |
+    sed -n 's/^torv-import: \([0-9]*\) broadcasts read from .*, \([0-9]*\) kept for every day and date$/\1 \2/p')
 left_out=$(awk '/^  left out: / { n += $NF } END { print n + 0 }' IMPORT.OUT)
 [ "${read_count:-}" = "$rows" ] || fail "the summary reads ${read_count:-no} rows, the list has $rows"
 [ $((${kept_count:-0} + left_out)) = "$rows" ] ||
     fail "kept ${kept_count:-?} and left out $left_out do not add up to the $rows rows"
+long=$(awk 'length($0) > 80' IMPORT.OUT)
+[ -z "$long" ] || fail "summary lines wider than 80 columns: $long"
+summary=$(unfolded IMPORT.OUT)
 lines=$(awk '/^  F[0-9] / { n += $5 } END { print n + 0 }' IMPORT.OUT)
 if [ "$lines" -gt 3000 ]; then
-    grep -q "KORVELIN's frequency list takes 3000" IMPORT.OUT ||
+    grep -q "KORVELIN's frequency list takes 3000" <<<"$summary" ||
         fail "the summary does not say that the $lines frequency lines are more than KORVELIN's list takes"
 else
-    ! grep -q "KORVELIN's frequency list takes" IMPORT.OUT ||
+    ! grep -q "KORVELIN's frequency list takes" <<<"$summary" ||
         fail "the summary says the $lines frequency lines are more than KORVELIN's list takes"
 fi
 logs=$(awk '{ sub(/\r$/, "") } $0 != "" && !/^:/ && ++n >= 5 && n <= 14 {

@@ -5,10 +5,9 @@
 # Tab through lp; the destination comes from PRINTER, or from LPDEST before
 # it, as lp finds it. The test waits for each job to finish and checks the
 # bytes that reached the device, then stops its scheduler.
-#   viewer_cups.sh PATH_TO_TORV18 PATH_TO_PROJECT
+#   viewer_cups.sh PATH_TO_TORV18
 set -u
-viewer=${1:?usage: viewer_cups.sh PATH_TO_TORV18 PATH_TO_PROJECT}
-project=${2:?usage: viewer_cups.sh PATH_TO_TORV18 PATH_TO_PROJECT}
+viewer=${1:?usage: viewer_cups.sh PATH_TO_TORV18}
 name=viewer-cups
 . "$(dirname "$0")/excursion_lib.sh"
 
@@ -18,9 +17,10 @@ have_cups() {
     command -v cupsd >/dev/null 2>&1 && command -v lpadmin >/dev/null 2>&1 &&
         command -v lp >/dev/null 2>&1 && command -v lpstat >/dev/null 2>&1 && [ -x "$copy_filter" ]
 }
+# The test installs nothing: tools/deps.sh (make test) installs CUPS.
 if ! have_cups; then
-    "$project/tools/deps.sh" >/dev/null 2>&1
-    have_cups || { echo "SKIP: CUPS (cups-daemon, cups-client, cups-core-drivers) cannot be installed here"; exit 77; }
+    echo "SKIP: CUPS is not installed (cups-daemon, cups-client, cups-core-drivers; tools/deps.sh)"
+    exit 77
 fi
 PATH=$PATH:/usr/sbin:/sbin
 
@@ -38,6 +38,7 @@ export CUPS_SERVER=127.0.0.1:$port
 cat >"$cups/cupsd.conf" <<CONF
 Listen 127.0.0.1:$port
 LogLevel warn
+DirtyCleanInterval 0
 WebInterface No
 Browsing No
 DefaultAuthType None
@@ -167,6 +168,9 @@ wait_for_job torv-desk
 wait_for_row 24 "hours UTC"
 check_device torv-desk
 [ ! -s "$cups/torv-hall.out" ] || fail "the job went to the other queue"
+# The job's title says what it is; the scheduler keeps it in the job's control file.
+grep -aqF "TORV18: English, ASIA.LOG, 1330 UTC" "$cups"/spool/c* 2>/dev/null ||
+    fail "the job is not titled \"TORV18: English, ASIA.LOG, 1330 UTC\""
 end_viewer
 
 # LPDEST comes before PRINTER, as lp has it.

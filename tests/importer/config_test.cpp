@@ -88,6 +88,10 @@ TEST(Editor, TheUsersOwnElseOneFoundHere) {
         {nullptr, nullptr, {"vi"}, "vi"},
         {"  ", nullptr, {"mcedit"}, "mcedit"},
         {nullptr, nullptr, {}, ""},
+        // Debian's choice of the user's editor comes before any editor by name.
+        {nullptr, nullptr, {"vi", "nano", "editor", "sensible-editor"}, "sensible-editor"},
+        {nullptr, nullptr, {"vi", "nano", "editor"}, "editor"},
+        {nullptr, "vim", {"sensible-editor"}, "vim"},
     };
     for (const Case& c : cases) {
         auto environment = [&](const char* name) -> const char* {

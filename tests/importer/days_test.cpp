@@ -298,7 +298,7 @@ TEST_F(DayRunTest, TheSummaryCountsWhatTheDaysLeftOut) {
                     });
     importertest::Run run;
     ASSERT_EQ(run.run({"--date", "2025-01-15", "LIST.CSV"}), 0) << run.err.str();
-    std::string out = run.out.str();
+    std::string out = importertest::unfolded(run.out.str());
     EXPECT_NE(out.find("6 broadcasts read from LIST.CSV, 1 kept for Wednesday 2025-01-15 (UTC)"),
               std::string::npos)
         << out;

@@ -404,6 +404,21 @@ TEST(Options, CommandLines) {
         {{"--utc-offset", "5.75", "L"}, false, "--utc-offset takes"},
         {{"--utc-offset", "TZ", "L"}, false, "--utc-offset takes"},
         {{"L", "--utc-offset"}, false, "needs a value"},
+        // The GNU forms: a value after "=", and "--" before names that begin with "-".
+        {{"--by=target", "--day=Mo", "--khz=5900-6200", "--languages=L.TXT", "L"}, true, ""},
+        {{"--khz=", "L"}, false, "--khz takes"},
+        {{"--khz=6200-5900", "L"}, false, "--khz takes"},
+        {{"--by=", "L"}, false, "--by takes"},
+        {{"--utc-offset=-1", "L"}, true, ""},
+        {{"--utc-offset=5.75", "L"}, false, "--utc-offset takes"},
+        {{"--force=yes", "L"}, false, "--force takes no value"},
+        {{"--utility=", "L"}, false, "--utility takes no value"},
+        {{"--frobnicate=1", "L"}, false, "unknown option --frobnicate"},
+        {{"--", "-L.CSV"}, true, ""},
+        {{"--", "-L.CSV", "--force"}, true, ""},
+        {{"--", "L", "D", "E"}, false, "more than"},
+        {{"--"}, false, "no list"},
+        {{"-L.CSV", "--"}, false, "unknown option"},
     };
     for (const Case& c : cases) {
         importer::Options o;
@@ -428,6 +443,28 @@ TEST(Options, CommandLines) {
     EXPECT_EQ(o.folder, "D");
     ASSERT_TRUE(importer::parseOptions({"L.CSV", "--help"}, o, message, help, version));
     EXPECT_TRUE(help);
+
+    // The attached values are those of the separate form; after "--" every argument,
+    // "--force" too, is a name, and "=" is part of a name.
+    importer::Options attached;
+    ASSERT_TRUE(importer::parseOptions({"--by=station", "--khz=100-200.5", "--day=We", "L.CSV"},
+                                       attached, message, help, version));
+    EXPECT_EQ(attached.grouping, importer::Grouping::station);
+    EXPECT_EQ(attached.lowKhz, 100);
+    EXPECT_EQ(attached.highKhz, 200.5);
+    EXPECT_EQ(attached.weekday, 2);
+    EXPECT_EQ(attached.listPath, "L.CSV");
+    importer::Options ended;
+    ASSERT_TRUE(
+        importer::parseOptions({"--force", "--", "--by=x", "-"}, ended, message, help, version));
+    EXPECT_TRUE(ended.force);
+    EXPECT_EQ(ended.grouping, importer::Grouping::band);
+    EXPECT_EQ(ended.listPath, "--by=x");
+    EXPECT_EQ(ended.folder, "-");
+    importer::Options named;
+    ASSERT_TRUE(importer::parseOptions({"A=B.CSV", "--by", "--"}, named, message, help, version) ==
+                false);
+    EXPECT_NE(message.find("--by takes"), std::string::npos) << message;
 }
 
 } // namespace

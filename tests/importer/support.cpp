@@ -69,6 +69,29 @@ importer::ZoneAndEditor utcHere() {
     return here;
 }
 
+std::string unfolded(const std::string& summary) {
+    std::string joined;
+    std::size_t start = 0; // the indent of the line being continued
+    std::istringstream lines(summary);
+    std::string line;
+    bool first = true;
+    while (std::getline(lines, line)) {
+        std::size_t indent = line.find_first_not_of(' ');
+        if (indent == std::string::npos) indent = line.size();
+        if (!first && indent >= start + 4) {
+            joined += ' ';
+            joined += line.substr(indent);
+            continue;
+        }
+        if (!first) joined += '\n';
+        joined += line;
+        start = indent;
+        first = false;
+    }
+    if (!summary.empty() && summary.back() == '\n') joined += '\n';
+    return joined;
+}
+
 int Run::run(const std::vector<std::string>& arguments) {
     std::string message;
     bool help = false, version = false;

@@ -34,6 +34,10 @@ bool exists(const std::string& path);
 // The lines of a text with CR LF line ends, without them.
 std::vector<std::string> linesOf(const std::string& text);
 
+// A summary with its folded lines joined again: a line indented by four blanks
+// more than the line it continues goes after it, with one blank between.
+std::string unfolded(const std::string& summary);
+
 // Zone and editor as a test fixes them: UTC, offset 0, editor "vi".
 importer::ZoneAndEditor utcHere();
 

@@ -19,7 +19,12 @@ trap 'rm -rf "$work"' EXIT
 # The page as a reader sees it, without the overstrikes of bold and underline.
 rendered() { man -E UTF-8 -l "$1" 2>/dev/null | col -bx; }
 
-sections=(NAME SYNOPSIS DESCRIPTION FILES ENVIRONMENT "EXIT STATUS" EXAMPLES "SEE ALSO")
+sections=(NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" ENVIRONMENT FILES EXAMPLES "SEE ALSO")
+# The headings of man-pages(7) in the order it gives them; a page's own headings (KEYS)
+# may stand between them.
+conventional=(NAME SYNOPSIS CONFIGURATION DESCRIPTION OPTIONS "EXIT STATUS" "RETURN VALUE"
+    ERRORS ENVIRONMENT FILES ATTRIBUTES VERSIONS STANDARDS HISTORY NOTES CAVEATS BUGS
+    EXAMPLES AUTHORS "REPORTING BUGS" COPYRIGHT "SEE ALSO")
 
 for program in "$@"; do
     name=$(basename "$program")
@@ -31,11 +36,25 @@ for program in "$@"; do
 
     whatis=$(lexgrog "$page" 2>&1)
     [[ $whatis == "$page: \"$name - "* ]] || fail "$name: lexgrog finds no name line: $whatis"
+    # The small-letter name that users type is a name of the page too.
+    grep -qF "$page: \"${name,,} - " <<<"$whatis" || fail "$name: the page is not named ${name,,}: $whatis"
 
     rendered "$page" >"$work/text"
     for section in "${sections[@]}"; do
         grep -qx "$section" "$work/text" || fail "$name: no $section section"
     done
+    # The conventional headings of the page, in the page's order, must be in the
+    # conventional order.
+    headings=$(grep -E '^[A-Z][A-Z ]+$' "$work/text" | grep -vE '^[A-Z0-9-]+\([0-9]\)' )
+    previous=-1 previous_name=
+    while IFS= read -r heading; do
+        for i in "${!conventional[@]}"; do
+            [ "${conventional[i]}" = "$heading" ] || continue
+            [ "$i" -gt "$previous" ] ||
+                fail "$name: $heading stands after $previous_name (man-pages(7) has it before)"
+            previous=$i previous_name=$heading
+        done
+    done <<<"$headings"
 
     # Every option that --help names, long or short, stands in the page, and so do the
     # two that every program takes.
@@ -50,7 +69,7 @@ done
 # The viewer's keys, as the KEYS section names them.
 viewer_page=$mandir/TORV18.1
 if [ -f "$viewer_page" ]; then
-    rendered "$viewer_page" | sed -n '/^KEYS$/,/^FILES$/p' >"$work/keys"
+    rendered "$viewer_page" | sed -n '/^KEYS$/,/^PRINTING$/p' >"$work/keys"
     keys=("A to Z" Space Enter PgUp PgDn Up Down Left Right Home End "F1 to F10" Ins Del
         Tab Shift-F10 "1 to 9" Alt-F1 Alt-F10 Esc "(period)" "(comma)" "+" "=" "-")
     for key in "${keys[@]}"; do

@@ -23,8 +23,10 @@ struct Outcome {
     int code = 0;
 };
 
-Outcome print(const std::vector<std::string>& lines, int timeoutMs = viewer::printerTimeoutMs) {
+Outcome print(const std::vector<std::string>& lines, int timeoutMs = viewer::printerTimeoutMs,
+              const std::string& title = "") {
     viewer::Printer printer;
+    printer.title = title;
     Outcome outcome;
     if ((outcome.code = viewer::openPrinter(printer, timeoutMs)) != 0) {
         outcome.at = FailsAt::open;
@@ -162,6 +164,36 @@ TEST(Printer, TheSpoolerByDefault) {
         EXPECT_EQ(print(twoLines).at, FailsAt::nowhere);
         EXPECT_EQ(contentsOf("lp.in"), twoLinesUtf8);
         EXPECT_EQ(contentsOf("lp.args"), std::string("0 ") + c.destination + "\n");
+    }
+}
+
+// The job's title reaches the spooler as its -t argument, and a command in
+// TORV_PRINT_TITLE, in UTF-8 and as one argument whatever it holds.
+TEST(Printer, TheJobsTitle) {
+    const std::string title = "TORV18: Fran\x87"
+                              "ais, 31M.LOG, 1310 UTC; $(touch x) `id`";
+    const std::string utf8 = "TORV18: Fran\xC3\xA7"
+                             "ais, 31M.LOG, 1310 UTC; $(touch x) `id`\n";
+    {
+        ScratchFolder folder;
+        ::mkdir("bin", 0755);
+        writeScript("bin/lp", "printf '%s|' \"$@\" >lp.args; echo >>lp.args; cat >lp.in");
+        std::string path = folder.path + "/bin:" + std::getenv("PATH");
+        EnvironmentValue searched("PATH", path.c_str());
+        EnvironmentValue target(viewer::printerVariable, nullptr);
+        EXPECT_EQ(print(twoLines, viewer::printerTimeoutMs, title).at, FailsAt::nowhere);
+        EXPECT_EQ(contentsOf("lp.args"), "-t|" + utf8.substr(0, utf8.size() - 1) + "|\n");
+        EXPECT_EQ(contentsOf("lp.in"), twoLinesUtf8);
+        EXPECT_NE(::access("x", F_OK), 0);
+    }
+    {
+        ScratchFolder folder;
+        EnvironmentValue target(viewer::printerVariable,
+                                "|printf '%s\\n' \"$TORV_PRINT_TITLE\" >title; cat >out.prn");
+        EXPECT_EQ(print(twoLines, viewer::printerTimeoutMs, title).at, FailsAt::nowhere);
+        EXPECT_EQ(contentsOf("title"), utf8);
+        EXPECT_EQ(contentsOf("out.prn"), twoLinesUtf8);
+        EXPECT_NE(::access("x", F_OK), 0);
     }
 }
 

@@ -63,6 +63,25 @@ struct PrintTest : ViewerTest {
     }
 };
 
+// The job's title: the program, the language without its blank, the file and the
+// search time.
+TEST_F(PrintTest, TheJobsTitle) {
+    struct Case {
+        std::string languageName, logFileName, searchTimeText;
+        std::string title;
+    } cases[] = {
+        {"English ", "31M.LOG", "1310", "TORV18: English, 31M.LOG, 1310 UTC"},
+        {"Vietnamese", "ASIA.LOG ", "0000", "TORV18: Vietnamese, ASIA.LOG, 0000 UTC"},
+        {"", "A.LOG", "2359", "TORV18: , A.LOG, 2359 UTC"},
+    };
+    for (const Case& c : cases) {
+        v.languageName = c.languageName;
+        v.logFileName = c.logFileName;
+        v.searchTimeText = c.searchTimeText;
+        EXPECT_EQ(viewer::printJobTitle(v), c.title);
+    }
+}
+
 TEST_F(PrintTest, TheHeaderLines) {
     struct Case {
         std::string languageName;
