@@ -40,8 +40,9 @@ int sendPrintout(const ViewerState& v, int& step) {
 
 std::string printJobTitle(const ViewerState& v) {
     // A configuration value ends in a blank, which the title leaves out.
-    return "TORV18: " + common::withoutTrailingBlanks(v.languageName) + ", " +
-           common::withoutTrailingBlanks(v.logFileName) + ", " + v.searchTimeText + " UTC";
+    return "TORV18: " + common::withoutTrailingBlanks(v.results.languageName) + ", " +
+           common::withoutTrailingBlanks(v.results.logFileName) + ", " +
+           v.searchTime.searchTimeText + " UTC";
 }
 
 std::vector<std::string> printoutLines(const ViewerState& v) {

@@ -75,9 +75,9 @@ TEST_F(PrintTest, TheJobsTitle) {
         {"", "A.LOG", "2359", "TORV18: , A.LOG, 2359 UTC"},
     };
     for (const Case& c : cases) {
-        v.languageName = c.languageName;
-        v.logFileName = c.logFileName;
-        v.searchTimeText = c.searchTimeText;
+        v.results.languageName = c.languageName;
+        v.results.logFileName = c.logFileName;
+        v.searchTime.searchTimeText = c.searchTimeText;
         EXPECT_EQ(viewer::printJobTitle(v), c.title);
     }
 }
