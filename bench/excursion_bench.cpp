@@ -17,6 +17,7 @@
 
 #include "console/scripted.h"
 #include "viewer/freqsearch.h"
+#include "viewer/keyloop.h"
 #include "viewer/logload.h"
 #include "viewer/shell.h"
 #include "viewer/startup.h"
@@ -107,11 +108,7 @@ void BackFromChild(benchmark::State& state) {
     ::setenv("COMSPEC", "/bin/true", 1);
     bool editor = state.range(0) == 1;
     for (auto _ : state) {
-        if (editor) {
-            viewer::runEditor(v);
-        } else {
-            viewer::runShell(v);
-        }
+        viewer::show(v, editor ? viewer::runEditor(v) : viewer::runShell(v));
         benchmark::DoNotOptimize(bench.backend.lastDrawn.cells[2][3]);
     }
     if (v.results.resultCount == 0) state.SkipWithError("no results were shown again");

@@ -17,6 +17,7 @@
 #include "viewer/keyloop.h"
 #include "viewer/logload.h"
 #include "viewer/screen.h"
+#include "viewer/searchtime.h"
 #include "viewer/startup.h"
 
 namespace {

@@ -8,9 +8,6 @@
 
 namespace viewer {
 
-constexpr int stepOpenConfiguration = 210;
-constexpr int stepReadConfiguration = 220;
-
 // Configuration lines of the editor program and of its arguments.
 constexpr int editorLine = 15;
 constexpr int editorArgumentsLine = 16;

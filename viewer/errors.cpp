@@ -4,8 +4,6 @@
 
 #include "common/process.h"
 #include "common/text.h"
-#include "viewer/configuration.h"
-#include "viewer/logload.h"
 #include "viewer/screen.h"
 
 namespace viewer {
@@ -26,12 +24,9 @@ std::string failureMessage(ViewerState& v, int code, int step, const std::string
         v.printerFailed = true;
         return printerMessage;
     }
-    if (step == stepOpenConfiguration || step == stepTestOpenLog)
+    if (step == stepOpenConfiguration || step == stepTestOpenLog || step == stepOpenFrequencyList)
         return fileNotFoundMessage(fileName);
-    if (step == stepOpenFrequencyList) return fileNotFoundMessage(v.search.frequencyListName);
-    if (step == stepRunEditor)
-        return "Editor File '" + v.settings.configLines[editorLine] + "'" + "or " +
-               interpreterMessage;
+    if (step == stepRunEditor) return "Editor File '" + fileName + "'" + "or " + interpreterMessage;
     if (step == stepSetPrompt) return promptMessage;
     if (step == stepStartShell) return interpreterMessage;
     return generalMessage(code, step);

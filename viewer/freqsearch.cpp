@@ -9,9 +9,9 @@
 
 #include "common/text.h"
 #include "viewer/errors.h"
-#include "viewer/keyloop.h"
-#include "viewer/logload.h"
+#include "viewer/keycodes.h"
 #include "viewer/screen.h"
+#include "viewer/searchtime.h"
 
 namespace viewer {
 
@@ -53,7 +53,7 @@ void waitForClosingKey(ViewerState& v) {
 
 } // namespace
 
-void startFrequencySearch(ViewerState& v) {
+Change startFrequencySearch(ViewerState& v) {
     v.search.searchText = v.keys.keyText;
     v.search.matchSeen = false;
     takeSnapshot(v);
@@ -73,7 +73,7 @@ void startFrequencySearch(ViewerState& v) {
         if (k == keyEnter) {
             v.search.searchValue = searchValueOf(v.search.searchText);
             searchFrequencyList(v);
-            return;
+            return Change::view;
         }
         if (k < firstTypedCode || k > lastTypedCode) {
             console::soundBell(v.console);
@@ -104,7 +104,7 @@ void fillSearchWindow(ViewerState& v) {
     common::LineReader reader;
     int failure = common::openForReading(reader, v.search.frequencyListName);
     if (failure != 0) {
-        handleError(v, failure, stepOpenFrequencyList);
+        handleError(v, failure, stepOpenFrequencyList, v.search.frequencyListName);
         return;
     }
     std::string line;
@@ -186,7 +186,6 @@ void drawSearchBox(ViewerState& v) {
 void showSearchBox(ViewerState& v) {
     drawSearchBox(v);
     waitForClosingKey(v);
-    returnToView(v);
 }
 
 } // namespace viewer

@@ -19,8 +19,8 @@ constexpr int linesBeforePlace = 4; // list lines shown above the searched one
 constexpr int boxTextWidth = 29;    // characters of a list line the box shows
 
 // The digit keys 1 to 9 (the digit in keyText): the typing, the search and
-// the box, then back to the view the search started from.
-void startFrequencySearch(ViewerState& v);
+// the box; the view the search started from is then to come back.
+Change startFrequencySearch(ViewerState& v);
 
 // Shows searchText with the prompt on row 24.
 void showSearchPrompt(ViewerState& v);
@@ -48,7 +48,7 @@ float searchValueOf(const std::string& text);
 // The box with the ten lines at rows 5 to 18, columns 22 to 56.
 void drawSearchBox(ViewerState& v);
 
-// Draws the box, waits for a key and returns to the view.
+// Draws the box and waits for the key that closes it.
 void showSearchBox(ViewerState& v);
 
 } // namespace viewer

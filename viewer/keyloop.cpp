@@ -23,65 +23,54 @@ constexpr int msPerSecond = 1000;
 // clock is read on the new second.
 constexpr int secondMarginMs = 2;
 
-void selectLanguage(ViewerState& v, int letterIndex) {
+// A letter key: the language of that letter, selected anew.
+Change selectLanguage(ViewerState& v, int letterIndex) {
     v.results.languageLetter = std::string(1, static_cast<char>(letterIndex + 64));
     v.results.languageName = v.settings.languageNames[letterIndex];
     setLanguageTag(v);
-    refreshResults(v);
+    return Change::results;
 }
 
-void cycleAndShow(ViewerState& v) {
-    if (v.view.lastLine <= pageLines) return; // nothing to page, nothing redrawn
-    cyclePage(v);
-    showCurrentPage(v);
-}
-
-void pageUpAndShow(ViewerState& v) {
-    pageUp(v);
-    showCurrentPage(v);
-}
-
-void pageDownAndShow(ViewerState& v) {
-    pageDown(v);
-    showCurrentPage(v);
-}
-
-void escape(ViewerState& v) {
-    if (v.view.helpMode) {
-        toggleHelp(v);
-        return;
-    }
+Change escape(ViewerState& v) {
+    if (v.view.helpMode) return toggleHelp(v);
     endProgram(v, common::exitNormal);
 }
 
-void stepForward(ViewerState& v) {
-    stepSearchTime(v, +1);
+// The time keys: the search time half an hour on or back, selected anew.
+Change stepSearchTime(ViewerState& v, int direction) {
+    shiftSearchTime(v, direction);
+    drawBottomTags(v);
+    return Change::results;
 }
 
-void stepBack(ViewerState& v) {
-    stepSearchTime(v, -1);
+Change stepForward(ViewerState& v) {
+    return stepSearchTime(v, +1);
 }
 
-void backToCurrentTime(ViewerState& v) {
+Change stepBack(ViewerState& v) {
+    return stepSearchTime(v, -1);
+}
+
+Change backToCurrentTime(ViewerState& v) {
     v.searchTime.timeShift = 0;
     v.searchTime.redrawPending = true;
-    refreshResults(v);
+    return Change::results;
 }
 
-void chooseFunctionKeyFile(ViewerState& v) {
+Change chooseFunctionKeyFile(ViewerState& v) {
     int k = static_cast<unsigned char>(v.keys.keyText[1]) - scanF1 + 1;
-    decideFile(v, v.settings.configLines[firstFunctionKeyLine + k]);
+    return decideFile(v, v.settings.configLines[firstFunctionKeyLine + k]);
 }
 
-void openShell(ViewerState& v) {
+Change openShell(ViewerState& v) {
     takeSnapshot(v);
-    runShell(v);
+    return runShell(v);
 }
 
 // One row a key, in the order the rows are tested.
 // clang-format off
 constexpr KeyRow ordinaryKeys[] = { // after the screen has been made visible
-    {keyEnter, keyEnter, cycleAndShow},
+    {keyEnter, keyEnter, cyclePage},
     {'1', '9', startFrequencySearch}, // "0" has no command
     {keyEsc, keyEsc, escape},
     {keyTab, keyTab, printSchedule},
@@ -99,10 +88,10 @@ constexpr KeyRow extendedKeys[] = {
     {scanShiftF10, scanShiftF10, printSchedule},
     {scanAltF10, scanAltF10, runEditor},
     {scanAltF1, scanAltF1, openShell},
-    {scanPageUp, scanPageUp, pageUpAndShow},
-    {scanUp, scanUp, pageUpAndShow},
-    {scanPageDown, scanPageDown, pageDownAndShow},
-    {scanDown, scanDown, pageDownAndShow},
+    {scanPageUp, scanPageUp, pageUp},
+    {scanUp, scanUp, pageUp},
+    {scanPageDown, scanPageDown, pageDown},
+    {scanDown, scanDown, pageDown},
     {scanInsert, scanInsert, toggleHelp},
     {scanDelete, scanDelete, toggleHelp},
     {scanHome, scanHome, backToCurrentTime},
@@ -204,7 +193,7 @@ void dispatchKey(ViewerState& v) {
     if (letterIndex > 32) letterIndex -= 32; // small letters count as capitals
     if (letterIndex > 0 && letterIndex <= letterCount) {
         // The screen stays blanked: in the schedule view the load brings it back.
-        selectLanguage(v, letterIndex);
+        show(v, selectLanguage(v, letterIndex));
         return;
     }
     if (keyCode == keySpace) {
@@ -216,23 +205,37 @@ void dispatchKey(ViewerState& v) {
         dispatchExtendedKey(v);
         return;
     }
-    if (const KeyRow* row = findRow(ordinaryKeyTable(), keyCode)) row->action(v);
+    if (const KeyRow* row = findRow(ordinaryKeyTable(), keyCode)) show(v, row->action(v));
 }
 
 void dispatchExtendedKey(ViewerState& v) {
     int scan = v.keys.keyText.size() > 1 ? static_cast<unsigned char>(v.keys.keyText[1]) : 0;
     if (const KeyRow* row = findRow(extendedKeyTable(), scan)) {
-        row->action(v);
+        show(v, row->action(v));
         return;
     }
-    decideFile(v, v.results.logFileName);
+    show(v, decideFile(v, v.results.logFileName));
 }
 
-void decideFile(ViewerState& v, const std::string& requested) {
-    if (requested == helpKeyword || requested == v.results.logFileName) {
-        switchHelp(v);
-    } else {
-        selectLogFile(v, requested);
+Change decideFile(ViewerState& v, const std::string& requested) {
+    if (requested == helpKeyword || requested == v.results.logFileName) return switchHelp(v);
+    selectLogFile(v, requested);
+    return Change::nothing;
+}
+
+void show(ViewerState& v, Change changed) {
+    switch (changed) {
+    case Change::nothing:
+        return;
+    case Change::page:
+        showCurrentPage(v);
+        return;
+    case Change::view:
+        returnToView(v);
+        return;
+    case Change::results:
+        refreshResults(v);
+        return;
     }
 }
 
@@ -265,21 +268,19 @@ void returnToView(ViewerState& v) {
     refreshResults(v);
 }
 
-void toggleHelp(ViewerState& v) {
-    if (v.view.helpMode) {
-        leaveHelp(v);
-    } else {
-        enterHelp(v);
-    }
+Change toggleHelp(ViewerState& v) {
+    if (v.view.helpMode) return leaveHelp(v);
+    enterHelp(v);
+    return Change::nothing;
 }
 
-void switchHelp(ViewerState& v) {
+Change switchHelp(ViewerState& v) {
     if (!v.view.helpMode) {
         enterHelp(v);
-        return;
+        return Change::nothing;
     }
     restoreSchedulePage(v);
-    returnToView(v);
+    return Change::view;
 }
 
 void enterHelp(ViewerState& v) {
@@ -294,14 +295,14 @@ void enterHelp(ViewerState& v) {
     redrawHelpView(v);
 }
 
-void leaveHelp(ViewerState& v) {
+Change leaveHelp(ViewerState& v) {
     restoreSchedulePage(v);
     v.view.lastLine = v.results.resultCount;
     // With the language unchanged only the half hour decides whether the
     // broadcasts are selected again.
     if (v.results.languageLetter == v.searchTime.snapshotLetter)
         v.searchTime.snapshotHour = searchClock(v).hour;
-    returnToView(v);
+    return Change::view;
 }
 
 void redrawHelpView(ViewerState& v) {

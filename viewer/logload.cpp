@@ -38,27 +38,6 @@ void fillColumnTime(ViewerState& v) {
     }
 }
 
-int halfHourOfMinute(int minute) {
-    return minute > 29 ? 30 : 0;
-}
-
-int halfHourIndex(int hour, int minute) {
-    return hour * 2 + (minute > 29 ? 1 : 0);
-}
-
-int clockHalfHour(ViewerState& v) {
-    console::LocalTime now = searchClock(v);
-    return halfHourIndex(now.hour, now.minute);
-}
-
-void takeSnapshot(ViewerState& v) {
-    console::LocalTime now = searchClock(v);
-    v.searchTime.snapshotHour = now.hour;
-    v.searchTime.snapshotHalfHour = halfHourOfMinute(now.minute);
-    v.searchTime.snapshotLetter = v.results.languageLetter;
-    v.searchTime.shownShift = v.searchTime.timeShift;
-}
-
 void refreshResults(ViewerState& v) {
     if (v.view.helpMode) {
         // Nothing is selected while help is shown: leaving it selects anew.
@@ -101,6 +80,7 @@ void loadOpenFile(ViewerState& v, common::LineReader& reader) {
     setLanguageTag(v);
     unblankScreen(v);
     computeSearchTime(v);
+    drawBottomTags(v);
     v.searchTime.shownShift = v.searchTime.timeShift;
     v.view.resultShown = false;
     drawStatusLine(v);
@@ -138,6 +118,7 @@ void selectWithoutShowing(ViewerState& v) {
     common::LineReader reader;
     if (!logFileOpens(v, reader, v.results.logFileName)) return;
     computeSearchTime(v);
+    drawBottomTags(v);
     drawStatusLine(v); // the status line that a printout repeats names this search time
     readOnAirLines(v, reader);
     countResults(v);

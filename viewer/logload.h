@@ -9,30 +9,12 @@
 
 namespace viewer {
 
-constexpr int stepTestOpenLog = 410;
-constexpr int stepOpenLog = 420;
-constexpr int stepReadLogLine = 430;
-
 constexpr int stationNameWidth = common::stationFieldWidth;
 constexpr int frequencyWidth = common::frequencyFieldWidth;
 inline const std::string stationSeparator = " - ";
 
 // Fills columnTime: column 8 + 3h stands for h, column 9 + 3h for h + 0.5.
 void fillColumnTime(ViewerState& v);
-
-constexpr double staleShift = 30; // a shownShift that forces a new selection
-
-// 30 when the clock's minute lies in the second half of its hour, else 0.
-int halfHourOfMinute(int minute);
-
-// The half hour of a clock time, counted from midnight: 0 to 47.
-int halfHourIndex(int hour, int minute);
-
-// The half hour of the clock now.
-int clockHalfHour(ViewerState& v);
-
-// Records the clock hour and half hour and the language; shownShift = timeShift.
-void takeSnapshot(ViewerState& v);
 
 // Selects the broadcasts again when the shift, the language or the clock
 // made the results stale; otherwise shows them again from the first page.

@@ -62,32 +62,30 @@ void drawPageMarker(ViewerState& v) {
             v.view.pageMarker);
 }
 
-void pageDown(ViewerState& v) {
+Change pageDown(ViewerState& v) {
     v.view.pageTop += pageLines;
     bool past = v.view.helpMode ? v.view.pageTop > lastHelpTop : v.view.pageTop >= v.view.lastLine;
     if (past) {
         v.view.pageTop -= pageLines;
         console::soundBell(v.console);
     }
+    return Change::page;
 }
 
-void pageUp(ViewerState& v) {
+Change pageUp(ViewerState& v) {
     v.view.pageTop -= pageLines;
     if (v.view.pageTop < 0) {
         v.view.pageTop = 0;
         console::soundBell(v.console);
     }
+    return Change::page;
 }
 
-void cyclePage(ViewerState& v) {
-    if (v.view.lastLine <= pageLines) return;
+Change cyclePage(ViewerState& v) {
+    if (v.view.lastLine <= pageLines) return Change::nothing; // nothing to page, nothing redrawn
     if (v.view.pageTop == 0) v.view.pageDirection = 1;
     if (v.view.lastLine - v.view.pageTop <= pageLines) v.view.pageDirection = 0;
-    if (v.view.pageDirection == 0) {
-        pageUp(v);
-    } else {
-        pageDown(v);
-    }
+    return v.view.pageDirection == 0 ? pageUp(v) : pageDown(v);
 }
 
 } // namespace viewer

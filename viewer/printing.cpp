@@ -62,7 +62,7 @@ std::vector<std::string> printoutLines(const ViewerState& v) {
     return lines;
 }
 
-void printSchedule(ViewerState& v) {
+Change printSchedule(ViewerState& v) {
     // The help view may hold the results of a language or a search time
     // chosen before: the printout is of those chosen now.
     if (!resultsAreCurrent(v)) selectWithoutShowing(v);
@@ -72,6 +72,7 @@ void printSchedule(ViewerState& v) {
     int step = 0;
     int failure = sendPrintout(v, step);
     if (failure != 0) handleError(v, failure, step);
+    return Change::nothing; // the message stands until the status line comes back
 }
 
 } // namespace viewer

@@ -5,8 +5,6 @@
 
 #include "common/calendar.h"
 #include "common/text.h"
-#include "viewer/logload.h"
-#include "viewer/screen.h"
 
 namespace viewer {
 
@@ -22,6 +20,27 @@ int weekdayOf(std::int64_t days) {
 }
 
 } // namespace
+
+int halfHourOfMinute(int minute) {
+    return minute > 29 ? 30 : 0;
+}
+
+int halfHourIndex(int hour, int minute) {
+    return hour * 2 + (minute > 29 ? 1 : 0);
+}
+
+int clockHalfHour(ViewerState& v) {
+    console::LocalTime now = searchClock(v);
+    return halfHourIndex(now.hour, now.minute);
+}
+
+void takeSnapshot(ViewerState& v) {
+    console::LocalTime now = searchClock(v);
+    v.searchTime.snapshotHour = now.hour;
+    v.searchTime.snapshotHalfHour = halfHourOfMinute(now.minute);
+    v.searchTime.snapshotLetter = v.results.languageLetter;
+    v.searchTime.shownShift = v.searchTime.timeShift;
+}
 
 console::LocalTime searchClockOf(const ViewerState& v, const console::LocalTime& now) {
     return v.settings.utcFromClock ? console::utcOf(now) : now;
@@ -86,15 +105,12 @@ void computeSearchTime(ViewerState& v) {
     // clock moved to UTC and by the shift, whole days included.
     v.searchTime.dayTag = dayTagOf(utcDayOf(now.year, now.month, now.day, now.hour, now.minute,
                                             offset, v.searchTime.timeShift));
-    drawBottomTags(v);
 }
 
-void stepSearchTime(ViewerState& v, int direction) {
-    drawStatusLine(v);
+void shiftSearchTime(ViewerState& v, int direction) {
     v.searchTime.timeShift += direction > 0 ? 0.5 : -0.5;
     computeSearchTime(v);
     v.searchTime.shiftLabel = shiftTextOf(v.searchTime.timeShift);
-    refreshResults(v);
 }
 
 void updateSearchTimeTexts(ViewerState& v) {

@@ -14,9 +14,8 @@
 #include "viewer/children.h"
 #include "viewer/configuration.h"
 #include "viewer/errors.h"
-#include "viewer/keyloop.h"
-#include "viewer/logload.h"
 #include "viewer/screen.h"
+#include "viewer/searchtime.h"
 
 namespace viewer {
 
@@ -151,13 +150,13 @@ std::string editorRunCommand(const ViewerState& v) {
            common::cp437ToUtf8(v.settings.configLines[editorArgumentsLine]);
 }
 
-void runShell(ViewerState& v) {
+Change runShell(ViewerState& v) {
     if (!setPrompt()) handleError(v, failOutOfMemory, stepSetPrompt);
     ChildProgram shell;
     shell.program = interpreterPath();
     if (!canStart(shell.program)) {
         handleError(v, failCannotStart, stepStartShell);
-        return;
+        return Change::nothing;
     }
     ShellStartupFile startup;
     shell.environment.push_back(std::string(bashExitVariable) + "=" + exitFunction);
@@ -166,39 +165,35 @@ void runShell(ViewerState& v) {
     int failure = runOnTerminal(v, shell);
     if (failure != 0) {
         handleError(v, failure, stepStartShell);
-        return;
+        return Change::nothing;
     }
     console::clearScreen(v.console);
     drawFrame(v);
-    if (v.view.helpMode) {
-        redrawHelpView(v);
-    } else {
-        returnToView(v);
-    }
+    return Change::view;
 }
 
-void runEditor(ViewerState& v) {
+Change runEditor(ViewerState& v) {
     v.view.statusMessage = editingMessage + v.results.logFileName;
     showMessage(v);
     ChildProgram editor;
     editor.program = interpreterPath();
     editor.arguments = {"-c", editorRunCommand(v)};
     if (!canStart(editor.program)) {
-        handleError(v, failCannotStart, stepRunEditor);
-        return;
+        handleError(v, failCannotStart, stepRunEditor, v.settings.configLines[editorLine]);
+        return Change::nothing;
     }
     int exitStatus = noExitStatus;
     int failure = runOnTerminal(v, editor, &exitStatus);
     if (failure == 0 && editorNotStarted(exitStatus)) failure = failCannotStart;
     if (failure != 0) {
-        handleError(v, failure, stepRunEditor);
-        return;
+        handleError(v, failure, stepRunEditor, v.settings.configLines[editorLine]);
+        return Change::nothing;
     }
     console::clearScreen(v.console);
     drawFrame(v);
     v.searchTime.shownShift = staleShift; // the file may have changed: it is read again
     v.view.helpMode = false;
-    refreshResults(v);
+    return Change::results;
 }
 
 } // namespace viewer

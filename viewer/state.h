@@ -58,6 +58,12 @@ using ColumnTimes = std::array<double, lastColumnIndex + 1>;
 // page with the status line that the clock phase of each minute brings.
 enum class ScreenState { normal, blanked, blankedClock };
 
+// What a command changed that it has not shown itself, for the key loop to
+// show once the command has run: nothing, the page at pageTop (results or
+// help), the whole view (which a box or a child program covered, or help
+// left), or the results, to be selected anew.
+enum class Change { nothing, page, view, results };
+
 // The settings fixed at start-up: the configuration and what is derived
 // from it (startup.cpp, configuration.cpp, logload.cpp's columnTime).
 struct Settings {

@@ -22,6 +22,7 @@ TEST(HandleError, MessageAndContinuationByStepCodeAndPhase) {
         bool displayStarted;
         const char* message;
         Outcome outcome;
+        const char* file = "NEW.LOG "; // the file the failing step could not open or start
     } cases[] = {
         {"configuration missing", 53, viewer::stepOpenConfiguration, false,
          " File NEW.LOG  Not found.....", Outcome::end},
@@ -55,7 +56,7 @@ TEST(HandleError, MessageAndContinuationByStepCodeAndPhase) {
         {"the printer fails at the end", 25, viewer::stepClosePrinter, true,
          " Printer Not Ready......", Outcome::restart},
         {"frequency list missing", 53, viewer::stepOpenFrequencyList, true,
-         " File KORVELIN.DAT Not found.....", Outcome::restart},
+         " File KORVELIN.DAT Not found.....", Outcome::restart, "KORVELIN.DAT"},
         {"frequency list empty", 62, viewer::stepReadFrequencyList, true,
          "Error Number 62 in line 820", Outcome::restart},
         {"frequency list unreadable", 57, viewer::stepReadFrequencyList, true,
@@ -65,7 +66,7 @@ TEST(HandleError, MessageAndContinuationByStepCodeAndPhase) {
         {"no command interpreter", 5, viewer::stepStartShell, true,
          "File COMMAND.COM Not found.....", Outcome::restart},
         {"editor not started", 5, viewer::stepRunEditor, true,
-         "Editor File 'vi 'or File COMMAND.COM Not found.....", Outcome::restart},
+         "Editor File 'vi 'or File COMMAND.COM Not found.....", Outcome::restart, "vi "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,15 +77,13 @@ TEST(HandleError, MessageAndContinuationByStepCodeAndPhase) {
         console::typeText(viewer.backend, "k"); // the key a wait takes
         v.view.displayStarted = c.displayStarted;
         v.results.logFileName = "OLD.LOG "; // the file shown; "NEW.LOG " is the one that failed
-        v.search.frequencyListName = "KORVELIN.DAT";
-        v.settings.configLines[15] = "vi ";
         int descriptorsBefore = openDescriptors();
         Outcome outcome = Outcome::goOn;
         int exitStatus = -1;
         try {
             common::LineReader reader; // a file that the failing step has open
             ASSERT_EQ(common::openForReading(reader, "OPEN.TXT"), 0);
-            viewer::handleError(v, c.code, c.step, "NEW.LOG ");
+            viewer::handleError(v, c.code, c.step, c.file);
         } catch (const viewer::Unwind& signal) {
             outcome =
                 signal.kind == viewer::Unwind::restartKeyLoop ? Outcome::restart : Outcome::end;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "support.h"
+#include "viewer/keyloop.h"
 #include "viewer/logload.h"
+#include "viewer/screen.h"
 #include "viewer/searchtime.h"
 #include "viewer/startup.h"
 
@@ -151,6 +153,7 @@ TEST_F(ComputeTest, TheDayFollowsTheUtcDate) {
 TEST_F(ComputeTest, TheDayTagIsDrawnEndingAtColumn77) {
     console::setClock(viewer.backend, 2024, 3, 20, 12, 0, 0); // a Wednesday
     viewer::computeSearchTime(v);
+    viewer::drawBottomTags(v);
     std::string row = console::rowText(v.console.pages[0], 23);
     EXPECT_EQ(row.substr(58, 19), v.searchTime.dayTag);
     EXPECT_EQ(row.substr(77, 3), "\xCD\xBC ");
@@ -159,6 +162,12 @@ TEST_F(ComputeTest, TheDayTagIsDrawnEndingAtColumn77) {
 } // namespace
 
 namespace {
+
+// The key "+" (forward) or "-" (back), as the key loop reads it.
+void pressTimeKey(viewer::ViewerState& v, int direction) {
+    v.keys.keyText = direction > 0 ? "+" : "-";
+    viewer::dispatchKey(v);
+}
 
 TEST_F(ComputeTest, StepsShiftTheSearchTimeAndShowTheShift) {
     writeLines("ASIA.LOG", exampleSchedule());
@@ -177,7 +186,7 @@ TEST_F(ComputeTest, StepsShiftTheSearchTimeAndShowTheShift) {
         {-1, -1.5, 11.5, "-1.5 hours  "},
     };
     for (const Step& s : steps) {
-        viewer::stepSearchTime(v, s.direction);
+        pressTimeKey(v, s.direction);
         SCOPED_TRACE(s.label);
         EXPECT_EQ(v.searchTime.timeShift, s.shift);
         EXPECT_EQ(v.searchTime.searchHour, s.searchHour);
@@ -186,10 +195,10 @@ TEST_F(ComputeTest, StepsShiftTheSearchTimeAndShowTheShift) {
         EXPECT_EQ(row.substr(79 - std::string(s.label).size()), s.label);
     }
     // At 13:30 the shift of +0.5 selects the 13:30 broadcasts: both frequencies.
-    viewer::stepSearchTime(v, +1);
-    viewer::stepSearchTime(v, +1);
-    viewer::stepSearchTime(v, +1);
-    viewer::stepSearchTime(v, +1);
+    pressTimeKey(v, +1);
+    pressTimeKey(v, +1);
+    pressTimeKey(v, +1);
+    pressTimeKey(v, +1);
     EXPECT_EQ(v.searchTime.searchHour, 13.5);
     EXPECT_EQ(console::rowText(v.console.pages[0], 3).substr(3, 36),
               "Radio Example         - 9535  11720 ");
