@@ -2,8 +2,15 @@
 // importing the whole list (--date any: every day and date; the schedule files
 // and CONFIG.TRV written into a fresh folder), and of a KORVELIN run on the
 // files written, each the best and the middle of several runs of the real
-// programs, with the sizes they dealt with. The programs and the list are those of the build that
-// made this one.
+// programs, with the sizes they dealt with. Then the peak memory of importing
+// a list of 200 MB (the real list's rows over and over, and again with each
+// round's station names numbered so that no text is shared), beside the
+// list's size: it must stay within twice the list's size and a fixed amount,
+// the peak of the real list's import. The programs and the list are those of
+// the build that made this one; an earlier torv-import given as the argument
+// imports the large lists too (as it reads them, without --date), so that its
+// peak stands beside this one's from the same run.
+//   importer_figures [EARLIER_TORV_IMPORT]
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +27,7 @@
 namespace {
 
 constexpr int runs = 7;
+constexpr long largeListBytes = 200L * 1000 * 1000;
 
 struct Figures {
     double seconds;
@@ -83,6 +91,27 @@ long lineCount(const std::string& path) {
     return std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n');
 }
 
+// The rows with the number appended to each station name.
+std::string numberedStations(const std::string& rows, long number) {
+    std::string out;
+    out.reserve(rows.size() + rows.size() / 8);
+    std::size_t start = 0;
+    while (start < rows.size()) {
+        std::size_t end = rows.find('\n', start);
+        if (end == std::string::npos) end = rows.size();
+        std::string row = rows.substr(start, end - start);
+        // The station name is the fifth field: it ends at the fifth ';'.
+        std::size_t nameEnd = 0;
+        for (int k = 0; k < 5 && nameEnd != std::string::npos; ++k)
+            nameEnd = row.find(';', k == 0 ? 0 : nameEnd + 1);
+        if (nameEnd != std::string::npos) row.insert(nameEnd, " " + std::to_string(number));
+        out += row;
+        out += '\n';
+        start = end + 1;
+    }
+    return out;
+}
+
 void report(const char* what, std::vector<Figures> figures) {
     std::sort(figures.begin(), figures.end(),
               [](const Figures& a, const Figures& b) { return a.seconds < b.seconds; });
@@ -95,7 +124,7 @@ void report(const char* what, std::vector<Figures> figures) {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
     namespace fs = std::filesystem;
     const std::string importer = TORV_IMPORT_PATH, builder = KORVELIN_PATH, list = LIST_PATH;
     fs::path work =
@@ -127,6 +156,55 @@ int main() {
                 files.size(), lines, bytes, lineCount((last / "KORVELIN.DAT").string()) - 2);
     report("torv-import, the whole list", imports);
     report("KORVELIN, on the files written", builds);
+
+    // The large lists: the header once, then the rows again and again; in
+    // the second, each round's station names carry the round's number, so
+    // that no text is shared between rounds (an import of it fails, as its
+    // stations need more schedule files than the keys hold, but only once
+    // the whole list is read).
+    std::ifstream in(list, std::ios::binary);
+    std::string header, rows;
+    std::getline(in, header);
+    rows.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const long fixedKiB = imports.front().peakKilobytes;
+    struct LargeList {
+        const char* name;
+        bool numbered;
+    };
+    for (const LargeList& kind : {LargeList{"repeated", false}, LargeList{"numbered", true}}) {
+        fs::path large = work / (std::string(kind.name) + ".csv");
+        {
+            std::ofstream outList(large, std::ios::binary);
+            outList << header << '\n';
+            long written = 0;
+            for (long round = 0; written < largeListBytes; ++round) {
+                std::string text = kind.numbered ? numberedStations(rows, round) : rows;
+                outList << text;
+                written += static_cast<long>(text.size());
+            }
+        }
+        long largeBytes = static_cast<long>(fs::file_size(large));
+        std::printf("a list of %ld bytes (%ld lines), the real rows %s:\n", largeBytes,
+                    lineCount(large.string()),
+                    kind.numbered ? "with each round's station names numbered" : "over and over");
+        std::vector<std::string> importers = {importer};
+        if (argc > 1) importers.push_back(argv[1]);
+        for (const std::string& program : importers) {
+            fs::path folder = work / "large";
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+            std::vector<std::string> arguments = {program, large.string(), "."};
+            if (program == importer) arguments.insert(arguments.begin() + 1, {"--date", "any"});
+            Figures run = measure(folder.string(), arguments, 1);
+            std::printf("  %-40s %7.1f s   peak memory %8ld KiB, %.2f times the list\n",
+                        program == importer ? "torv-import" : program.c_str(), run.seconds,
+                        run.peakKilobytes,
+                        run.peakKilobytes * 1024.0 / static_cast<double>(largeBytes));
+        }
+        std::printf("  the bound, twice the list and the real list's peak: %ld KiB\n",
+                    2 * largeBytes / 1024 + fixedKiB);
+        fs::remove(large);
+    }
     fs::remove_all(work);
     return 0;
 }

@@ -64,7 +64,7 @@ int runBuilder(BuilderState& b, std::string_view commandTail) {
         if (int failure = common::createForWriting(b.tempFile, b.tempFileName))
             handleBuilderError(b, failure, stepCreateTempFile);
         // Like every other end of the run, one by a signal removes it.
-        common::removeOnEnd(b.tempFile.path.c_str(), common::temporaryMark);
+        b.tempFileMark = common::removeOnEnd(b.tempFile.path.c_str());
         for (int n = 1; n <= b.inputCount; ++n) {
             extractEntries(b, b.inputNames[n]);
             b.entriesAfter[n] = b.entriesWritten;

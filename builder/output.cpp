@@ -111,7 +111,8 @@ void dropFrequencyList(BuilderState& b) {
 void deleteTemporaryFile(BuilderState& b) {
     if (b.tempFileDeleted || b.tempFileName.empty()) return;
     if (common::fileExists(b.tempFileName)) common::deleteFile(b.tempFileName);
-    common::removeOnEnd(nullptr, common::temporaryMark);
+    common::keepOnEnd(b.tempFileMark);
+    b.tempFileMark = -1;
     b.tempFileDeleted = true;
 }
 

@@ -70,6 +70,7 @@ struct BuilderState {
     common::FolderLock folderLock; // the current folder, held for the run
     std::string tempFileName;
     bool tempFileDeleted = false; // the run has deleted it already
+    int tempFileMark = -1;        // its mark for removal by an end by signal
     std::string listFileName;
     int startMinute = 0;
     int startSecond = 0;

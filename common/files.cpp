@@ -32,12 +32,15 @@ void giveBuffer(LineWriter& writer) {
 }
 
 // Hands size bytes to the file in as many writes as it takes; 0 or a
-// failure code.
-int writeOut(int fd, const char* bytes, std::size_t size) {
+// failure code, with the errno behind it in error.
+int writeOut(int fd, const char* bytes, std::size_t size, int& error) {
     while (size > 0) {
         ssize_t sent = ::write(fd, bytes, size);
         if (sent < 0 && errno == EINTR) continue;
-        if (sent < 0) return failureOfErrno(errno);
+        if (sent < 0) {
+            error = errno;
+            return failureOfErrno(errno);
+        }
         if (sent == 0) return failDeviceIo;
         bytes += sent;
         size -= static_cast<std::size_t>(sent);
@@ -49,7 +52,8 @@ int writeOut(int fd, const char* bytes, std::size_t size) {
 // the writer.
 int flushWriter(LineWriter& writer) {
     if (writer.failure || writer.used == 0) return writer.failure;
-    int failure = writeOut(writer.fd, writer.buffer.data(), writer.used);
+    writer.synced = false;
+    int failure = writeOut(writer.fd, writer.buffer.data(), writer.used, writer.systemError);
     writer.used = 0;
     return writer.failure = failure;
 }
@@ -112,6 +116,34 @@ int failureOfErrno(int error) {
     }
 }
 
+std::string reasonOf(int failure, int systemError) {
+    if (systemError) return std::strerror(systemError);
+    switch (failure) {
+    case 0:
+        return "no failure";
+    case failMissingFile:
+        return std::strerror(ENOENT);
+    case failMissingDirectory:
+        return std::strerror(ENOTDIR);
+    case failPermission:
+        return std::strerror(EACCES);
+    case failDiskFull:
+        return std::strerror(ENOSPC);
+    case failBadName:
+        return "bad file name";
+    case failTooManyFiles:
+        return std::strerror(EMFILE);
+    case failPastEnd:
+        return "input past the end of the file";
+    case failTextSpace:
+        return "line too long";
+    case failDeviceIo:
+        return std::strerror(EIO);
+    default:
+        return "failure " + std::to_string(failure);
+    }
+}
+
 namespace {
 
 // The entry of directory whose name matches part ignoring letter case (the
@@ -159,14 +191,21 @@ LineReader::~LineReader() {
 
 int openForReading(LineReader& reader, std::string_view name) {
     closeReader(reader);
+    reader.systemError = 0;
     std::string path = resolveFileName(name);
     if (path.empty()) return failMissingFile;
     // Only a plain file is opened: a FIFO would wait for a writer, a device
     // might never end, and a folder holds no lines.
     struct stat info;
-    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return failMissingFile;
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        if (S_ISDIR(info.st_mode)) reader.systemError = EISDIR;
+        return failMissingFile;
+    }
     reader.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (reader.fd < 0) return failureOfOpen(path, errno);
+    if (reader.fd < 0) {
+        reader.systemError = errno;
+        return failureOfOpen(path, reader.systemError);
+    }
     // The name may have been given to something else in the meantime.
     if (::fstat(reader.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         closeReader(reader);
@@ -192,6 +231,7 @@ bool fillBuffer(LineReader& reader, int& failure) {
         got = ::read(reader.fd, reader.buffer.get(), readChunk);
     } while (got < 0 && errno == EINTR);
     if (got < 0) {
+        reader.systemError = errno;
         failure = failureOfErrno(errno);
         if (failure == failMissingFile) failure = failDeviceIo;
         got = 0;
@@ -211,6 +251,64 @@ int endLine(LineReader& reader, bool& reachedEnd) {
     return 0;
 }
 
+// Whether every field of the size bytes at begin (cut at separator) holds
+// at most limit bytes.
+bool fieldsFit(const char* begin, std::size_t size, char separator, std::size_t limit) {
+    while (size > limit) {
+        const void* found = std::memchr(begin, separator, limit + 1);
+        if (!found) return false;
+        auto field = static_cast<std::size_t>(static_cast<const char*>(found) - begin);
+        begin += field + 1;
+        size -= field + 1;
+    }
+    return true;
+}
+
+// A line being gathered piece by piece, cut by fields: each field keeps one
+// byte over its limit until its end is seen, as that byte may be the CR
+// before the line end.
+template <class Text> struct FieldCutting {
+    Text& line;
+    char separator;
+    std::size_t fieldLimit;
+    std::size_t room;      // the line keeps no more bytes than this
+    std::size_t kept = 0;  // bytes of the current field kept
+    std::size_t seen = 0;  // bytes of the current field read
+    bool overRoom = false; // a byte was dropped for the line's room
+    char lastByte = 0;
+
+    void endField() {
+        if (kept > fieldLimit) line.resize(line.size() - (kept - fieldLimit));
+        kept = seen = 0;
+    }
+    void take(const char* bytes, std::size_t size) {
+        for (std::size_t k = 0; k < size; ++k) {
+            char c = bytes[k];
+            lastByte = c;
+            if (c == separator) {
+                endField();
+            } else if (++seen > fieldLimit + 1) {
+                continue; // past the field's limit: read past
+            }
+            if (line.size() >= room) {
+                overRoom = true;
+                continue;
+            }
+            line.push_back(c);
+            if (c != separator) ++kept;
+        }
+    }
+    // At the line's end: a CR before the LF is no part of it, then the
+    // last field is cut.
+    void end(bool ended) {
+        if (ended && lastByte == '\r' && kept == seen && kept > 0) {
+            line.pop_back();
+            --kept;
+        }
+        endField();
+    }
+};
+
 template <class Text> int readLineInto(LineReader& reader, Text& line, bool& reachedEnd) {
     line.clear();
     reachedEnd = false;
@@ -220,13 +318,15 @@ template <class Text> int readLineInto(LineReader& reader, Text& line, bool& rea
         reader.atEnd = reachedEnd = true;
         return failure ? failure : failPastEnd;
     }
-    // Most lines stand whole in the buffer and within the limit: taken in
+    const bool byFields = reader.fieldSeparator != 0;
+    // Most lines stand whole in the buffer and within the limits: taken in
     // one copy.
     const char* begin = reader.buffer.get() + reader.start;
     if (const void* found = std::memchr(begin, '\n', reader.end - reader.start)) {
         auto piece = static_cast<std::size_t>(static_cast<const char*>(found) - begin);
         std::size_t length = piece > 0 && begin[piece - 1] == '\r' ? piece - 1 : piece;
-        if (length <= reader.lineLimit) {
+        if (length <= reader.lineLimit &&
+            (!byFields || fieldsFit(begin, length, reader.fieldSeparator, reader.fieldLimit))) {
             line.assign(begin, length);
             reader.start += piece + 1;
             return endLine(reader, reachedEnd);
@@ -236,6 +336,7 @@ template <class Text> int readLineInto(LineReader& reader, Text& line, bool& rea
     // the limit (and the one byte a CR before the LF takes) nothing more is
     // kept.
     std::size_t room = reader.lineLimit + 1;
+    FieldCutting<Text> fields{line, reader.fieldSeparator, reader.fieldLimit, room};
     bool cut = false;
     bool ended = false;
     for (;;) {
@@ -244,14 +345,17 @@ template <class Text> int readLineInto(LineReader& reader, Text& line, bool& rea
         const void* found = std::memchr(begin, '\n', size);
         std::size_t piece =
             found ? static_cast<std::size_t>(static_cast<const char*>(found) - begin) : size;
-        std::size_t kept = std::min(piece, room - line.size());
-        line.append(begin, kept);
-        if (kept < piece) {
-            cut = true;
-            if (!reader.cutLongLines) {
-                line.clear();
-                return failTextSpace;
-            }
+        if (byFields) {
+            fields.take(begin, piece);
+            cut = fields.overRoom;
+        } else {
+            std::size_t kept = std::min(piece, room - line.size());
+            line.append(begin, kept);
+            if (kept < piece) cut = true;
+        }
+        if (cut && !reader.cutLongLines) {
+            line.clear();
+            return failTextSpace;
         }
         reader.start += found ? piece + 1 : piece;
         if (found) {
@@ -263,7 +367,10 @@ template <class Text> int readLineInto(LineReader& reader, Text& line, bool& rea
             break; // the last line has no line end
         }
     }
-    if (ended && !cut && !line.empty() && line.back() == '\r') line.pop_back();
+    if (byFields)
+        fields.end(ended && !cut);
+    else if (ended && !cut && !line.empty() && line.back() == '\r')
+        line.pop_back();
     if (line.size() > reader.lineLimit) {
         if (!reader.cutLongLines) {
             line.clear();
@@ -320,6 +427,7 @@ int createForWriting(LineWriter& writer, std::string_view name) {
     writer.path = path;
     writer.targetPath.clear();
     writer.failure = 0;
+    writer.systemError = 0;
     return 0;
 }
 
@@ -350,13 +458,26 @@ int openReplacement(LineWriter& writer, std::string_view name) {
     std::string target = resolveFileName(name);
     if (target.empty()) return failBadName;
     target = linkTarget(target);
-    if (isReadOnly(target)) return failPermission;
+    writer.systemError = 0;
+    if (isReadOnly(target)) {
+        writer.systemError = EACCES;
+        return failPermission;
+    }
     std::string pattern = target + ".XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
-    int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
-    if (fd < 0) return failureOfOpen(target, errno);
-    removeOnEnd(buffer.data());
+    int fd = -1;
+    {
+        // Made and marked for removal in one step, so that no signal finds
+        // the new file made but not yet marked.
+        EndingSignalsHeld held;
+        fd = ::mkostemp(buffer.data(), O_CLOEXEC);
+        if (fd < 0) {
+            writer.systemError = errno;
+            return failureOfOpen(target, writer.systemError);
+        }
+        writer.removalMark = removeOnEnd(buffer.data());
+    }
     // The new list gets the permissions a newly created file would get, or
     // those of the file it replaces.
     struct stat info;
@@ -390,7 +511,8 @@ int writeText(LineWriter& writer, std::string_view text) {
     if (writer.used + text.size() > writer.buffer.size()) {
         if (int failure = flushWriter(writer)) return failure;
         if (text.size() >= writer.buffer.size())
-            return writer.failure = writeOut(writer.fd, text.data(), text.size());
+            return writer.failure =
+                       writeOut(writer.fd, text.data(), text.size(), writer.systemError);
     }
     std::memcpy(writer.buffer.data() + writer.used, text.data(), text.size());
     writer.used += text.size();
@@ -405,7 +527,10 @@ int writeLine(LineWriter& writer, std::string_view text) {
 int closeWriter(LineWriter& writer) {
     if (writer.fd < 0) return 0;
     int failure = flushWriter(writer);
-    if (::close(writer.fd) != 0 && !failure) failure = failureOfErrno(errno);
+    if (::close(writer.fd) != 0 && !failure) {
+        writer.systemError = errno;
+        failure = failureOfErrno(errno);
+    }
     writer.fd = -1;
     std::vector<char>().swap(writer.buffer);
     writer.failure = 0;
@@ -431,6 +556,20 @@ int readBackWritten(LineWriter& writer, LineReader& reader) {
     return 0;
 }
 
+int syncDescriptor(int fd) {
+    return ::fsync(fd) == 0 ? 0 : failureOfErrno(errno);
+}
+
+void syncReplacement(LineWriter& writer) {
+    if (writer.fd < 0 || flushWriter(writer)) return;
+    if (int failure = syncDescriptor(writer.fd)) {
+        writer.systemError = errno;
+        writer.failure = failure;
+        return;
+    }
+    writer.synced = true;
+}
+
 int commitReplacement(LineWriter& writer) {
     bool open = writer.fd >= 0;
     int failure = open ? flushWriter(writer) : writer.failure;
@@ -438,13 +577,19 @@ int commitReplacement(LineWriter& writer) {
     // loss just after the run finds the old list or the new one, never an
     // empty file. Only a file that was written, synced and closed without a
     // failure is put in place.
-    if (open && !failure && ::fsync(writer.fd) != 0) failure = failureOfErrno(errno);
+    if (open && !failure && !writer.synced) {
+        failure = syncDescriptor(writer.fd);
+        if (failure) writer.systemError = errno;
+    }
     int closeFailure = closeWriter(writer);
     if (!failure) failure = closeFailure;
-    if (!failure && ::rename(writer.path.c_str(), writer.targetPath.c_str()) != 0)
+    if (!failure && ::rename(writer.path.c_str(), writer.targetPath.c_str()) != 0) {
+        writer.systemError = errno;
         failure = failureOfErrno(errno);
+    }
     if (failure) ::unlink(writer.path.c_str());
-    removeOnEnd(nullptr);
+    keepOnEnd(writer.removalMark);
+    writer.removalMark = -1;
     writer.path.clear();
     writer.targetPath.clear();
     return failure;
@@ -454,10 +599,29 @@ void abandonReplacement(LineWriter& writer) {
     closeWriter(writer);
     if (!writer.path.empty() && !writer.targetPath.empty()) {
         ::unlink(writer.path.c_str());
-        removeOnEnd(nullptr);
+        keepOnEnd(writer.removalMark);
+        writer.removalMark = -1;
     }
     writer.path.clear();
     writer.targetPath.clear();
+}
+
+int syncFolderOf(std::string_view path, int& systemError) {
+    std::string name(path);
+    std::size_t slash = name.rfind('/');
+    std::string folder = slash == std::string::npos ? "."
+                         : slash == 0               ? "/"
+                                                    : name.substr(0, slash);
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int failure = 0;
+    // A file system that cannot sync a folder (EINVAL) keeps its names its
+    // own way; that is no failure of this write.
+    if (fd < 0 || (::fsync(fd) != 0 && errno != EINVAL)) {
+        systemError = errno;
+        failure = failureOfErrno(errno);
+    }
+    if (fd >= 0) ::close(fd);
+    return failure;
 }
 
 int deleteFile(std::string_view name) {

@@ -29,6 +29,11 @@ constexpr int failMissingDirectory = 76;
 // The failure code for an errno value of a file operation.
 int failureOfErrno(int error);
 
+// The reason of a failure in the system's words: the text of the errno
+// value that caused it when there is one ("Is a directory"), else that of
+// the failure code ("No space left on device" for a full disk).
+std::string reasonOf(int failure, int systemError);
+
 // The path that a name opens: trailing blanks removed, then each part of the
 // path in turn (folders and the file) as it stands when that exists, else
 // the one entry of its folder whose name matches ignoring letter case (the
@@ -45,6 +50,9 @@ constexpr std::size_t longestKeptLine = 64 * 1024;
 // leave the last line unexamined. A line longer than lineLimit is never
 // held whole: it is cut to lineLimit and the rest of it read past, or, when
 // cutLongLines is false, its read fails with failTextSpace at once.
+// With a fieldSeparator, a line is cut field by field first: each field
+// between separators keeps its first fieldLimit bytes, the rest of it is
+// read past, so one long field does not cost the fields after it.
 struct LineReader {
     int fd = -1;
     // The read buffer, of a fixed size: made at the first read (left
@@ -57,6 +65,9 @@ struct LineReader {
     bool atEnd = false;    // no byte follows the last line read
     std::size_t lineLimit = longestKeptLine;
     bool cutLongLines = true;
+    char fieldSeparator = 0; // 0: lines are not cut by fields
+    std::size_t fieldLimit = longestKeptLine;
+    int systemError = 0; // errno of the last failed read, 0 when none
 
     LineReader() = default;
     ~LineReader();
@@ -89,6 +100,9 @@ struct LineWriter {
     int failure = 0;          // first failure of a write, kept until close
     std::vector<char> buffer; // what is written goes out through it, in large writes
     std::size_t used = 0;     // bytes of buffer not yet handed to the file
+    bool synced = false;      // everything handed to the file is on the disk
+    int systemError = 0;      // errno of the first failure, 0 when none or no system call's
+    int removalMark = -1;     // for a replacement: its mark for removal on a signal's end
 
     LineWriter() = default;
     ~LineWriter();
@@ -128,13 +142,26 @@ int writeLine(LineWriter& writer, std::string_view text);
 // Flushes and closes; 0 or the failure code of any write or of the close.
 int closeWriter(LineWriter& writer);
 
-// Flushes a replacement, syncs it to the disk, closes it and renames it
-// over its target; 0 or a failure code. On failure the new file is removed
-// and the target is untouched.
+// Flushes a replacement and syncs it to the disk ahead of its commit, which
+// then only puts it in place; a failure shows at the commit.
+void syncReplacement(LineWriter& writer);
+
+// Syncs a file to the disk through its descriptor; 0 or a failure code.
+int syncDescriptor(int fd);
+
+// Flushes a replacement, syncs it to the disk (unless syncReplacement has
+// done so since its last write), closes it and renames it over its target;
+// 0 or a failure code. On failure the new file is removed and the target is
+// untouched.
 int commitReplacement(LineWriter& writer);
 
 // Closes and removes a replacement that will not be committed.
 void abandonReplacement(LineWriter& writer);
+
+// Syncs the folder that holds path to the disk, so that the names given in
+// it (a replacement put in place, a file removed) stay after a power loss;
+// 0 or a failure code.
+int syncFolderOf(std::string_view path, int& systemError);
 
 // Deletes name; 0 or a failure code (failMissingFile when it does not exist).
 int deleteFile(std::string_view name);

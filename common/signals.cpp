@@ -1,5 +1,8 @@
 #include "common/signals.h"
 
+#include <atomic>
+#include <cstring>
+#include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,10 +17,13 @@ namespace common {
 namespace {
 
 // The marked files, readable from a handler on any thread: a path is
-// written while its mark is off, then the mark is set.
-char markedPath[endMarkCount][4096];
-std::atomic<int> pathMarked[endMarkCount] = {};
-static_assert(std::atomic<int>::is_always_lock_free, "the mark is read by signal handlers");
+// written while its mark is off, then the mark is set; a mark is taken by
+// exchanging it from off to taken, so two threads never share one.
+constexpr std::size_t longestMarkedPath = 4096;
+char markedPaths[maxRemovedOnEnd][longestMarkedPath];
+std::atomic<int> pathMarked[maxRemovedOnEnd] = {};
+constexpr int markFree = 0, markTaken = 1, markSet = 2;
+static_assert(std::atomic<int>::is_always_lock_free, "the marks are read by signal handlers");
 
 // The marked child groups, 0 in a free slot; read by signal handlers too.
 std::atomic<pid_t> childGroups[childGroupCapacity];
@@ -61,8 +67,8 @@ void catchEndingSignals(void (*handler)(int), std::initializer_list<int> signals
 }
 
 void endBySignal(int signal) {
-    for (int mark = 0; mark < endMarkCount; ++mark)
-        if (pathMarked[mark]) ::unlink(markedPath[mark]);
+    for (int k = 0; k < maxRemovedOnEnd; ++k)
+        if (pathMarked[k] == markSet) ::unlink(markedPaths[k]);
     endChildGroups();
     struct sigaction action {};
     action.sa_handler = SIG_DFL;
@@ -72,15 +78,36 @@ void endBySignal(int signal) {
     sigset_t only;
     sigemptyset(&only);
     sigaddset(&only, signal);
-    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
     ::_exit(128 + signal); // a signal whose default is to go on
 }
 
-void removeOnEnd(const char* path, EndMark mark) {
-    pathMarked[mark] = 0;
-    if (!path || std::strlen(path) >= sizeof markedPath[mark]) return;
-    std::strcpy(markedPath[mark], path);
-    pathMarked[mark] = 1;
+int removeOnEnd(const char* path) {
+    if (!path || std::strlen(path) >= longestMarkedPath) return -1;
+    for (int k = 0; k < maxRemovedOnEnd; ++k) {
+        int expected = markFree;
+        if (!pathMarked[k].compare_exchange_strong(expected, markTaken)) continue;
+        std::strcpy(markedPaths[k], path);
+        pathMarked[k] = markSet;
+        return k;
+    }
+    return -1;
+}
+
+void keepOnEnd(int mark) {
+    if (mark >= 0 && mark < maxRemovedOnEnd) pathMarked[mark] = markFree;
+}
+
+EndingSignalsHeld::EndingSignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int s : endingSignals)
+        sigaddset(&held, s);
+    pthread_sigmask(SIG_BLOCK, &held, &before);
+}
+
+EndingSignalsHeld::~EndingSignalsHeld() {
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 bool endWithProgram(pid_t group) {

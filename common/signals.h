@@ -1,10 +1,10 @@
 // The signals that end a program: each program installs one handler that
 // puts its terminal back, and the handler ends the program by the same
 // signal, so the exit status tells of it. A signal that the program was
-// started to ignore (nohup, a background job) stays ignored. A file being
-// written as a replacement, and a temporary file, are removed by such an
-// end too, and the child programs still running end with the program, by
-// a signal or by exit.
+// started to ignore (nohup, a background job) stays ignored. The files being
+// written as replacements, and a program's temporary files, are removed by
+// such an end too, and the child programs still running end with the
+// program, by a signal or by exit.
 #pragma once
 
 #include <sys/types.h>
@@ -17,6 +17,10 @@ namespace common {
 // Interrupt (Ctrl-C), quit (Ctrl-\), termination and hang-up.
 constexpr std::initializer_list<int> endingSignals = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
 
+// How many files an end by signal can remove at once: the replacements that
+// one run writes side by side.
+constexpr int maxRemovedOnEnd = 16;
+
 // Installs handler for each of signals that is not ignored on entry. While
 // the handler runs, the other ending signals wait.
 void catchEndingSignals(void (*handler)(int), std::initializer_list<int> signals = endingSignals);
@@ -25,13 +29,23 @@ void catchEndingSignals(void (*handler)(int), std::initializer_list<int> signals
 // ends the program by signal with its default action.
 [[noreturn]] void endBySignal(int signal);
 
-// The files an end by signal removes, one of each kind: a replacement
-// being written, and a program's temporary file.
-enum EndMark { replacementMark, temporaryMark, endMarkCount };
+// Marks one more file that an end by signal removes; the mark's number, or
+// -1 when the path is too long to keep or every mark is taken. The path is
+// copied.
+int removeOnEnd(const char* path);
 
-// Marks the file of that kind that an end by signal removes (nullptr:
-// none). The path is copied; a path too long to keep is not marked.
-void removeOnEnd(const char* path, EndMark mark = replacementMark);
+// Takes back a mark of removeOnEnd (a negative mark: none).
+void keepOnEnd(int mark);
+
+// While one lives, the ending signals of this thread wait, to be taken when
+// it goes: for steps that must not be cut in two.
+struct EndingSignalsHeld {
+    sigset_t before;
+    EndingSignalsHeld();
+    ~EndingSignalsHeld();
+    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+};
 
 // The most child process groups kept at one time.
 constexpr int childGroupCapacity = 8;

@@ -4,7 +4,10 @@
 // files the viewer reads as blocks (a station line, frequency lines, a
 // block end) of at most 198 lines, with at most 100 stations on the air at
 // any half hour for any letter, and a CONFIG.TRV whose function keys name
-// those files or HELP; a run that fails leaves the folder as it was.
+// those files or HELP; a run that fails leaves the folder as it was. When
+// the folder holds an import of torv-import's that the run replaces, its
+// schedule files that the new CONFIG.TRV does not name are gone, and what
+// it named that torv-import did not write (or outside the folder) stays.
 //
 // Within a block no frequency is marked twice at one half hour for one letter
 // (a result line would show it twice), and no more than a result line shows.
@@ -15,8 +18,9 @@
 // days), then the list; the disk's room comes from the end of the input, and
 // before it a byte that, when odd, asks for a fixed UTC offset instead of TZ,
 // whose hours then come at the start of the list (a short text, ended by a
-// backslash and any other byte). An offset the option takes is written so
-// that the viewer reads it whole.
+// backslash and any other byte), and before that one a byte that, when odd,
+// puts an earlier import of torv-import's in the folder. An offset the option
+// takes is written so that the viewer reads it whole.
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -141,6 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedDataProvider provider(data + 1, size - 1);
     std::int64_t room = choices & 1 ? provider.ConsumeIntegralInRange(0, 60000) : -1;
     bool fixedOffset = provider.ConsumeBool();
+    bool earlierImport = provider.ConsumeBool();
     std::string hours = fixedOffset ? provider.ConsumeRandomLengthString(8) : "";
     fuzzing::writeBytes("LIST.CSV", provider.ConsumeRemainingBytesAsString());
     if (choices & 16) {
@@ -148,7 +153,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzzing::writeBytes(std::string(folder) + "/CONFIG.TRV", "earlier\r\n");
         fuzzing::writeBytes(std::string(folder) + "/49M.LOG", "earlier\r\n");
     }
+    const std::string mark = ": Made by torv-import from OLD.CSV on 2024-03-01 10:00 UTC.\r\n";
+    const std::string mine = ": MINE.LOG\r\n: my own\r\nRadio Mine\r\n6000\r\n~\r\n=End=\r\n";
+    if (earlierImport) {
+        std::filesystem::create_directory(folder);
+        std::string config = ": CONFIG.TRV\r\n" + mark + "UTC  \r\n0  \r\n10  \r\nE  \r\n" +
+                             "OLD.LOG  \r\nMINE.LOG  \r\n../LIST.CSV  \r\n49M.LOG  \r\n";
+        for (int k = 0; k < 6 + 2 + 26; ++k)
+            config += "HELP  \r\n";
+        fuzzing::writeBytes(std::string(folder) + "/CONFIG.TRV", config + ": end\r\n");
+        fuzzing::writeBytes(std::string(folder) + "/OLD.LOG", ": OLD.LOG\r\n" + mark + "=End=\r\n");
+        fuzzing::writeBytes(std::string(folder) + "/MINE.LOG", mine);
+    }
     std::map<std::string, std::string> before = folderFiles();
+    std::string list = fuzzing::readBytes("LIST.CSV");
 
     std::vector<std::string> arguments = {"--force", "--by"};
     const char* groupings[] = {"band", "target", "station", "band"};
@@ -200,6 +218,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 fail("--utc-offset '" + shown(hours) + "' is read back as '" + shown(values[2]) +
                      "'");
         }
+        if (earlierImport) {
+            auto old = after.find("OLD.LOG");
+            if (old != after.end() && old->second.find(mark) != std::string::npos)
+                fail("the earlier import's OLD.LOG stayed");
+            auto kept = after.find("MINE.LOG");
+            bool named = after["CONFIG.TRV"].find("\nMINE.LOG  ") != std::string::npos;
+            if (!named && (kept == after.end() || kept->second != mine))
+                fail("a file torv-import did not write was touched");
+        }
+        if (fuzzing::readBytes("LIST.CSV") != list) fail("the list was touched");
     } else if (after != before) {
         fail("a failed run changed the folder: " + shown(err.str()));
     }

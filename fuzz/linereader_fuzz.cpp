@@ -3,9 +3,11 @@
 // failure after the end agree with a plain reading of the same bytes (lines
 // end at LF, a CR before the LF is not part of the line, a line over the
 // limit is cut to it or fails its read, the flag is set on the line after
-// which no byte follows). The bytes come either from a file, opened by a name in other
-// letter case and with trailing blanks, or through a socket whose reads
-// return one fuzzed chunk each.
+// which no byte follows; when cut by fields, each field between semicolons
+// keeps its first bytes up to the field limit first). The bytes come either from a file, opened by
+// a name in other letter case and with trailing blanks, or through a socket whose reads return one
+// fuzzed chunk each.
+#include <algorithm>
 #include <fuzzer/FuzzedDataProvider.h>
 #include <sys/socket.h>
 #include <thread>
@@ -30,7 +32,22 @@ struct Line {
 struct Limit {
     std::size_t length = common::longestKeptLine;
     bool cut = true;
+    std::size_t fieldLength = 0; // 0: lines are not cut by fields
 };
+
+// A line with each field between semicolons cut to length.
+std::string cutFields(const std::string& line, std::size_t length) {
+    std::string cut;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t semicolon = line.find(';', start);
+        std::size_t end = semicolon == std::string::npos ? line.size() : semicolon;
+        cut += line.substr(start, std::min(end - start, length));
+        if (semicolon == std::string::npos) return cut;
+        cut += ';';
+        start = semicolon + 1;
+    }
+}
 
 std::vector<Line> referenceLines(const std::string& bytes) {
     std::vector<Line> lines;
@@ -49,7 +66,14 @@ std::vector<Line> referenceLines(const std::string& bytes) {
 void checkReading(common::LineReader& reader, const std::string& bytes, Limit limit) {
     reader.lineLimit = limit.length;
     reader.cutLongLines = limit.cut;
+    if (limit.fieldLength) {
+        reader.fieldSeparator = ';';
+        reader.fieldLimit = limit.fieldLength;
+    }
     std::vector<Line> expected = referenceLines(bytes);
+    if (limit.fieldLength)
+        for (Line& l : expected)
+            l.text = cutFields(l.text, limit.fieldLength);
     std::string line;
     bool reachedEnd = false;
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -129,6 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Limit limit;
     if (choices & 2)
         limit = Limit{provider.ConsumeIntegralInRange<std::size_t>(0, 100), (choices & 4) != 0};
+    if (choices & 8) limit.fieldLength = provider.ConsumeIntegralInRange<std::size_t>(1, 40);
     std::string bytes;
     std::vector<std::size_t> chunks;
     while (provider.remaining_bytes() > 0) {

@@ -10,12 +10,14 @@
 #include "common/calendar.h"
 #include "common/files.h"
 #include "common/process.h"
+#include "common/signals.h"
 #include "common/text.h"
 #include "importer/grouping.h"
 #include "importer/languages.h"
 #include "importer/list.h"
 #include "importer/names.h"
 #include "importer/schedule.h"
+#include "importer/writing.h"
 
 namespace importer {
 
@@ -64,34 +66,6 @@ bool prepareFolder(const std::string& folder, std::string& message) {
     return false;
 }
 
-// Writes every file beside its final name first; only when all are whole are
-// they put in place, so a failure leaves the folder as it was.
-bool writeAll(const std::vector<std::pair<std::string, std::string>>& files, std::string& message) {
-    std::vector<common::LineWriter> writers(files.size());
-    for (std::size_t k = 0; k < files.size(); ++k) {
-        int failure = common::openReplacement(writers[k], files[k].first);
-        if (!failure) failure = common::writeText(writers[k], files[k].second);
-        if (!failure) failure = common::closeWriter(writers[k]);
-        if (failure) {
-            for (std::size_t j = 0; j <= k; ++j)
-                common::abandonReplacement(writers[j]);
-            message = "cannot write " + files[k].first + " (failure " + std::to_string(failure) +
-                      "); no file was changed";
-            return false;
-        }
-    }
-    for (std::size_t k = 0; k < files.size(); ++k) {
-        if (int failure = common::commitReplacement(writers[k])) {
-            for (std::size_t j = k + 1; j < files.size(); ++j)
-                common::abandonReplacement(writers[j]);
-            message = "cannot put " + files[k].first + " in place (failure " +
-                      std::to_string(failure) + ")";
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 std::string listNameOf(const std::string& path) {
@@ -134,23 +108,36 @@ int runImporter(ImporterState& s, const ZoneAndEditor& here, std::ostream& out, 
     if (!planFiles(s, message)) return fail(message);
 
     if (!prepareFolder(s.options.folder, message)) return fail(message);
-    std::vector<std::pair<std::string, std::string>> files;
+    std::vector<PlannedFile> files;
     for (const ScheduleFile& f : s.files)
-        files.emplace_back(inFolder(s.options.folder, f.name), scheduleText(f, listName, s.madeAt));
-    files.emplace_back(inFolder(s.options.folder, configName),
-                       configurationText(s, here, listName));
+        files.push_back({inFolder(s.options.folder, f.name), scheduleText(f, listName, s.madeAt)});
+    std::string configPath = inFolder(s.options.folder, configName);
+    files.push_back({configPath, configurationText(s, here, listName)});
     if (!s.options.force) {
         std::string existing;
-        for (const auto& [path, text] : files)
-            if (common::fileExists(path)) {
+        for (const PlannedFile& f : files)
+            if (common::fileExists(f.path)) {
                 existing += ' ';
-                existing += common::resolveFileName(path);
+                existing += common::resolveFileName(f.path);
             }
         if (!existing.empty())
             return fail("these files exist already:" + existing +
                         "; --force replaces them. No file was written");
     }
-    if (!writeAll(files, message)) return fail(message);
+    std::string reason;
+    std::string blocked = blockedTarget(files, reason);
+    if (!blocked.empty())
+        return fail("cannot put " + blocked + " in place: " + reason + "; no file was changed");
+    // The files of the import that is replaced, read before its CONFIG.TRV goes.
+    EarlierImport earlier{s.options.folder, {}};
+    if (s.options.force) earlier.scheduleNames = scheduleFilesNamedBy(configPath);
+    SetOutcome outcome;
+    bool placed = putSetInPlace(files, earlier, s.options.listPath, outcome, message);
+    s.removedFiles = outcome.removed;
+    s.keptFiles = outcome.kept;
+    for (const std::string& unremoved : outcome.unremoved)
+        err << "torv-import: cannot remove " << unremoved << "\n";
+    if (!placed) return fail(message);
     writeSummary(s, here, out);
     return common::exitNormal;
 }
@@ -174,6 +161,10 @@ int importerMain(int argc, char** argv) {
         return common::exitNormal;
     }
     s.madeAt = utcNowText();
+    // An end by a signal removes the files written so far beside their names;
+    // so does an abort (an exception that nothing catches, such as running
+    // out of memory while the files are written).
+    common::catchEndingSignals(common::endBySignal, {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGABRT});
     return runImporter(s, zoneAndEditorHere(), std::cout, std::cerr);
 }
 

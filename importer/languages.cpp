@@ -109,8 +109,9 @@ std::string languageNameOf(const std::map<std::string, std::string>& table, std:
 bool readLanguageFile(const std::string& path, std::map<std::string, std::string>& table,
                       std::map<std::string, char>& wantedLetters, std::string& message) {
     common::LineReader reader;
-    if (common::openForReading(reader, path) != 0) {
-        message = "cannot open the language table " + path;
+    if (int failure = common::openForReading(reader, path)) {
+        message = "cannot open the language table " + path + ": " +
+                  common::reasonOf(failure, reader.systemError);
         return false;
     }
     table.clear();
@@ -118,7 +119,8 @@ bool readLanguageFile(const std::string& path, std::map<std::string, std::string
     bool reachedEnd = false;
     int lineNumber = 0;
     bool ok = true;
-    while (ok && common::readLine(reader, line, reachedEnd) == 0) {
+    int failure = 0;
+    while (ok && (failure = common::readLine(reader, line, reachedEnd)) == 0) {
         ++lineNumber;
         std::string text = trimmedText(line);
         if (!text.empty() && text[0] != '#') {
@@ -146,6 +148,11 @@ bool readLanguageFile(const std::string& path, std::map<std::string, std::string
         if (reachedEnd) break;
     }
     common::closeReader(reader);
+    if (ok && failure && failure != common::failPastEnd) {
+        message = "cannot read the language table " + path + ": " +
+                  common::reasonOf(failure, reader.systemError);
+        ok = false;
+    }
     if (ok && table.empty()) {
         message = path + " names no language";
         ok = false;
@@ -235,32 +242,34 @@ std::map<std::string, char> nameLetters(ImporterState& s) {
 // Each broadcast gets the letters of its languages that have one; the
 // others are counted, and a broadcast with no letter at all is left out.
 void giveBroadcastsLetters(ImporterState& s, const std::map<std::string, char>& letterOfName) {
-    std::vector<Broadcast> kept;
-    kept.reserve(s.broadcasts.size());
+    // The kept ones move up in place: a second copy of the list would double
+    // the run's memory.
+    std::size_t kept = 0;
     for (Broadcast& b : s.broadcasts) {
-        b.letters.clear();
+        std::string letters;
         std::set<std::string> missing;
         for (const std::string& code : b.languageCodes) {
             std::string name = languageNameOf(s.languageTable, code);
             auto letter = letterOfName.find(name);
             bool counts = codeCounts(s, code);
             if (counts && letter != letterOfName.end()) {
-                if (std::find(b.letters.begin(), b.letters.end(), letter->second) ==
-                    b.letters.end())
-                    b.letters.push_back(letter->second);
+                if (letters.find(letter->second) == std::string::npos)
+                    letters.push_back(letter->second);
             } else {
                 missing.insert(counts ? name : "code " + code);
             }
         }
         for (const std::string& name : missing)
             ++s.leftOutLanguages[name];
-        if (b.letters.empty()) {
+        b.letters = letters;
+        if (letters.empty()) {
             ++s.leftOut[static_cast<int>(LeftOut::language)];
             continue;
         }
-        kept.push_back(std::move(b));
+        Broadcast& place = s.broadcasts[kept++];
+        if (&place != &b) place = std::move(b);
     }
-    s.broadcasts = std::move(kept);
+    s.broadcasts.resize(kept);
 }
 
 } // namespace

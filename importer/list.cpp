@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdlib>
 #include <iterator>
+#include <map>
 
 #include "common/files.h"
 #include "importer/names.h"
@@ -71,12 +72,27 @@ void takeRow(ImporterState& s, std::string_view row, int lineNumber) {
                "frequency " + std::string(khzText) + " kHz does not fit the frequency field");
         return;
     }
+    // The days and hours are read once for all the rows that give them alike.
     std::string_view time = trimmed(fields[fieldTime]);
-    if (!daySlotsOfTimeRange(time, b.time)) {
-        badRow(s, lineNumber, "time \"" + listTextToCp437(time) + "\" is not a range HHMM-HHMM");
-        return;
+    std::string daysKey = std::string(time) + ';' + std::string(fields[fieldDays]) + ';' +
+                          std::string(fields[fieldStart]) + ';' + std::string(fields[fieldStop]);
+    auto when = s.rowDays.find(daysKey);
+    if (when == s.rowDays.end()) {
+        RowDays d;
+        if (!daySlotsOfTimeRange(time, d.time)) {
+            badRow(s, lineNumber,
+                   "time \"" + listTextToCp437(time) + "\" is not a range HHMM-HHMM");
+            return;
+        }
+        d.daysText = listTextToCp437(trimmed(fields[fieldDays]));
+        d.days = dayRuleOf(fields[fieldDays]);
+        d.limitsRead = dateLimitsOf(fields[fieldStart], fields[fieldStop], d.limits);
+        d.limitsText = listTextToCp437(trimmed(fields[fieldStart])) + "-" +
+                       listTextToCp437(trimmed(fields[fieldStop]));
+        when = s.rowDays.emplace(std::move(daysKey), std::move(d)).first;
     }
-    b.slots = b.time.sameDay | b.time.nextDay;
+    b.when = &when->second;
+    b.slots = b.when->time.sameDay | b.when->time.nextDay;
     std::string listName = listTextToCp437(fields[fieldStation]);
     b.fullName = fullStationName(listName);
     if (b.fullName.empty()) {
@@ -85,11 +101,6 @@ void takeRow(ImporterState& s, std::string_view row, int lineNumber) {
     }
     b.country = withoutEndMarker(listTextToCp437(trimmed(fields[fieldCountry])));
     b.target = std::string(trimmed(fields[fieldTarget]));
-    b.daysText = listTextToCp437(trimmed(fields[fieldDays]));
-    b.days = dayRuleOf(fields[fieldDays]);
-    b.limitsRead = dateLimitsOf(fields[fieldStart], fields[fieldStop], b.limits);
-    b.limitsText = listTextToCp437(trimmed(fields[fieldStart])) + "-" +
-                   listTextToCp437(trimmed(fields[fieldStop]));
 
     // Utility codes stand for no language a listener picks, and a utility
     // station told by its name and band is none either; with --utility they
@@ -132,7 +143,7 @@ void takeUtilityStationsWhole(ImporterState& s) {
     auto isUtility = [&](const Broadcast& b) { return s.utilityStations.count(b.fullName) > 0; };
     if (keep) {
         for (Broadcast& b : s.broadcasts)
-            if (isUtility(b)) b.languageCodes.assign(1, std::string(utilityStationCode));
+            if (isUtility(b)) b.languageCodes = {std::string(utilityStationCode)};
         return;
     }
     auto end = std::remove_if(s.broadcasts.begin(), s.broadcasts.end(), isUtility);
@@ -144,32 +155,33 @@ void takeUtilityStationsWhole(ImporterState& s) {
 // Why a broadcast is not on the air on the day imported, or LeftOut::count
 // when it is; its half hours of that day go into slots.
 LeftOut dayOf(const Options& o, Broadcast& b) {
+    const RowDays& d = *b.when;
     if (o.dayChoice == DayChoice::any) {
-        b.slots = b.time.sameDay | b.time.nextDay;
+        b.slots = d.time.sameDay | d.time.nextDay;
         return LeftOut::count;
     }
-    if (b.days.form == DayForm::malformed || (o.dayChoice == DayChoice::date && !b.limitsRead))
+    if (d.days.form == DayForm::malformed || (o.dayChoice == DayChoice::date && !d.limitsRead))
         return LeftOut::badRow;
-    if (b.days.form == DayForm::irregular && !o.irregular) return LeftOut::irregular;
+    if (d.days.form == DayForm::irregular && !o.irregular) return LeftOut::irregular;
     // The hours before midnight belong to the day the broadcast starts, those
     // after it to the next day: the day imported gets the first of its own
     // broadcasts and the second of those that started the day before.
     bool today, yesterday, todayByDays, yesterdayByDays;
     if (o.dayChoice == DayChoice::weekday) {
-        today = todayByDays = onWeekday(b.days, o.weekday, o.irregular);
-        yesterday = yesterdayByDays = onWeekday(b.days, (o.weekday + 6) % 7, o.irregular);
+        today = todayByDays = onWeekday(d.days, o.weekday, o.irregular);
+        yesterday = yesterdayByDays = onWeekday(d.days, (o.weekday + 6) % 7, o.irregular);
     } else {
-        todayByDays = onDate(b.days, o.date, o.irregular);
-        yesterdayByDays = onDate(b.days, o.date - 1, o.irregular);
-        today = todayByDays && withinLimits(b.limits, o.date);
-        yesterday = yesterdayByDays && withinLimits(b.limits, o.date - 1);
+        todayByDays = onDate(d.days, o.date, o.irregular);
+        yesterdayByDays = onDate(d.days, o.date - 1, o.irregular);
+        today = todayByDays && withinLimits(d.limits, o.date);
+        yesterday = yesterdayByDays && withinLimits(d.limits, o.date - 1);
     }
     b.slots.reset();
-    if (today) b.slots |= b.time.sameDay;
-    if (yesterday) b.slots |= b.time.nextDay;
+    if (today) b.slots |= d.time.sameDay;
+    if (yesterday) b.slots |= d.time.nextDay;
     if (b.slots.any()) return LeftOut::count;
     bool byDays =
-        (todayByDays && b.time.sameDay.any()) || (yesterdayByDays && b.time.nextDay.any());
+        (todayByDays && d.time.sameDay.any()) || (yesterdayByDays && d.time.nextDay.any());
     return byDays ? LeftOut::outsideDates : LeftOut::dayFilter;
 }
 
@@ -241,16 +253,21 @@ bool isUtilityCode(std::string_view code) {
 
 bool readList(ImporterState& s, std::string& message) {
     common::LineReader reader;
+    // A row is read whatever its length: a long field is cut (no field the
+    // importer uses is anywhere near the limit) and the fields after it kept.
+    reader.fieldSeparator = ';';
+    reader.fieldLimit = longestListField;
     const std::string& path = s.options.listPath;
-    if (common::openForReading(reader, path) != 0) {
-        message = "cannot open " + path;
+    if (int failure = common::openForReading(reader, path)) {
+        message = "cannot open " + path + ": " + common::reasonOf(failure, reader.systemError);
         return false;
     }
     std::string line;
     bool reachedEnd = false;
     int lineNumber = 0;
     bool header = false;
-    while (common::readLine(reader, line, reachedEnd) == 0) {
+    int failure = 0;
+    while ((failure = common::readLine(reader, line, reachedEnd)) == 0) {
         ++lineNumber;
         if (lineNumber == 1) {
             // A list saved again as UTF-8 may begin with a byte order mark.
@@ -263,6 +280,12 @@ bool readList(ImporterState& s, std::string& message) {
         if (reachedEnd) break;
     }
     common::closeReader(reader);
+    // A read that fails is no end of the list: what was read is not the list.
+    if (failure && failure != common::failPastEnd) {
+        message = "cannot read " + path + ": " + common::reasonOf(failure, reader.systemError) +
+                  "; no file was written";
+        return false;
+    }
     takeUtilityStationsWhole(s);
     nameStations(s);
     if (!header) {
@@ -274,19 +297,22 @@ bool readList(ImporterState& s, std::string& message) {
 }
 
 void nameStations(ImporterState& s) {
+    // Each whole name once: the broadcasts share one copy of it.
     std::vector<std::string> fullNames;
-    fullNames.reserve(s.broadcasts.size());
+    std::map<const std::string*, std::size_t> indexOf;
     for (const Broadcast& b : s.broadcasts)
-        fullNames.push_back(b.fullName);
+        if (indexOf.emplace(&b.fullName.str(), fullNames.size()).second)
+            fullNames.push_back(b.fullName);
     std::vector<std::string> fields = distinctStationFields(fullNames);
-    for (std::size_t k = 0; k < s.broadcasts.size(); ++k)
-        s.broadcasts[k].stationName = fields[k];
+    for (Broadcast& b : s.broadcasts)
+        b.stationName = fields[indexOf[&b.fullName.str()]];
 }
 
 void keepTheDay(ImporterState& s) {
     const Options& o = s.options;
-    std::vector<Broadcast> kept;
-    kept.reserve(s.broadcasts.size());
+    // The kept ones move up in place: a second copy of the list would double
+    // the run's memory.
+    std::size_t kept = 0;
     for (Broadcast& b : s.broadcasts) {
         if (o.khzFilter && (b.khz < o.lowKhz || b.khz > o.highKhz)) {
             leaveOut(s, LeftOut::outsideKhz);
@@ -295,18 +321,19 @@ void keepTheDay(ImporterState& s) {
         LeftOut reason = dayOf(o, b);
         if (reason == LeftOut::badRow) {
             badRow(s, b.line,
-                   b.days.form == DayForm::malformed
-                       ? "days \"" + b.daysText + "\" cannot be read"
-                       : "Start and Stop \"" + b.limitsText + "\" are no dates DDMM");
+                   b.when->days.form == DayForm::malformed
+                       ? "days \"" + b.when->daysText + "\" cannot be read"
+                       : "Start and Stop \"" + b.when->limitsText + "\" are no dates DDMM");
             continue;
         }
         if (reason != LeftOut::count) {
             leaveOut(s, reason);
             continue;
         }
-        kept.push_back(std::move(b));
+        Broadcast& place = s.broadcasts[kept++];
+        if (&place != &b) place = std::move(b);
     }
-    s.broadcasts = std::move(kept);
+    s.broadcasts.resize(kept);
     std::stable_sort(s.badRows.begin(), s.badRows.end(),
                      [](const BadRow& a, const BadRow& b) { return a.line < b.line; });
 }

@@ -15,6 +15,10 @@ namespace importer {
 
 constexpr int listFieldCount = 11;
 
+// The longest field of a row that is kept whole; the rest of a longer one
+// (a remark of a megabyte) is read past.
+constexpr std::size_t longestListField = 256;
+
 // Whether a line is the header of such a list (the names of the eleven
 // fields, each with its ":" and width).
 bool isListHeader(std::string_view line);

@@ -93,7 +93,7 @@ void placeMark(std::vector<FrequencyLine>& lines, const std::string& frequencyFi
     lines.push_back(line);
 }
 
-std::vector<StationBlock> buildBlocks(const std::vector<Broadcast>& broadcasts,
+std::vector<StationBlock> buildBlocks(const Broadcasts& broadcasts,
                                       const std::vector<int>& indexes) {
     std::map<std::string, StationBroadcasts> stations;
     for (int i : indexes) {

@@ -23,7 +23,7 @@ void placeMark(std::vector<FrequencyLine>& lines, const std::string& frequencyFi
 // frequencies ascending. A station's block is split where it would pass the
 // lines the viewer holds, or where more of its frequencies would be on the
 // air at once in one language than a result line shows.
-std::vector<StationBlock> buildBlocks(const std::vector<Broadcast>& broadcasts,
+std::vector<StationBlock> buildBlocks(const Broadcasts& broadcasts,
                                       const std::vector<int>& indexes);
 
 // The most blocks on the air in one language at any half hour: the result

@@ -12,6 +12,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <set>
 #include <string>
@@ -19,6 +20,7 @@
 
 #include "importer/days.h"
 #include "importer/slots.h"
+#include "importer/texts.h"
 
 namespace importer {
 
@@ -54,23 +56,34 @@ struct Options {
     std::string utcOffset; // --utc-offset: the fixed hours of setting 2; empty: TZ in both
 };
 
-struct Broadcast {
-    int line = 0;                     // line number in the list
-    double khz = 0;                   // frequency as the list gives it
-    std::string frequencyField;       // the frequency as the schedule shows it (at most 6)
-    std::string stationName;          // station name field, CP437, readable as a station line
-    std::string fullName;             // the whole name, CP437, as the station line's notes hold it
-    std::string country;              // the list's ITU code of the transmitter country
-    std::string target;               // the list's target area code
-    Slots slots;                      // half hours on the air on the day imported
+// When a row is on the air, as its Time, Days, Start and Stop fields give
+// it: one copy for all the rows whose fields are the same.
+struct RowDays {
     DaySlots time;                    // half hours of its day, and past midnight
     DayRule days;                     // its days of the week, month or year
     DateLimits limits;                // its Start and Stop dates
     bool limitsRead = true;           // false when Start or Stop cannot be read
     std::string daysText, limitsText; // the fields as the list gives them, for messages
-    std::vector<std::string> languageCodes; // as the list gives them
-    std::vector<char> letters;              // the chosen letters of those codes
 };
+
+// Its texts and its days are shared with the other broadcasts that have
+// them, so that a list of millions of rows fits in about twice its own size.
+struct Broadcast {
+    double khz = 0;                // frequency as the list gives it
+    int line = 0;                  // line number in the list
+    SharedText frequencyField;     // the frequency as the schedule shows it (at most 6)
+    SharedText stationName;        // station name field, CP437, readable as a station line
+    SharedText fullName;           // the whole name, CP437, as the station line's notes hold it
+    SharedText country;            // the list's ITU code of the transmitter country
+    SharedText target;             // the list's target area code
+    Slots slots;                   // half hours on the air on the day imported
+    const RowDays* when = nullptr; // its days and hours, as the list gives them
+    SharedCodes languageCodes;     // as the list gives them
+    SharedText letters;            // the chosen letters of those codes
+};
+
+// The kept broadcasts: they grow row by row without ever being moved.
+using Broadcasts = std::deque<Broadcast>;
 
 // A language as the letter keys offer it.
 struct Language {
@@ -130,13 +143,19 @@ struct ImporterState {
     std::map<std::string, int> leftOutLanguages; // name -> broadcasts left out for it
     std::set<std::string> utilityStations;       // whole names told utility by name and band
 
-    std::vector<Broadcast> broadcasts;                // kept, in the order of the list
+    std::map<std::string, RowDays> rowDays;           // by the fields Time;Days;Start;Stop
+    Broadcasts broadcasts;                            // kept, in the order of the list
     std::vector<Language> languages;                  // every language of the kept broadcasts
     std::map<std::string, std::string> languageTable; // code -> name
     std::array<std::string, letterCount> letterNames; // name of each letter, "" if free
     char startLetter = 'E';
 
     std::vector<ScheduleFile> files;
+
+    // Under --force: the files of the replaced import that the new one does
+    // not write, removed, and those kept as torv-import did not write them.
+    std::vector<std::string> removedFiles;
+    std::vector<std::string> keptFiles;
 };
 
 } // namespace importer

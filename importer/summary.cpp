@@ -107,6 +107,20 @@ void writeSummary(const ImporterState& s, const ZoneAndEditor& here, std::ostrea
     out << ", editor "
         << (here.editor.empty() ? "none found (vi written; change line 15)" : here.editor)
         << ", starting language " << s.startLetter << ", HELP on the free keys\n";
+    auto names = [&out](const std::vector<std::string>& files) {
+        for (const std::string& f : files)
+            out << " " << f;
+        out << "\n";
+    };
+    if (!s.removedFiles.empty()) {
+        out << "Removed, as the replaced CONFIG.TRV named them and the new one does not:";
+        names(s.removedFiles);
+    }
+    if (!s.keptFiles.empty()) {
+        out << "Kept, though the replaced CONFIG.TRV named them, as torv-import did not write "
+               "them:";
+        names(s.keptFiles);
+    }
     if (lines > builderCapacity)
         out << "Note: the files hold " << lines << " frequency lines in all; KORVELIN's frequency "
             << "list takes " << builderCapacity << ", so a run on all of them lists the first "

@@ -1,14 +1,18 @@
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 
 #include "common/files.h"
+#include "common/signals.h"
 #include "common/text.h"
 
 namespace {
@@ -43,6 +47,18 @@ class FilesTest : public testing::Test {
 };
 
 using Lines = std::vector<std::pair<std::string, bool>>; // line, reached the end
+
+// Every line a reader gives, with whether it was the last, until a read
+// fails; that failure in failure.
+Lines readAllLines(common::LineReader& reader, int& failure) {
+    Lines got;
+    for (;;) {
+        std::string line;
+        bool end = false;
+        if ((failure = common::readLine(reader, line, end))) return got;
+        got.emplace_back(line, end);
+    }
+}
 
 Lines readAll(const std::string& name, int& finalFailure) {
     common::LineReader reader;
@@ -331,14 +347,8 @@ TEST_F(FilesTest, ALongLineIsCutOrRefusedWithoutBeingHeld) {
         reader.lineLimit = c.limit;
         reader.cutLongLines = c.cut;
         ASSERT_EQ(common::openForReading(reader, "T.LOG"), 0) << c.name;
-        Lines got;
         int failure = 0;
-        for (;;) {
-            std::string line;
-            bool end = false;
-            if ((failure = common::readLine(reader, line, end))) break;
-            got.emplace_back(line, end);
-        }
+        Lines got = readAllLines(reader, failure);
         EXPECT_EQ(got, c.expected) << c.name;
         EXPECT_EQ(failure, c.finalFailure) << c.name;
     }
@@ -478,6 +488,112 @@ TEST_F(FilesTest, AFolderOfTheListsNameFailsTheCommitAndStays) {
     EXPECT_EQ(common::commitReplacement(writer), common::failPermission);
     EXPECT_EQ(read("KORVELIN.DAT/inside"), "x");
     EXPECT_EQ(std::system("test \"$(ls)\" = KORVELIN.DAT"), 0) << "no stray file is left";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FilesTest, ALineIsCutFieldByFieldAndTheFieldsAfterALongOneKept) {
+    const std::string huge(1 << 20, 'r'); // a megabyte, over the line limit itself
+    struct Case {
+        const char* name;
+        std::size_t fieldLimit;
+        std::size_t lineLimit;
+        std::string bytes;
+        Lines expected;
+    } cases[] = {
+        {"fields within the limit stay whole",
+         3,
+         64,
+         "abc;de;\r\nx;y\r\n",
+         {{"abc;de;", false}, {"x;y", true}}},
+        {"a long field is cut, the next kept",
+         3,
+         64,
+         "abcdef;gh;ijklmn\r\nz\n",
+         {{"abc;gh;ijk", false}, {"z", true}}},
+        {"its CR LF does not count", 3, 64, "abcd\r\nabc\r\n", {{"abc", false}, {"abc", true}}},
+        {"a CR inside a cut field goes with it", 3, 64, "abc\rd;e\r\n", {{"abc;e", true}}},
+        {"a lone CR at the end of the file stays", 3, 64, "ab\r", {{"ab\r", true}}},
+        {"a megabyte's field is read past",
+         8,
+         64,
+         "1;" + huge + ";2;3\r\nnext\r\n",
+         {{"1;rrrrrrrr;2;3", false}, {"next", true}}},
+        {"the line limit holds after the cut", 2, 5, "abc;def;ghi\r\n", {{"ab;de", true}}},
+        {"empty fields", 2, 64, ";;\r\n;abc\r\n", {{";;", false}, {";ab", true}}},
+    };
+    for (const Case& c : cases) {
+        write("T.CSV", c.bytes);
+        common::LineReader reader;
+        reader.fieldSeparator = ';';
+        reader.fieldLimit = c.fieldLimit;
+        reader.lineLimit = c.lineLimit;
+        ASSERT_EQ(common::openForReading(reader, "T.CSV"), 0) << c.name;
+        int failure = 0;
+        Lines got = readAllLines(reader, failure);
+        EXPECT_EQ(got, c.expected) << c.name;
+        EXPECT_EQ(failure, common::failPastEnd) << c.name;
+    }
+}
+
+TEST_F(FilesTest, FailuresTellTheSystemsReason) {
+    struct Case {
+        int failure;
+        int systemError;
+        const char* reason;
+    } cases[] = {
+        {common::failPermission, EISDIR, "Is a directory"},
+        {common::failPermission, 0, "Permission denied"},
+        {common::failDeviceIo, EIO, "Input/output error"},
+        {common::failDiskFull, 0, "No space left on device"},
+        {common::failMissingFile, 0, "No such file or directory"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(common::reasonOf(c.failure, c.systemError), c.reason) << c.failure;
+
+    // A folder where the file should go: the commit says so.
+    ASSERT_EQ(::mkdir("D.TXT", 0755), 0);
+    common::LineWriter writer;
+    ASSERT_EQ(common::openReplacement(writer, "D.TXT"), 0);
+    int failure = common::commitReplacement(writer);
+    EXPECT_EQ(common::reasonOf(failure, writer.systemError), "Is a directory");
+    // A folder opened as a list.
+    common::LineReader reader;
+    failure = common::openForReading(reader, "D.TXT");
+    EXPECT_EQ(common::reasonOf(failure, reader.systemError), "Is a directory");
+    failure = common::openForReading(reader, "MISSING.TXT");
+    EXPECT_EQ(common::reasonOf(failure, reader.systemError), "No such file or directory");
+}
+
+TEST_F(FilesTest, ReplacementsSideBySideAreAllRemovedByASignal) {
+    // Three replacements open at once, one committed: a signal that ends the
+    // program takes the two others along, and the old files stay.
+    for (const char* name : {"A.TXT", "B.TXT", "C.TXT"})
+        write(name, "old\r\n");
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        common::catchEndingSignals(common::endBySignal);
+        common::LineWriter a, b, c;
+        bool opened = common::openReplacement(a, "A.TXT") == 0 &&
+                      common::openReplacement(b, "B.TXT") == 0 &&
+                      common::openReplacement(c, "C.TXT") == 0;
+        common::writeLine(a, "new");
+        common::writeLine(b, "new");
+        common::writeLine(c, "new");
+        if (!opened || common::commitReplacement(b) != 0) ::_exit(2);
+        ::raise(SIGTERM);
+        ::_exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_EQ(read("A.TXT"), "old\r\n");
+    EXPECT_EQ(read("B.TXT"), "new\r\n");
+    EXPECT_EQ(read("C.TXT"), "old\r\n");
+    EXPECT_EQ(std::system("test $(ls | wc -l) -eq 3"), 0) << "no replacement is left";
 }
 
 } // namespace

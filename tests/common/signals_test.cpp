@@ -57,7 +57,7 @@ TEST(Signals, AnEndingSignalRunsTheHandlerRemovesTheMarkedFileAndEndsBySignal) {
             if (c.ignoredOnEntry) std::signal(c.signal, SIG_IGN);
             common::catchEndingSignals(reportingHandler);
             common::removeOnEnd(c.marked ? pattern : nullptr);
-            common::removeOnEnd(c.marked ? temporary : nullptr, common::temporaryMark);
+            common::removeOnEnd(c.marked ? temporary : nullptr);
             ::raise(c.signal);
             ::_exit(0); // reached only when the signal was ignored
         }
@@ -83,6 +83,36 @@ TEST(Signals, AnEndingSignalRunsTheHandlerRemovesTheMarkedFileAndEndsBySignal) {
         }
         ::unlink(pattern);
         ::unlink(temporary);
+    }
+}
+
+TEST(Signals, ASignalWhileTheyAreHeldWaitsUntilTheHoldEnds) {
+    for (int signal : {SIGINT, SIGTERM}) {
+        int report[2];
+        ASSERT_EQ(::pipe(report), 0);
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(report[0]);
+            handlerRan = report[1];
+            common::catchEndingSignals(reportingHandler);
+            {
+                common::EndingSignalsHeld held;
+                ::raise(signal);
+                (void)!::write(report[1], "h", 1); // still running while held
+            }
+            ::_exit(0); // never reached: the signal ends the child here
+        }
+        ::close(report[1]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        char got[3] = {};
+        ssize_t n = ::read(report[0], got, 2);
+        ::close(report[0]);
+        EXPECT_EQ(n, 2) << signal;
+        EXPECT_EQ(got[0], 'h') << "the step held runs to its end first";
+        EXPECT_EQ(got[1], static_cast<char>(signal)) << "then the handler runs";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal;
     }
 }
 

@@ -125,8 +125,8 @@ TEST(Languages, EachLanguageOfABroadcastGetsItsLetter) {
     s.broadcasts.push_back(broadcastIn({"E", "E"}));
     importer::chooseLanguages(s, {});
     ASSERT_EQ(s.broadcasts.size(), 11u);
-    EXPECT_EQ(s.broadcasts[9].letters, (std::vector<char>{'F', 'E'}));
-    EXPECT_EQ(s.broadcasts[10].letters, std::vector<char>{'E'});
+    EXPECT_EQ(s.broadcasts[9].letters, "FE");
+    EXPECT_EQ(s.broadcasts[10].letters, "E");
 }
 
 // Language tables read from a file.

@@ -102,11 +102,11 @@ Broadcast broadcast(double khz, const std::string& station, Slots slots, char le
     b.target = "Eu";
     b.slots = slots;
     b.languageCodes = {std::string(1, letter)};
-    b.letters = {letter};
+    b.letters = std::string(1, letter);
     return b;
 }
 
-std::vector<int> all(const std::vector<Broadcast>& broadcasts) {
+std::vector<int> all(const importer::Broadcasts& broadcasts) {
     std::vector<int> indexes;
     for (std::size_t k = 0; k < broadcasts.size(); ++k)
         indexes.push_back(static_cast<int>(k));
@@ -126,7 +126,7 @@ TEST(Blocks, AStationIsSplitWhereTheViewerCouldNotShowIt) {
         {"exactly a block", importer::maxBlockLines - 1, false},
     };
     for (const Case& c : cases) {
-        std::vector<Broadcast> broadcasts;
+        importer::Broadcasts broadcasts;
         for (int k = 0; k < c.frequencies; ++k)
             broadcasts.push_back(
                 broadcast(5000 + 5 * k, "Big Radio",
@@ -178,7 +178,7 @@ TEST(Blocks, SplitOnlyWhereMoreThanEightAreOnTheAirAtOnce) {
          {12, 1}},
     };
     for (const Case& c : cases) {
-        std::vector<Broadcast> broadcasts;
+        importer::Broadcasts broadcasts;
         for (std::size_t k = 0; k < c.halfHours.size(); ++k)
             broadcasts.push_back(
                 broadcast(6000 + 5 * static_cast<int>(k), "Big Radio",
@@ -191,7 +191,7 @@ TEST(Blocks, SplitOnlyWhereMoreThanEightAreOnTheAirAtOnce) {
         EXPECT_EQ(sizes, c.frequenciesOfBlocks) << c.what;
     }
     // Two broadcasts of one frequency in one language count once.
-    std::vector<Broadcast> broadcasts;
+    importer::Broadcasts broadcasts;
     for (int k = 0; k < 8; ++k)
         broadcasts.push_back(broadcast(6000 + 5 * k, "Big Radio", halfHoursFrom(24, 25), 'E'));
     broadcasts.push_back(broadcast(6000, "Big Radio", halfHoursFrom(25, 26), 'E'));
@@ -201,7 +201,7 @@ TEST(Blocks, SplitOnlyWhereMoreThanEightAreOnTheAirAtOnce) {
 }
 
 TEST(Blocks, StationsInNameOrderFrequenciesAscending) {
-    std::vector<Broadcast> broadcasts = {
+    importer::Broadcasts broadcasts = {
         broadcast(9535, "Zulu Radio", halfHoursFrom(0, 1), 'E'),
         broadcast(11720, "Alpha Radio", halfHoursFrom(0, 1), 'E'),
         broadcast(6000, "Alpha Radio", halfHoursFrom(0, 1), 'F'),
@@ -369,7 +369,7 @@ TEST(FileText, CommentsBlocksAndTheEndLine) {
     importer::ScheduleFile f;
     f.name = "49M.LOG";
     f.title = "49 m band";
-    std::vector<Broadcast> broadcasts = {
+    importer::Broadcasts broadcasts = {
         broadcast(6000, "Radio =End= One", halfHoursFrom(0, 0), 'E')};
     f.blocks = importer::buildBlocks(broadcasts, all(broadcasts));
     f.stations = 1;
