@@ -150,6 +150,7 @@ void keyLoop(ViewerState& v) {
 
 void enterKeyLoop(ViewerState& v) {
     refreshStatus(v);
+    console::present(v.console); // what the command changed, shown at once
     v.keys.idleTickSecond = v.view.clockSecond == 0 ? secondsPerMinute - 1 : v.view.clockSecond - 1;
     v.keys.idleMinutes = 0;
     v.keys.refreshMinute = v.view.clockMinute < 30 ? 30 : 0;
@@ -161,6 +162,7 @@ bool waitForKey(ViewerState& v) {
     for (;;) {
         v.keys.keyText = console::readKeyNoWait(v.console);
         drawStatusLine(v);
+        console::present(v.console); // the clock of this pass
         // The half hour has come, or it passed while the program was not
         // waiting here (a message that waited for its key, the program
         // stopped and resumed): a key read in this pass is dropped.

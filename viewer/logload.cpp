@@ -84,6 +84,7 @@ void loadOpenFile(ViewerState& v, common::LineReader& reader) {
     v.searchTime.shownShift = v.searchTime.timeShift;
     v.view.resultShown = false;
     drawStatusLine(v);
+    console::present(v.console); // the load's title stands while the file is read
     readOnAirLines(v, reader);
     finishLoad(v);
 }

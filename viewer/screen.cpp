@@ -153,8 +153,6 @@ void drawStatusLine(ViewerState& v) {
         writeAt(v, statusRow, exitHintColumn, exitHint);
     }
     console::setColour(v.console, normalColour, black);
-    // A load or an update shows its title before the file is read.
-    console::present(v.console);
 }
 
 void toggleBlank(ViewerState& v) {
