@@ -171,7 +171,7 @@ bool waitForKey(ViewerState& v) {
             v.searchTime.selectedHalfHour = clockHalfHour(v); // in the help view nothing is loaded
             unblankScreen(v);
             v.searchTime.shownShift = staleShift;
-            refreshResults(v);
+            show(v, Change::results);
             return false;
         }
         // An idle tick every 59 seconds: the tick second moves one back each time.
@@ -236,7 +236,13 @@ void show(ViewerState& v, Change changed) {
         returnToView(v);
         return;
     case Change::results:
-        refreshResults(v);
+        // In the schedule view, results still those of the shift shown are
+        // shown again from the first page without reading the file.
+        if (!v.view.helpMode && resultsStillShown(v)) {
+            finishLoad(v);
+        } else {
+            refreshResults(v);
+        }
         return;
     }
 }

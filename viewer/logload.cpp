@@ -38,14 +38,14 @@ void fillColumnTime(ViewerState& v) {
     }
 }
 
+bool resultsStillShown(const ViewerState& v) {
+    return !v.searchTime.redrawPending && v.searchTime.timeShift == v.searchTime.shownShift;
+}
+
 void refreshResults(ViewerState& v) {
     if (v.view.helpMode) {
         // Nothing is selected while help is shown: leaving it selects anew.
         v.searchTime.redrawPending = false;
-        return;
-    }
-    if (!v.searchTime.redrawPending && v.searchTime.timeShift == v.searchTime.shownShift) {
-        finishLoad(v);
         return;
     }
     v.view.resultShown = false;

@@ -16,9 +16,12 @@ inline const std::string stationSeparator = " - ";
 // Fills columnTime: column 8 + 3h stands for h, column 9 + 3h for h + 0.5.
 void fillColumnTime(ViewerState& v);
 
-// Selects the broadcasts again when the shift, the language or the clock
-// made the results stale; otherwise shows them again from the first page.
-// While help is shown it selects nothing.
+// True when the results are still those of the shift shown and nothing asked
+// for a new selection: they need only be shown again.
+bool resultsStillShown(const ViewerState& v);
+
+// Selects the broadcasts again under the title " Updating ", and shows them
+// from the first page. While help is shown it selects nothing.
 void refreshResults(ViewerState& v);
 
 // True when resultLines are the selection of the language chosen and of the

@@ -7,6 +7,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "common/text.h"
@@ -435,6 +436,51 @@ TEST_F(KeyLoopTest, KeysTypedWhileAPageIsBuiltAreDropped) {
     runFor(3);
     EXPECT_EQ(v.results.languageLetter, "E");
     EXPECT_EQ(v.searchTime.timeShift, -0.5);
+}
+
+// A backend that removes a file once the clock reaches a given time.
+struct RemovingBackend : RecordingBackend {
+    std::string file;
+    std::int64_t atMs = 0;
+    void collectKeys(std::string& queue, int timeoutMs) override {
+        if (!file.empty() && nowMs >= atMs) {
+            std::remove(file.c_str());
+            file.clear();
+        }
+        RecordingBackend::collectKeys(queue, timeoutMs);
+    }
+};
+
+// After a load that failed, a time key that brings the shift back to that
+// of the results shown shows them again from the first page without reading
+// the file, which is gone meanwhile.
+TEST_F(KeyLoopTest, ATimeKeyBackToTheShiftShownShowsTheResultsWithoutReading) {
+    writeLines("ASIA.LOG", stations("Asia", 25, {{47, 'E'}, {48, 'E'}}));
+    ScriptedViewer fresh;
+    RemovingBackend backend;
+    fresh.state->console.backend = &backend;
+    console::setClock(backend, 2024, 3, 15, 13, 0, 0);
+    std::int64_t t0 = backend.nowMs;
+    backend.recording = true;
+    backend.file = "ASIA.LOG";
+    backend.atMs = t0 + 2000;
+    console::typeKey(backend, pageDown, 1);
+    console::typeKey(backend, "+", 3); // the load fails: the file is gone
+    console::typeKey(backend, "k", 5); // taken by the message
+    console::typeKey(backend, "-", 7); // the shift of the results shown
+    console::endAfterSeconds(backend, 9);
+    EXPECT_EQ(fresh.run(), -1);
+    EXPECT_EQ(console::rowText(backend.shownAt(t0 + 2500), 3).substr(3, 75),
+              result("Asia 21", 6021));
+    EXPECT_EQ(console::rowText(backend.shownAt(t0 + 4000), 24).substr(0, 79),
+              viewer::normalisedMessage(" File ASIA.LOG  Not found....."));
+    EXPECT_EQ(console::rowText(backend.shownAt(t0 + 6000), 3).substr(3, 75),
+              result("Asia 21", 6021))
+        << "the results shown before stay";
+    EXPECT_EQ(console::rowText(backend.lastDrawn, 3).substr(3, 75), result("Asia 1", 6001));
+    EXPECT_EQ(trimmed(console::rowText(backend.lastDrawn, 24).substr(14, 49)), "F1 - ASIA.LOG");
+    EXPECT_EQ(backend.bells, 1) << "no failure after the first";
+    EXPECT_EQ(fresh.state->searchTime.timeShift, 0);
 }
 
 // What returnToView shows: the help page again (whatever the clock did; the
