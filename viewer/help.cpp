@@ -1,6 +1,6 @@
-// Every help line is filled or cut to 76 columns when it is loaded. Lines 5 to 14
-// get the file of their function key appended, lines 26 to 38 are rebuilt
-// from the language names.
+// Every help line is filled or cut to 76 columns when it is loaded. The lines
+// of the function keys get the file of their key appended, lines 26 to 38 are
+// rebuilt from the language names.
 #include "viewer/help.h"
 
 #include <string>
@@ -92,7 +92,6 @@ const std::vector<std::string>& helpTable() {
 
 namespace {
 
-constexpr int firstKeyLine = 5, lastKeyLine = 14;
 constexpr int firstLanguageLine = 26, lastLanguageLine = 38;
 constexpr int languageHalfWidth = 45;
 
@@ -111,7 +110,8 @@ void loadHelpText(ViewerState& v) {
     int i = 1;
     for (; i <= builtInHelpLines && i <= static_cast<int>(texts.size()); ++i) {
         std::string line = texts[static_cast<std::size_t>(i - 1)];
-        if (i >= firstKeyLine && i <= lastKeyLine) line += v.settings.configLines[i];
+        if (i >= firstKeyLine && i <= lastKeyLine)
+            line += v.settings.configLines[slotBesideHelpLine(i)];
         if (i >= firstLanguageLine && i <= lastLanguageLine) line = languageLine(v, i);
         v.view.helpLines[i] = common::fixedField(line, helpWidth);
     }

@@ -16,8 +16,6 @@ namespace viewer {
 
 namespace {
 
-constexpr int letterCount = 26;
-constexpr int firstFunctionKeyLine = 4; // configuration line 4 + k holds the file of Fk
 constexpr int msPerSecond = 1000;
 // A wait for the next clock second ends this much after it, so that the
 // clock is read on the new second.
@@ -59,7 +57,7 @@ Change backToCurrentTime(ViewerState& v) {
 
 Change chooseFunctionKeyFile(ViewerState& v) {
     int k = static_cast<unsigned char>(v.keys.keyText[1]) - scanF1 + 1;
-    return decideFile(v, v.settings.configLines[firstFunctionKeyLine + k]);
+    return decideFile(v, v.settings.configLines[common::functionKeySlot(k)]);
 }
 
 Change openShell(ViewerState& v) {
@@ -193,7 +191,7 @@ void dispatchKey(ViewerState& v) {
     int keyCode = static_cast<unsigned char>(v.keys.keyText[0]);
     int letterIndex = keyCode - 64;
     if (letterIndex > 32) letterIndex -= 32; // small letters count as capitals
-    if (letterIndex > 0 && letterIndex <= letterCount) {
+    if (letterIndex > 0 && letterIndex <= languageCount) {
         // The screen stays blanked: in the schedule view the load brings it back.
         show(v, selectLanguage(v, letterIndex));
         return;

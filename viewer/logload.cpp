@@ -21,21 +21,21 @@ namespace viewer {
 
 namespace {
 
-using common::firstGridColumn;
-using common::gridGroupWidth;
-using common::lastGridColumn;
 using common::LineKind;
+
+// A result line shows the station name field, the separator and the
+// frequency fields of as many frequencies as the importer puts on the air
+// at once in one block.
+static_assert((resultWidth - stationNameWidth - static_cast<int>(stationSeparator.size())) /
+                  frequencyWidth ==
+              common::maxOnAirInLine);
 
 } // namespace
 
 void fillColumnTime(ViewerState& v) {
     v.settings.columnTime.fill(noColumnTime);
-    double t = 0;
-    for (int c = firstGridColumn; c <= lastGridColumn; c += gridGroupWidth) {
-        v.settings.columnTime[c] = t;
-        v.settings.columnTime[c + 1] = t + 0.5;
-        t += 1;
-    }
+    for (int s = 0; s < common::halfHoursOfDay; ++s)
+        v.settings.columnTime[common::cellColumn(s)] = s / 2.0;
 }
 
 bool resultsStillShown(const ViewerState& v) {
@@ -104,8 +104,8 @@ void selectLogFile(ViewerState& v, std::string name) {
     v.searchTime.timeShift = 0;
     takeSnapshot(v);
     v.view.titleText = loadingTitle + v.results.logFileName;
-    v.results.editorCommand = v.settings.configLines[editorLine] + v.results.logFileName + " " +
-                              v.settings.configLines[editorArgumentsLine];
+    v.results.editorCommand = v.settings.configLines[common::editorSlot] + v.results.logFileName +
+                              " " + v.settings.configLines[common::editorArgumentsSlot];
     setEditorHelpLine(v);
     loadOpenFile(v, reader);
 }
@@ -167,8 +167,7 @@ void pickOnAirLines(ViewerState& v, int blockEnd, int& nextResult) {
         std::string* result =
             nextResult <= resultCapacity ? &v.results.resultLines[nextResult] : nullptr;
         if (result) {
-            result->assign(station, 0, stationNameWidth);
-            result->resize(stationNameWidth, ' ');
+            *result = common::stationNameField(station);
         }
         for (++position; position <= blockEnd; ++position) {
             const std::string& line = v.results.logLines[position];
@@ -177,7 +176,8 @@ void pickOnAirLines(ViewerState& v, int blockEnd, int& nextResult) {
             if (kind != LineKind::frequency) continue;
             if (testHalfHourCell(line, v.searchTime.searchHour, v.results.languageLetter,
                                  v.settings.columnTime)) {
-                onAirFrequencies.append(line, 0, frequencyWidth);
+                // A line on the air reaches its cells, so its field is whole.
+                onAirFrequencies += common::frequencyField(line);
                 v.results.anyOnAir = true;
             }
         }
@@ -194,12 +194,13 @@ void pickOnAirLines(ViewerState& v, int blockEnd, int& nextResult) {
 
 bool testHalfHourCell(const std::string& line, double searchHour, const std::string& letter,
                       const ColumnTimes& columnTime) {
-    int first = static_cast<int>(std::floor(searchHour)) * gridGroupWidth + firstGridColumn;
+    int first = 2 * static_cast<int>(std::floor(searchHour)); // the hour's first half hour
     bool onAir = false;
-    for (int column = first; column <= first + 1 && column <= lastColumnIndex; ++column) {
-        if (static_cast<std::size_t>(column) > line.size()) break;
-        char mark = line[column - 1];
-        bool matches = mark == 'X' || (!letter.empty() && mark == letter[0]);
+    for (int halfHour = first; halfHour <= first + 1; ++halfHour) {
+        int column = common::cellColumn(halfHour);
+        if (column > lastColumnIndex) break;
+        char mark = common::cellOf(line, halfHour);
+        bool matches = mark == common::everyLanguageMark || (!letter.empty() && mark == letter[0]);
         if (matches && columnTime[column] == searchHour) onAir = true;
     }
     return onAir;
@@ -215,7 +216,7 @@ void countResults(ViewerState& v) {
     if (!v.results.anyOnAir) {
         v.results.resultLines[1] =
             "No " + v.results.languageName + "language broadcast found at this time";
-        if (v.results.languageName == v.settings.languageNames['X' - 64])
+        if (v.results.languageName == v.settings.languageNames[common::everyLanguageMark - 64])
             v.results.resultLines[1] =
                 "No " + v.results.languageName + "broadcast found at this time";
     }

@@ -1,6 +1,7 @@
 #include "viewer/pager.h"
 
 #include "common/text.h"
+#include "viewer/help.h"
 #include "viewer/screen.h"
 
 namespace viewer {
@@ -46,8 +47,9 @@ void showHelpPage(ViewerState& v) {
         if (row < 2) row = 2;
         console::setColour(v.console, normalColour, black);
         writeAt(v, row, helpColumn, line);
-        if (v.view.pageTop == 0 && i <= configCount &&
-            v.settings.configLines[i].find(v.results.logFileName) != std::string::npos)
+        int slot = slotBesideHelpLine(i);
+        if (v.view.pageTop == 0 && slot <= configCount &&
+            v.settings.configLines[slot].find(v.results.logFileName) != std::string::npos)
             writeAt(v, row, markColumn, currentFileMark);
     }
     drawPageMarker(v);

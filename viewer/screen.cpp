@@ -99,8 +99,9 @@ void showMessage(ViewerState& v) {
 
 void refreshStatus(ViewerState& v) {
     v.view.titleText = v.results.logFileName;
-    for (int k = 1; k <= 10; ++k)
-        if (v.settings.configLines[4 + k].find(v.results.logFileName) != std::string::npos)
+    for (int k = 1; k <= common::functionKeyCount; ++k)
+        if (v.settings.configLines[common::functionKeySlot(k)].find(v.results.logFileName) !=
+            std::string::npos)
             v.view.titleText = "F" + std::to_string(k) + " - " + v.results.logFileName;
     drawStatusLine(v);
 }

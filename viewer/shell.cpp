@@ -132,8 +132,8 @@ std::string quotedForShell(const std::string& name) {
 
 std::string editorFileName(const ViewerState& v) {
     // editorCommand = editor value + file name + " " + arguments value.
-    const std::string& editor = v.settings.configLines[editorLine];
-    const std::string tail = " " + v.settings.configLines[editorArgumentsLine];
+    const std::string& editor = v.settings.configLines[common::editorSlot];
+    const std::string tail = " " + v.settings.configLines[common::editorArgumentsSlot];
     const std::string& command = v.results.editorCommand;
     if (command.size() < editor.size() + tail.size() || command.compare(0, editor.size(), editor) ||
         command.compare(command.size() - tail.size(), tail.size(), tail))
@@ -145,9 +145,9 @@ std::string editorRunCommand(const ViewerState& v) {
     std::string file = common::resolveFileName(editorFileName(v));
     // The file name keeps its bytes, so that the editor opens the file the
     // viewer reads; the configured texts are shown to the shell in UTF-8.
-    return common::cp437ToUtf8(v.settings.configLines[editorLine]) +
+    return common::cp437ToUtf8(v.settings.configLines[common::editorSlot]) +
            (file.empty() ? "" : quotedForShell(file)) + " " +
-           common::cp437ToUtf8(v.settings.configLines[editorArgumentsLine]);
+           common::cp437ToUtf8(v.settings.configLines[common::editorArgumentsSlot]);
 }
 
 Change runShell(ViewerState& v) {
@@ -179,14 +179,14 @@ Change runEditor(ViewerState& v) {
     editor.program = interpreterPath();
     editor.arguments = {"-c", editorRunCommand(v)};
     if (!canStart(editor.program)) {
-        handleError(v, failCannotStart, stepRunEditor, v.settings.configLines[editorLine]);
+        handleError(v, failCannotStart, stepRunEditor, v.settings.configLines[common::editorSlot]);
         return Change::nothing;
     }
     int exitStatus = noExitStatus;
     int failure = runOnTerminal(v, editor, &exitStatus);
     if (failure == 0 && editorNotStarted(exitStatus)) failure = failCannotStart;
     if (failure != 0) {
-        handleError(v, failure, stepRunEditor, v.settings.configLines[editorLine]);
+        handleError(v, failure, stepRunEditor, v.settings.configLines[common::editorSlot]);
         return Change::nothing;
     }
     console::clearScreen(v.console);

@@ -14,9 +14,6 @@ namespace viewer {
 
 namespace {
 
-constexpr int zoneLine = 1, offsetLine = 2, delayLine = 3, letterLine = 4, firstFileLine = 5;
-constexpr int firstLanguageLine = 17;
-
 void clearPages(ViewerState& v) {
     for (int page : {clockPage, blackPage, workingPage}) {
         console::setWrittenPage(v.console, page);
@@ -36,8 +33,8 @@ int languageIndex(ViewerState& v) {
     char letter = v.results.languageLetter[0];
     if (letter < 'A' || letter > 'Z')
         refuseStartup(v, "Language letter '" + v.results.languageLetter + "' in line " +
-                             std::to_string(v.settings.configFileLines[letterLine]) + " of " +
-                             configFileName + " is not A to Z");
+                             std::to_string(v.settings.configFileLines[common::startLetterSlot]) +
+                             " of " + configFileName + " is not A to Z");
     return letter - 64;
 }
 
@@ -57,25 +54,28 @@ void prepareViewer(ViewerState& v, const std::string& commandTail) {
 
     readConfiguration(v, configFileName);
     // TZ names the computer's time zone; any other label is shown as written.
-    v.settings.zoneLabelFromClock = saysTimeZone(v.settings.configLines[zoneLine]);
+    v.settings.zoneLabelFromClock = saysTimeZone(v.settings.configLines[common::zoneLabelSlot]);
     v.view.zoneLabel = v.settings.zoneLabelFromClock
                            ? console::localTime(v.console).zone.substr(0, zoneAbbreviationLength)
-                           : v.settings.configLines[zoneLine].substr(0, 3);
-    v.settings.blankDelayMinutes = common::numericValue(v.settings.configLines[delayLine]);
-    v.results.languageLetter = v.settings.configLines[letterLine].substr(0, 1);
+                           : v.settings.configLines[common::zoneLabelSlot].substr(0, 3);
+    v.settings.blankDelayMinutes =
+        common::numericValue(v.settings.configLines[common::blankDelaySlot]);
+    v.results.languageLetter = v.settings.configLines[common::startLetterSlot].substr(0, 1);
     console::clearFunctionKeyTexts(v.console);
     for (int k = 1; k <= languageCount; ++k) {
-        const std::string& value = v.settings.configLines[firstLanguageLine - 1 + k];
+        const std::string& value =
+            v.settings.configLines[common::languageSlot(static_cast<char>('A' - 1 + k))];
         v.settings.languageNames[k] = value.size() < 3 ? "" : value.substr(2);
     }
     v.results.languageName = v.settings.languageNames[languageIndex(v)];
     loadHelpText(v);
     // TZ takes UTC from the computer's time zone at every reading of the
     // clock; a number is the fixed hours from the local clock to UTC.
-    v.settings.utcFromClock = saysTimeZone(v.settings.configLines[offsetLine]);
-    v.settings.utcOffset = common::numericValue(v.settings.configLines[offsetLine].substr(0, 3));
+    v.settings.utcFromClock = saysTimeZone(v.settings.configLines[common::utcOffsetSlot]);
+    v.settings.utcOffset =
+        common::numericValue(v.settings.configLines[common::utcOffsetSlot].substr(0, 3));
     v.results.logFileName =
-        commandTail.empty() ? v.settings.configLines[firstFileLine] : commandTail;
+        commandTail.empty() ? v.settings.configLines[common::functionKeySlot(1)] : commandTail;
     v.view.displayStarted = false;
 }
 
