@@ -122,7 +122,7 @@ void selectWithoutShowing(ViewerState& v) {
     drawBottomTags(v);
     drawStatusLine(v); // the status line that a printout repeats names this search time
     readOnAirLines(v, reader);
-    countResults(v);
+    writeNothingFoundLine(v);
 }
 
 void readOnAirLines(ViewerState& v, common::LineReader& reader) {
@@ -207,12 +207,12 @@ bool testHalfHourCell(const std::string& line, double searchHour, const std::str
 }
 
 void finishLoad(ViewerState& v) {
-    countResults(v);
+    writeNothingFoundLine(v);
     v.view.pageTop = 0;
     showResults(v);
 }
 
-void countResults(ViewerState& v) {
+void writeNothingFoundLine(ViewerState& v) {
     if (!v.results.anyOnAir) {
         v.results.resultLines[1] =
             "No " + v.results.languageName + "language broadcast found at this time";

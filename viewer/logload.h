@@ -61,7 +61,7 @@ bool testHalfHourCell(const std::string& line, double searchHour, const std::str
 void finishLoad(ViewerState& v);
 
 // Writes the nothing-found line when nothing is on the air.
-void countResults(ViewerState& v);
+void writeNothingFoundLine(ViewerState& v);
 
 // Shows the current results at pageTop without reading the file.
 void showResults(ViewerState& v);
