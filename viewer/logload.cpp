@@ -167,7 +167,7 @@ void pickOnAirLines(ViewerState& v, int blockEnd, int& nextResult) {
         std::string* result =
             nextResult <= resultCapacity ? &v.results.resultLines[nextResult] : nullptr;
         if (result) {
-            *result = common::stationNameField(station);
+            common::assignStationNameField(*result, station);
         }
         for (++position; position <= blockEnd; ++position) {
             const std::string& line = v.results.logLines[position];
