@@ -69,10 +69,10 @@ std::string heardTitle(ViewerState& v, double kHz) {
     return kilohertzText(kHz) + ": " + joined(stations);
 }
 
-void tuneThroughResults(ViewerState& v, int direction) {
-    if (v.radio == nullptr || v.helpMode) return;
+Change tuneThroughResults(ViewerState& v, int direction) {
+    if (v.radio == nullptr || v.view.helpMode) return Change::nothing;
     std::vector<double> frequencies = resultFrequencies(v);
-    if (frequencies.empty()) return;
+    if (frequencies.empty()) return Change::nothing;
     RadioReport report = radioReport(*v.radio);
     double target = direction > 0 ? frequencies.front() : frequencies.back();
     if (report.heard) {
@@ -88,14 +88,15 @@ void tuneThroughResults(ViewerState& v, int direction) {
         }
     }
     tuneRadio(*v.radio, target * hzPerKHz);
-    for (int i = 1; i <= v.resultCount; ++i) {
+    for (int i = 1; i <= v.results.resultCount; ++i) {
         bool here = false;
-        eachResultFrequency(v.resultLines[i], [&](double f) { here = here || f == target; });
+        eachResultFrequency(v.results.resultLines[i],
+                            [&](double f) { here = here || f == target; });
         if (!here) continue;
-        v.pageTop = (i - 1) / pageLines * pageLines;
-        showResultPage(v);
-        return;
+        v.view.pageTop = (i - 1) / pageLines * pageLines;
+        break;
     }
+    return Change::page;
 }
 
 } // namespace
@@ -152,8 +153,8 @@ std::string radioTitle(ViewerState& v, const console::LocalTime& now) {
 
 std::vector<std::string> resultStationsOn(ViewerState& v, double kHz) {
     std::vector<std::string> stations;
-    for (int i = 1; i <= v.resultCount; ++i) {
-        const std::string& line = v.resultLines[i];
+    for (int i = 1; i <= v.results.resultCount; ++i) {
+        const std::string& line = v.results.resultLines[i];
         bool on = false;
         eachResultFrequency(line, [&](double f) { on = on || onFrequency(f, kHz); });
         if (on) stations.push_back(withoutTrailingBlanks(line.substr(0, stationNameWidth)));
@@ -191,8 +192,8 @@ std::string kilohertzText(double kHz) {
 
 std::vector<double> resultFrequencies(ViewerState& v) {
     std::vector<double> frequencies;
-    for (int i = 1; i <= v.resultCount; ++i)
-        eachResultFrequency(v.resultLines[i], [&](double f) {
+    for (int i = 1; i <= v.results.resultCount; ++i)
+        eachResultFrequency(v.results.resultLines[i], [&](double f) {
             if (f > 0) frequencies.push_back(f);
         });
     std::sort(frequencies.begin(), frequencies.end());
@@ -201,16 +202,17 @@ std::vector<double> resultFrequencies(ViewerState& v) {
 }
 
 void tuneToSearchedFrequency(ViewerState& v) {
-    if (v.radio == nullptr || !(v.searchValue > 0) || !std::isfinite(v.searchValue)) return;
-    tuneRadio(*v.radio, static_cast<double>(v.searchValue) * hzPerKHz);
+    if (v.radio == nullptr || !(v.search.searchValue > 0) || !std::isfinite(v.search.searchValue))
+        return;
+    tuneRadio(*v.radio, static_cast<double>(v.search.searchValue) * hzPerKHz);
 }
 
-void tuneUpThroughResults(ViewerState& v) {
-    tuneThroughResults(v, +1);
+Change tuneUpThroughResults(ViewerState& v) {
+    return tuneThroughResults(v, +1);
 }
 
-void tuneDownThroughResults(ViewerState& v) {
-    tuneThroughResults(v, -1);
+Change tuneDownThroughResults(ViewerState& v) {
+    return tuneThroughResults(v, -1);
 }
 
 } // namespace viewer

@@ -49,9 +49,9 @@ std::vector<double> resultFrequencies(ViewerState& v);
 // The frequency search's Enter: the radio is tuned to the typed frequency.
 void tuneToSearchedFrequency(ViewerState& v);
 
-// ] and [: the next higher or lower frequency of the results, wrapping round,
-// and the page with its first station.
-void tuneUpThroughResults(ViewerState& v);
-void tuneDownThroughResults(ViewerState& v);
+// ] and [: the next higher or lower frequency of the results, wrapping round;
+// the page with its first station is to be shown.
+Change tuneUpThroughResults(ViewerState& v);
+Change tuneDownThroughResults(ViewerState& v);
 
 } // namespace viewer

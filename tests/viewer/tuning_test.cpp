@@ -125,7 +125,7 @@ TEST_F(TuningTest, TheStatusLineSaysWhatTheRadioHears) {
     for (const Case& c : cases)
         EXPECT_EQ(middleAt(c.second + 1), c.middle) << "at second " << c.second;
     // A printout keeps the key and file in its status line.
-    EXPECT_EQ(trimmed(v.statusLine.substr(14, 49)), "F1 - ASIA.LOG");
+    EXPECT_EQ(trimmed(v.view.statusLine.substr(14, 49)), "F1 - ASIA.LOG");
 }
 
 TEST_F(TuningTest, AFailureStandsForFiveSecondsAndKeysGoOn) {
