@@ -119,26 +119,6 @@ capture() {
     local IFS=$'\n'
     screen="${reply[*]}"
 }
-latency() {
-    local t0
-    now_us
-    t0=$now
-    tmux_command "send-keys -t $pane $1"
-    capture
-    until [ "$screen" = "$2" ]; do
-        now_us
-        [ $((now - t0)) -lt 5000000 ] || { took=timeout; return; }
-        capture
-    done
-    now_us
-    took=$((now - t0))
-    sleep 0.3
-}
-settled_after() {
-    tmux_command "send-keys -t $pane $1"
-    sleep 1.5
-    capture
-}
 echo "Key latency of a time step (., then , back), send-keys to the changed capture"
 echo "less one capture of the pane, median of $repeats:"
 for w in 0 1 2; do
