@@ -66,11 +66,12 @@ deps "" 0 ""
 [ "$status" = 0 ] || fail "tests as root: status $status: $(cat "$work/out")"
 all=$(installed_packages | sort)
 check_lines "tests as root"
-# The programs need a compiler, CMake, make and ncurses; nothing of the tests'.
-for p in g++ cmake make libncurses-dev; do
+# The programs need a compiler, CMake, make, ncurses and Hamlib; nothing of the tests'.
+for p in g++ cmake make libncurses-dev libhamlib-dev; do
     grep -qx -- "$p" <<<"$demo" || fail "demo does not install $p: $demo"
 done
-for p in libgtest-dev libbenchmark-dev tmux faketime clang llvm lintian cups-daemon hyperfine strace; do
+for p in libgtest-dev libbenchmark-dev tmux faketime clang llvm lintian cups-daemon hyperfine strace \
+    libhamlib-utils; do
     grep -qx -- "$p" <<<"$demo" && fail "demo installs $p, which only the tests need"
     grep -qx -- "$p" <<<"$all" || fail "the tests' packages lack $p"
 done
