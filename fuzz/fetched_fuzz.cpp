@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     importer::CacheInfo info;
     if (importer::cacheInfoOf(text, info)) {
-        for (const std::string* value : {&info.address, &info.fetched, &info.etag, &info.lastModified})
+        for (const std::string* value :
+             {&info.address, &info.fetched, &info.etag, &info.lastModified})
             if (!plain(*value)) fail("a side file value holds a control byte: " + shown(*value));
         importer::CacheInfo again;
         if (!importer::cacheInfoOf(importer::cacheInfoText(info), again) ||

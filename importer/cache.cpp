@@ -38,8 +38,10 @@ bool writeWhole(const std::string& path, std::string_view text, std::string& mes
     common::LineWriter writer;
     int failure = common::openReplacement(writer, path);
     if (failure == 0) failure = common::writeText(writer, text);
-    if (failure == 0) failure = common::commitReplacement(writer);
-    else common::abandonReplacement(writer);
+    if (failure == 0)
+        failure = common::commitReplacement(writer);
+    else
+        common::abandonReplacement(writer);
     if (failure != 0) {
         message = "cannot write " + path + ": " + common::reasonOf(failure, writer.systemError);
         return false;

@@ -84,11 +84,11 @@ bool headerValue(const std::string& line, const char* name, std::string& value) 
         if (std::tolower(static_cast<unsigned char>(line[k])) !=
             std::tolower(static_cast<unsigned char>(n[k])))
             return false;
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     std::size_t from = n.size() + 1, to = line.size();
-    while (from < to && (line[from] == ' ' || line[from] == '\t'))
+    while (from < to && blank(line[from]))
         ++from;
-    while (to > from && (line[to - 1] == '\r' || line[to - 1] == '\n' || line[to - 1] == ' ' ||
-                         line[to - 1] == '\t'))
+    while (to > from && blank(line[to - 1]))
         --to;
     value = line.substr(from, to - from);
     return true;
@@ -99,8 +99,10 @@ std::string progressLine(const std::string& name, std::int64_t done, std::int64_
     std::string line = name + " ";
     if (total > 0 && done <= total) {
         std::string tail = " " + std::to_string(done * 100 / total) + "% of " + megabytes(total);
-        std::size_t room = width > line.size() + tail.size() + 2 ? width - line.size() - tail.size() - 2 : 0;
-        std::size_t filled = static_cast<std::size_t>(static_cast<double>(room) * static_cast<double>(done) / static_cast<double>(total));
+        std::size_t room =
+            width > line.size() + tail.size() + 2 ? width - line.size() - tail.size() - 2 : 0;
+        std::size_t filled = static_cast<std::size_t>(
+            static_cast<double>(room) * static_cast<double>(done) / static_cast<double>(total));
         line += "[" + std::string(filled, '#') + std::string(room - filled, '.') + "]" + tail;
     } else {
         line += megabytes(done);
@@ -124,7 +126,8 @@ DownloadResult download(const DownloadRequest& request) {
     if (!request.etag.empty())
         headers = curl_slist_append(headers, ("If-None-Match: " + request.etag).c_str());
     if (!request.lastModified.empty())
-        headers = curl_slist_append(headers, ("If-Modified-Since: " + request.lastModified).c_str());
+        headers =
+            curl_slist_append(headers, ("If-Modified-Since: " + request.lastModified).c_str());
     long timeout = std::max(1L, request.timeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -155,11 +158,12 @@ DownloadResult download(const DownloadRequest& request) {
         result.reached = true;
     } else if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
         result.refused = true;
-        result.reason = "the answer is larger than " + std::to_string(largestDownload >> 20) + " MiB";
+        result.reason =
+            "the answer is larger than " + std::to_string(largestDownload >> 20) + " MiB";
     } else if (code == CURLE_UNSUPPORTED_PROTOCOL && !t.location.empty()) {
         result.refused = true;
-        result.reason = "the server redirected to " + t.location +
-                        ", which is not an http or https address";
+        result.reason =
+            "the server redirected to " + t.location + ", which is not an http or https address";
     } else if (code == CURLE_OPERATION_TIMEDOUT) {
         result.reason = "no complete answer within " + std::to_string(timeout) + " s";
     } else {

@@ -15,10 +15,10 @@ constexpr long defaultDownloadSeconds = 120;
 struct DownloadRequest {
     std::string url;
     long timeoutSeconds = defaultDownloadSeconds; // the whole transfer
-    std::string etag;         // of the copy held: asked with If-None-Match
-    std::string lastModified; // of the copy held: asked with If-Modified-Since
-    bool progress = false;    // a progress bar on standard error
-    std::string shownName;    // the name beside the progress bar
+    std::string etag;                             // of the copy held: asked with If-None-Match
+    std::string lastModified;                     // of the copy held: asked with If-Modified-Since
+    bool progress = false;                        // a progress bar on standard error
+    std::string shownName;                        // the name beside the progress bar
 };
 
 // How a download went. reached is false when no answer came (no

@@ -77,8 +77,8 @@ std::string refusalOf(const std::string& body, const std::string& contentType, i
         return "the answer is not an EiBi list: its first line does not name the list's fields";
     int rows = rowsOf(body);
     if (rows < fewestListRows)
-        return "the answer holds only " + std::to_string(rows) + " rows, too few for an EiBi list (" +
-               std::to_string(fewestListRows) + " at least)";
+        return "the answer holds only " + std::to_string(rows) +
+               " rows, too few for an EiBi list (" + std::to_string(fewestListRows) + " at least)";
     if (cachedRows >= 0 && rows < (cachedRows + 1) / 2)
         return "the answer holds " + std::to_string(rows) + " rows, fewer than half the " +
                std::to_string(cachedRows) + " of the copy it would replace";
@@ -95,7 +95,8 @@ bool fetchList(Options& o, std::int64_t importDay, std::ostream& out, std::strin
         const char* base = std::getenv("TORV_EIBI_URL");
         std::string folder = base && *base ? base : defaultListFolder;
         if (!isDownloadAddress(folder)) {
-            message = "TORV_EIBI_URL must be an http:// or https:// address, not \"" + folder + "\"";
+            message =
+                "TORV_EIBI_URL must be an http:// or https:// address, not \"" + folder + "\"";
             return false;
         }
         if (folder.back() != '/') folder += '/';
@@ -122,7 +123,9 @@ bool fetchList(Options& o, std::int64_t importDay, std::ostream& out, std::strin
         candidates.push_back(c);
     }
     std::string said;
-    auto shown = [&](const std::string& text) { out << common::foldedText(text + "\n", shownWidth); };
+    auto shown = [&](const std::string& text) {
+        out << common::foldedText(text + "\n", shownWidth);
+    };
     auto useCached = [&](const Candidate& c) {
         o.listPath = c.path;
         return true;
@@ -142,8 +145,10 @@ bool fetchList(Options& o, std::int64_t importDay, std::ostream& out, std::strin
         }
         DownloadResult answer = download(request);
         if (answer.reached && answer.status == 304 && cached) {
-            shown("torv-import: " + c.name + " unchanged on the server; the copy in the cache, "
-                  "fetched " + fetchedWhen(c.path) + ", used (" + c.path + ")");
+            shown("torv-import: " + c.name +
+                  " unchanged on the server; the copy in the cache, "
+                  "fetched " +
+                  fetchedWhen(c.path) + ", used (" + c.path + ")");
             return useCached(c);
         }
         if (answer.reached && answer.status == 404 && k + 1 < candidates.size()) {

@@ -125,7 +125,8 @@ bool dayOrDateOfOption(const std::string& option, const std::string& v, Options&
 }
 
 bool timeoutOf(const std::string& text, long& seconds) {
-    if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos)
+    if (text.empty() || text.size() > 4 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
         return false;
     seconds = std::strtol(text.c_str(), nullptr, 10);
     return seconds >= 1 && seconds <= 3600;

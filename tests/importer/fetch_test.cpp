@@ -53,8 +53,8 @@ TEST(CacheInfo, ItsTextReadsBackAndBrokenTextsAreRefused) {
     EXPECT_EQ(read.fetched, info.fetched);
     EXPECT_EQ(read.etag, info.etag);
     EXPECT_EQ(read.lastModified, info.lastModified);
-    for (const char* broken : {"", "address x", "address x\nwhat y\n", "novalue\n",
-                               "etag a\rb\n", "etag a\x01\n"}) {
+    for (const char* broken :
+         {"", "address x", "address x\nwhat y\n", "novalue\n", "etag a\rb\n", "etag a\x01\n"}) {
         importer::CacheInfo untouched;
         untouched.etag = "kept";
         EXPECT_FALSE(importer::cacheInfoOf(broken, untouched)) << broken;
