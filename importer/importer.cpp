@@ -25,7 +25,6 @@ namespace importer {
 namespace {
 
 constexpr int shownBadRows = 20;
-constexpr const char* configName = "CONFIG.TRV";
 
 std::string inFolder(const std::string& folder, const std::string& name) {
     return folder.empty() || folder == "." ? name : folder + "/" + name;
@@ -116,7 +115,7 @@ int runImporter(ImporterState& s, const ZoneAndEditor& here, std::ostream& out, 
     std::vector<PlannedFile> files;
     for (const ScheduleFile& f : s.files)
         files.push_back({inFolder(s.options.folder, f.name), scheduleText(f, listName, s.madeAt)});
-    std::string configPath = inFolder(s.options.folder, configName);
+    std::string configPath = inFolder(s.options.folder, std::string(common::configurationFileName));
     files.push_back({configPath, configurationText(s, here, listName)});
     if (!s.options.force) {
         std::string existing;
@@ -137,7 +136,7 @@ int runImporter(ImporterState& s, const ZoneAndEditor& here, std::ostream& out, 
     EarlierImport earlier{s.options.folder, {}};
     if (s.options.force) earlier.scheduleNames = scheduleFilesNamedBy(configPath);
     SetOutcome outcome;
-    bool placed = putSetInPlace(files, earlier, s.options.listPath, outcome, message);
+    bool placed = putSetInPlace(files, earlier, s.options.listPath, s.diskRoom, outcome, message);
     s.removedFiles = outcome.removed;
     s.keptFiles = outcome.kept;
     for (const std::string& unremoved : outcome.unremoved)

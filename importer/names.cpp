@@ -215,62 +215,83 @@ std::string readableStationName(std::string_view name) {
     return forms.empty() ? "" : forms[0];
 }
 
-std::vector<std::string> distinctStationFields(const std::vector<std::string>& fullNames) {
-    // Each distinct name with its forms and the one it has now.
+namespace {
+
+// Each distinct whole name with its forms and the form it has now.
+struct NameForms {
     std::map<std::string, std::vector<std::string>> formsOf;
     std::map<std::string, std::size_t> chosen;
-    for (const std::string& name : fullNames)
-        if (!formsOf.count(name)) {
-            formsOf[name] = stationNameForms(name);
-            chosen[name] = 0;
-        }
-    auto fieldOf = [&](const std::string& name) -> std::string {
-        const std::vector<std::string>& forms = formsOf[name];
-        return forms.empty() ? "" : forms[chosen[name]];
-    };
-    auto namesByField = [&] {
-        std::map<std::string, std::vector<std::string>> by;
-        for (const auto& [name, forms] : formsOf)
-            by[fieldOf(name)].push_back(name);
-        return by;
-    };
-    // A shortened name that shares its field takes its next form, until none
-    // is shared or no such name has another form left.
+};
+
+std::string fieldOf(NameForms& n, const std::string& name) {
+    const std::vector<std::string>& forms = n.formsOf[name];
+    return forms.empty() ? "" : forms[n.chosen[name]];
+}
+
+// The names that have each field now.
+std::map<std::string, std::vector<std::string>> namesByField(NameForms& n) {
+    std::map<std::string, std::vector<std::string>> by;
+    for (const auto& [name, forms] : n.formsOf)
+        by[fieldOf(n, name)].push_back(name);
+    return by;
+}
+
+// A shortened name that shares its field takes its next form, until none is
+// shared or no such name has another form left.
+void moveSharedToNextForms(NameForms& n) {
     for (bool moved = true; moved;) {
         moved = false;
-        for (const auto& [field, names] : namesByField()) {
+        for (const auto& [field, names] : namesByField(n)) {
             if (names.size() < 2) continue;
             for (const std::string& name : names)
-                if (formsOf[name][0] != name && chosen[name] + 1 < formsOf[name].size()) {
-                    ++chosen[name];
+                if (n.formsOf[name][0] != name && n.chosen[name] + 1 < n.formsOf[name].size()) {
+                    ++n.chosen[name];
                     moved = true;
                 }
         }
     }
+}
+
+// The field with the first number at its end (" 2", " 3" and on) that no
+// name has taken; it is taken.
+std::string numberedField(const std::string& field, std::set<std::string>& taken) {
+    for (int number = 2;; ++number) {
+        std::string suffix = " " + std::to_string(number);
+        std::string numbered =
+            withoutTrailingBlanks(field.substr(0, stationFieldWidth - suffix.size())) + suffix;
+        if (taken.insert(numbered).second) return numbered;
+    }
+}
+
+// The field of each name: the first of the names sharing a field keeps it (a
+// name that fits before all), the others get a number at its end.
+std::map<std::string, std::string> finalFields(NameForms& n) {
     std::map<std::string, std::string> final;
     std::set<std::string> taken;
-    for (const auto& [name, forms] : formsOf)
-        taken.insert(fieldOf(name));
-    for (const auto& [field, names] : namesByField()) {
-        // The first name keeps the field (a name that fits before all),
-        // the others get a number at its end.
+    for (const auto& [name, forms] : n.formsOf)
+        taken.insert(fieldOf(n, name));
+    for (const auto& [field, names] : namesByField(n)) {
         std::vector<std::string> order = names;
         std::stable_partition(order.begin(), order.end(),
-                              [&](const std::string& n) { return formsOf[n][0] == n; });
+                              [&](const std::string& name) { return n.formsOf[name][0] == name; });
         final[order[0]] = field;
-        for (std::size_t k = 1; k < order.size(); ++k) {
-            for (int number = 2;; ++number) {
-                std::string suffix = " " + std::to_string(number);
-                std::string numbered =
-                    withoutTrailingBlanks(field.substr(0, stationFieldWidth - suffix.size())) +
-                    suffix;
-                if (taken.insert(numbered).second) {
-                    final[order[k]] = numbered;
-                    break;
-                }
-            }
-        }
+        for (std::size_t k = 1; k < order.size(); ++k)
+            final[order[k]] = numberedField(field, taken);
     }
+    return final;
+}
+
+} // namespace
+
+std::vector<std::string> distinctStationFields(const std::vector<std::string>& fullNames) {
+    NameForms n;
+    for (const std::string& name : fullNames)
+        if (!n.formsOf.count(name)) {
+            n.formsOf[name] = stationNameForms(name);
+            n.chosen[name] = 0;
+        }
+    moveSharedToNextForms(n);
+    std::map<std::string, std::string> final = finalFields(n);
     std::vector<std::string> fields;
     fields.reserve(fullNames.size());
     for (const std::string& name : fullNames)

@@ -53,9 +53,10 @@ std::string settingValueOf(const std::string& line) {
 // Writes every file beside its name and syncs it; false, with the writers
 // abandoned and a message, when one cannot be written.
 bool writeBeside(const std::vector<PlannedFile>& files, std::vector<common::LineWriter>& writers,
-                 std::string& message) {
+                 common::DiskRoom* room, std::string& message) {
     for (std::size_t k = 0; k < files.size(); ++k) {
         common::LineWriter& w = writers[k];
+        w.room = room;
         int failure = common::openReplacement(w, files[k].path);
         if (!failure) failure = common::writeText(w, files[k].text);
         if (!failure) {
@@ -167,9 +168,10 @@ std::string blockedTarget(const std::vector<PlannedFile>& files, std::string& re
 }
 
 bool putSetInPlace(const std::vector<PlannedFile>& files, const EarlierImport& earlier,
-                   const std::string& listPath, SetOutcome& outcome, std::string& message) {
+                   const std::string& listPath, common::DiskRoom* room, SetOutcome& outcome,
+                   std::string& message) {
     std::vector<common::LineWriter> writers(files.size());
-    if (!writeBeside(files, writers, message)) return false;
+    if (!writeBeside(files, writers, room, message)) return false;
     // The folders the names are given in (a link's target may stand in
     // another), each by one of its files.
     std::map<std::string, std::string> folders;
