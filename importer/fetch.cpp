@@ -1,7 +1,6 @@
 #include "importer/fetch.h"
 
 #include <cstdlib>
-#include <ctime>
 #include <ostream>
 #include <unistd.h>
 #include <vector>
@@ -18,15 +17,6 @@ namespace importer {
 namespace {
 
 constexpr std::size_t shownWidth = 80;
-
-std::string nowText() {
-    std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    ::gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M UTC", &utc);
-    return text;
-}
 
 struct Candidate {
     std::string address;
@@ -89,7 +79,8 @@ bool namesListToFetch(const Options& o) {
     return o.listPath == currentListWord || isDownloadAddress(o.listPath);
 }
 
-bool fetchList(Options& o, std::int64_t importDay, std::ostream& out, std::string& message) {
+bool fetchList(Options& o, std::int64_t importDay, const std::string& now, std::ostream& out,
+               std::string& message) {
     std::vector<std::string> addresses;
     if (o.listPath == currentListWord) {
         const char* base = std::getenv("TORV_EIBI_URL");
@@ -192,7 +183,7 @@ bool fetchList(Options& o, std::int64_t importDay, std::ostream& out, std::strin
             message = c.address + " refused: " + refusal + "; nothing was written";
             return false;
         }
-        CacheInfo fresh{c.address, nowText(), answer.etag, answer.lastModified};
+        CacheInfo fresh{c.address, now, answer.etag, answer.lastModified};
         std::string path;
         if (!storeInCache(cache, c.name, answer.body, fresh, path, message)) return false;
         shown("torv-import: fetched " + c.address + " (" + sizeText(answer.body.size()) +

@@ -28,7 +28,9 @@ bool namesListToFetch(const Options& o);
 
 // Fetches the list that the options name, or takes it from the cache, and
 // points o.listPath at its copy; what was done goes to out. importDay is the
-// day the season is chosen by. False, with a message, when there is no list.
-bool fetchList(Options& o, std::int64_t importDay, std::ostream& out, std::string& message);
+// day the season is chosen by, now the time a fetch is kept as done at
+// ("2026-12-31 17:50 UTC"). False, with a message, when there is no list.
+bool fetchList(Options& o, std::int64_t importDay, const std::string& now, std::ostream& out,
+               std::string& message);
 
 } // namespace importer

@@ -88,7 +88,7 @@ int runImporter(ImporterState& s, const ZoneAndEditor& here, std::ostream& out, 
         s.options.date = todayUtcDate();
     if (namesListToFetch(s.options)) {
         std::int64_t day = s.options.dayChoice == DayChoice::date ? s.options.date : todayUtcDate();
-        if (!fetchList(s.options, day, out, message)) return fail(message);
+        if (!fetchList(s.options, day, s.madeAt, out, message)) return fail(message);
     }
     if (!readList(s, message)) return fail(message);
     chooseLetters(s, wantedLetters);

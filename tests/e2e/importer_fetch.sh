@@ -44,14 +44,7 @@ run() {
     "$importer" "$@" >"$name.out" 2>"$name.err"
     status=$?
 }
-# The lines of a summary, those folded to the terminal's width joined again.
-unfolded() {
-    awk '{ match($0, /^ */); indent = RLENGTH }
-        NR > 1 && indent >= start + 4 { sub(/^ +/, ""); line = line " " $0; next }
-        NR > 1 { print line }
-        { line = $0; start = indent }
-        END { if (NR) print line }' "$1"
-}
+. "$here/summary_lib.sh"
 # says FILE PATTERN: whether the unfolded FILE has a line matching PATTERN.
 says() { unfolded "$1" | grep -q -- "$2"; }
 # The files of a folder with their sums, to tell whether it changed.
