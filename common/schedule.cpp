@@ -30,7 +30,14 @@ bool beginsWithBlank(std::string_view line) {
 }
 
 std::string stationNameField(std::string_view stationLine) {
-    return fixedField(stationLine, stationFieldWidth);
+    std::string field;
+    assignStationNameField(field, stationLine);
+    return field;
+}
+
+void assignStationNameField(std::string& field, std::string_view stationLine) {
+    field.assign(stationLine.substr(0, stationFieldWidth));
+    field.resize(stationFieldWidth, ' ');
 }
 
 std::string frequencyField(std::string_view frequencyLine) {

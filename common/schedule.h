@@ -48,6 +48,9 @@ bool beginsWithBlank(std::string_view line);
 // The first 21 columns of a station line, filled with blanks.
 std::string stationNameField(std::string_view stationLine);
 
+// The same into field, whose buffer is kept: for loops that reuse their texts.
+void assignStationNameField(std::string& field, std::string_view stationLine);
+
 // The first 6 columns of a frequency line, filled with blanks.
 std::string frequencyField(std::string_view frequencyLine);
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <utility>
 
+#include "common/configuration.h"
 #include "common/files.h"
 #include "common/signals.h"
 #include "common/text.h"
@@ -18,8 +19,10 @@ namespace importer {
 namespace {
 
 constexpr std::string_view importerMark = ": Made by torv-import from ";
-constexpr int markedLines = 3;                          // the mark stands in one of the first lines
-constexpr int firstKeySetting = 5, lastKeySetting = 14; // the schedule files of F1 to F10
+constexpr int markedLines = 3; // the mark stands in one of the first lines
+// The settings of the schedule files of F1 to F10.
+constexpr int firstKeySetting = common::functionKeySlot(1);
+constexpr int lastKeySetting = common::functionKeySlot(common::functionKeyCount);
 constexpr std::string_view helpSetting = "HELP";
 
 std::string baseNameOf(const std::string& path) {

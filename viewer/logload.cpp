@@ -180,7 +180,7 @@ void pickOnAirLines(ViewerState& v) {
         std::string* result =
             v.nextResult <= resultCapacity ? &v.resultLines[v.nextResult] : nullptr;
         if (result) {
-            *result = common::stationNameField(station);
+            common::assignStationNameField(*result, station);
         }
         for (++position; position <= v.blockEnd; ++position) {
             const std::string& line = v.logLines[position];

@@ -68,6 +68,9 @@ TEST(ScheduleFormat, FieldsAreCutOrFilledToTheirWidths) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(common::stationNameField(c.line), c.station) << c.line;
+        std::string reused = "a text held before, longer than any field";
+        common::assignStationNameField(reused, c.line);
+        EXPECT_EQ(reused, c.station) << c.line;
         EXPECT_EQ(common::frequencyField(c.line), c.frequency) << c.line;
     }
 }
