@@ -3,7 +3,7 @@
 # port of 127.0.0.1 (list_server.py): the first fetch into the cache, a second run
 # that the server answers 304, the previous season's list when the current one is not
 # published, answers that are no list refused with nothing written, a server that
-# stalls, a server that fails or is gone with and without a cached copy, and a
+# stalls, one over the size limit, a server that fails or is gone with and without a cached copy, and a
 # redirect to another scheme refused. Nothing leaves the machine.
 #   importer_fetch.sh TORV_IMPORT LIST.csv
 set -u
@@ -122,6 +122,12 @@ run ftp --date "$day" "$base/redirect-ftp/dx/sked-b26.csv" ftp
 XDG_CACHE_HOME="$work/cache-redirect" run redirect --date "$day" "$base/redirect/dx/sked-b26.csv" redirect
 [ "$status" -eq 0 ] && cmp -s "$list" "$work/cache-redirect/torv/sked-b26.csv" ||
     fail "a redirect to http was not followed: $status $(cat redirect.err)"
+
+# An answer over 64 MiB is refused when its length is announced.
+XDG_CACHE_HOME="$work/cache-huge" run huge --date "$day" "$base/huge/sked-b26.csv" huge
+[ "$status" -eq 1 ] && says huge.err "cannot fetch $base/huge/sked-b26.csv: the answer is larger than 64 MiB; nothing was written" ||
+    fail "an answer over 64 MiB: $status $(cat huge.err)"
+[ -e "$work/cache-huge" ] && fail "an answer over 64 MiB was cached"
 
 # An address that names no plain file is refused before anything is asked.
 run folder --date "$day" "$base/dx/" folder

@@ -7,6 +7,7 @@ request whose If-None-Match or If-Modified-Since names the file as it is. Some p
 misbehave on purpose:
     /stall/...        accepts the request and never answers
     /fail/...         answers 500
+    /huge/...         announces a body of 64 MiB and a byte, and sends a little of it
     /redirect/P       redirects to /P on this server
     /redirect-ftp/P   redirects to ftp://127.0.0.1/P
 It listens on a free port, which it writes to PORT_FILE, and logs one line a
@@ -49,6 +50,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if path.startswith("/stall/"):
             self.record(0, 0)
             time.sleep(300)
+            return
+        if path.startswith("/huge/"):
+            self.send_response(200)
+            self.send_header("Content-Type", "text/csv")
+            self.send_header("Content-Length", str(64 * 1024 * 1024 + 1))
+            self.end_headers()
+            self.record(200, 1024)
+            self.wfile.write(b"x" * 1024)
             return
         if path.startswith("/fail/"):
             return self.answer(500, b"<html><body>Internal Server Error</body></html>",
