@@ -137,6 +137,11 @@ bool readWholeFile(const std::string& path, std::size_t limit, std::string& cont
     return ok;
 }
 
+bool isCachedFile(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 bool readCacheInfo(const std::string& listPath, CacheInfo& info) {
     std::string text;
     return readWholeFile(listPath + infoSuffix, longestInfo, text) && cacheInfoOf(text, info);
@@ -149,8 +154,8 @@ bool storeInCache(const std::string& folder, const std::string& name, std::strin
     std::string infoPath = path + infoSuffix;
     // The old side file goes first, so that it never stands beside a list it
     // does not describe.
-    if (common::deleteFile(infoPath) != 0 && common::fileExists(infoPath)) {
-        message = "cannot replace " + infoPath;
+    if (::unlink(infoPath.c_str()) != 0 && errno != ENOENT) {
+        message = "cannot replace " + infoPath + ": " + std::strerror(errno);
         return false;
     }
     if (!writeWhole(path, list, message)) return false;

@@ -31,6 +31,10 @@ bool cacheNameOf(const std::string& address, std::string& name);
 std::string cacheInfoText(const CacheInfo& info);
 bool cacheInfoOf(std::string_view text, CacheInfo& info);
 
+// Whether the cache holds a list at path: a plain file of exactly that name
+// (the cache's names are its own, so they are not looked up ignoring case).
+bool isCachedFile(const std::string& path);
+
 // Reads the side file of a cached list; false when it is missing or unreadable.
 bool readCacheInfo(const std::string& listPath, CacheInfo& info);
 

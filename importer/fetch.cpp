@@ -5,7 +5,6 @@
 #include <unistd.h>
 #include <vector>
 
-#include "common/files.h"
 #include "common/season.h"
 #include "common/text.h"
 #include "importer/cache.h"
@@ -123,7 +122,7 @@ bool fetchList(Options& o, std::int64_t importDay, const std::string& now, std::
     };
     for (std::size_t k = 0; k < candidates.size(); ++k) {
         const Candidate& c = candidates[k];
-        bool cached = common::fileExists(c.path);
+        bool cached = isCachedFile(c.path);
         DownloadRequest request;
         request.url = c.address;
         request.timeoutSeconds = o.timeoutSeconds;
@@ -155,7 +154,7 @@ bool fetchList(Options& o, std::int64_t importDay, const std::string& now, std::
                                      : answer.reason;
             // The copy kept of this season, else of the one before it.
             for (std::size_t j = k; j < candidates.size(); ++j)
-                if (common::fileExists(candidates[j].path)) {
+                if (isCachedFile(candidates[j].path)) {
                     shown("torv-import: cannot fetch " + c.address + ": " + reason +
                           "; the copy of " + candidates[j].name + " in the cache, fetched " +
                           fetchedWhen(candidates[j].path) + ", used (" + candidates[j].path + ")");
