@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "importer/cache.h"
 #include "importer/download.h"
 #include "importer/fetch.h"
+#include "importer/importer.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -134,6 +139,81 @@ TEST(ProgressBar, FillsWithTheBytesAndFitsItsWidth) {
     EXPECT_EQ(bar.find_first_not_of('#'), bar.size() / 2) << bar;
     EXPECT_NE(importer::progressLine("x.csv", 2500000, 0, 60).find("2.5 MB"), std::string::npos);
     EXPECT_EQ(importer::progressLine(std::string(100, 'n'), 1, 2, 40).size(), 40u);
+}
+
+TEST(Options, TheTimeoutOfADownload) {
+    struct Case {
+        std::vector<std::string> arguments;
+        long seconds; // 0: refused
+    } cases[] = {
+        {{"current"}, 120},
+        {{"--timeout", "3", "current"}, 3},
+        {{"--timeout=3600", "http://h/x.csv"}, 3600},
+        {{"--timeout", "0", "current"}, 0},
+        {{"--timeout", "3601", "current"}, 0},
+        {{"--timeout", "-5", "current"}, 0},
+        {{"--timeout", "2.5", "current"}, 0},
+        {{"--timeout=", "current"}, 0},
+        {{"current", "--timeout"}, 0},
+    };
+    for (const Case& c : cases) {
+        importer::Options o;
+        std::string message;
+        bool help = false, version = false;
+        bool valid = importer::parseOptions(c.arguments, o, message, help, version);
+        EXPECT_EQ(valid, c.seconds != 0) << c.arguments[0] << " " << message;
+        if (valid)
+            EXPECT_EQ(o.timeoutSeconds, c.seconds);
+        else
+            EXPECT_NE(message.find("--timeout"), std::string::npos) << message;
+    }
+}
+
+// A scratch folder of the test's own, removed at its end.
+struct Scratch {
+    std::string path = testfiles::makeScratchFolder("torv-cache-");
+    ~Scratch() { testfiles::removeFolder(path); }
+};
+
+TEST(CacheStore, TheListAndItsSideFileWholeAndReplacedWhole) {
+    Scratch scratch;
+    std::string folder = scratch.path + "/deeper/torv", path, message;
+    importer::CacheInfo info{"http://h/dx/sked-b26.csv", "2026-12-31 17:50 UTC", "\"1\"", ""};
+    ASSERT_TRUE(importer::storeInCache(folder, "sked-b26.csv", "first", info, path, message))
+        << message;
+    EXPECT_EQ(path, folder + "/sked-b26.csv");
+    std::string text;
+    ASSERT_TRUE(importer::readWholeFile(path, 100, text));
+    EXPECT_EQ(text, "first");
+    EXPECT_FALSE(importer::readWholeFile(path, 4, text)); // over the limit
+    importer::CacheInfo read;
+    ASSERT_TRUE(importer::readCacheInfo(path, read));
+    EXPECT_EQ(read.etag, "\"1\"");
+
+    // A value the side file cannot hold is left out, the rest kept.
+    info.etag = "\"2\"\r\nX-Injected: 1";
+    info.lastModified = "Thu, 31 Dec 2026 17:00:00 GMT";
+    ASSERT_TRUE(importer::storeInCache(folder, "sked-b26.csv", "second", info, path, message));
+    ASSERT_TRUE(importer::readWholeFile(path, 100, text));
+    EXPECT_EQ(text, "second");
+    ASSERT_TRUE(importer::readCacheInfo(path, read));
+    EXPECT_EQ(read.etag, "");
+    EXPECT_EQ(read.lastModified, info.lastModified);
+    EXPECT_TRUE(importer::isCachedFile(path));
+    EXPECT_FALSE(importer::isCachedFile(folder));
+
+    // Nothing beside them but the two files.
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"sked-b26.csv", "sked-b26.csv.info"}));
+
+    // A cache folder that cannot be made: the reason, nothing written.
+    std::string blocked = scratch.path + "/file";
+    ASSERT_TRUE(importer::storeInCache(scratch.path, "file", "x", info, path, message));
+    EXPECT_FALSE(
+        importer::storeInCache(blocked + "/torv", "sked-b26.csv", "x", info, path, message));
+    EXPECT_NE(message.find("cache folder"), std::string::npos) << message;
 }
 
 } // namespace
