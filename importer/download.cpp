@@ -77,6 +77,17 @@ bool isDownloadAddress(const std::string& text) {
     return startsWith("http://") || startsWith("https://");
 }
 
+std::string shownAddress(const std::string& address) {
+    std::size_t scheme = address.find("://");
+    if (scheme == std::string::npos) return address;
+    std::size_t host = scheme + 3;
+    std::size_t hostEnd = address.find_first_of("/?#", host);
+    if (hostEnd == std::string::npos) hostEnd = address.size();
+    std::size_t at = address.rfind('@', hostEnd == 0 ? 0 : hostEnd - 1);
+    if (at == std::string::npos || at < host) return address;
+    return address.substr(0, host) + address.substr(at + 1);
+}
+
 bool headerValue(const std::string& line, const char* name, std::string& value) {
     std::string n = name;
     if (line.size() <= n.size() || line[n.size()] != ':') return false;

@@ -37,6 +37,11 @@ struct DownloadResult {
 // Whether text is an address that download takes: http:// or https://.
 bool isDownloadAddress(const std::string& text);
 
+// The address as it may be shown or kept: without the user name and
+// password that an address may carry before its host ("user:secret@"),
+// which go to the server only.
+std::string shownAddress(const std::string& address);
+
 DownloadResult download(const DownloadRequest& request);
 
 // The progress bar's line for so many bytes of a total (0 when unknown),

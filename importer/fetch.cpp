@@ -19,8 +19,9 @@ constexpr std::size_t shownWidth = 80;
 
 struct Candidate {
     std::string address;
-    std::string name; // in the cache
-    std::string path; // in the cache
+    std::string shown; // the address without a user name and password
+    std::string name;  // in the cache
+    std::string path;  // in the cache
 };
 
 std::string fetchedWhen(const std::string& path) {
@@ -85,8 +86,8 @@ bool fetchList(Options& o, std::int64_t importDay, const std::string& now, std::
         const char* base = std::getenv("TORV_EIBI_URL");
         std::string folder = base && *base ? base : defaultListFolder;
         if (!isDownloadAddress(folder)) {
-            message =
-                "TORV_EIBI_URL must be an http:// or https:// address, not \"" + folder + "\"";
+            message = "TORV_EIBI_URL must be an http:// or https:// address, not \"" +
+                      shownAddress(folder) + "\"";
             return false;
         }
         if (folder.back() != '/') folder += '/';
@@ -103,9 +104,9 @@ bool fetchList(Options& o, std::int64_t importDay, const std::string& now, std::
     }
     std::vector<Candidate> candidates;
     for (const std::string& address : addresses) {
-        Candidate c{address, {}, {}};
+        Candidate c{address, shownAddress(address), {}, {}};
         if (!cacheNameOf(address, c.name)) {
-            message = address + " names no list file (the last part of its path must be a plain "
+            message = c.shown + " names no list file (the last part of its path must be a plain "
                                 "file name such as sked-b26.csv)";
             return false;
         }
@@ -142,7 +143,7 @@ bool fetchList(Options& o, std::int64_t importDay, const std::string& now, std::
             return useCached(c);
         }
         if (answer.reached && answer.status == 404 && k + 1 < candidates.size()) {
-            shown("torv-import: " + c.name + " is not published yet (" + c.address +
+            shown("torv-import: " + c.name + " is not published yet (" + c.shown +
                   " answered 404 Not Found); the previous season's " + candidates[k + 1].name +
                   " is used");
             continue;
@@ -155,21 +156,21 @@ bool fetchList(Options& o, std::int64_t importDay, const std::string& now, std::
             // The copy kept of this season, else of the one before it.
             for (std::size_t j = k; j < candidates.size(); ++j)
                 if (isCachedFile(candidates[j].path)) {
-                    shown("torv-import: cannot fetch " + c.address + ": " + reason +
+                    shown("torv-import: cannot fetch " + c.shown + ": " + reason +
                           "; the copy of " + candidates[j].name + " in the cache, fetched " +
                           fetchedWhen(candidates[j].path) + ", used (" + candidates[j].path + ")");
                     return useCached(candidates[j]);
                 }
-            message = "cannot fetch " + c.address + ": " + reason + "; no copy in the cache (" +
+            message = "cannot fetch " + c.shown + ": " + reason + "; no copy in the cache (" +
                       c.path + ")";
             return false;
         }
         if (!answer.reached) {
-            message = "cannot fetch " + c.address + ": " + answer.reason + "; nothing was written";
+            message = "cannot fetch " + c.shown + ": " + answer.reason + "; nothing was written";
             return false;
         }
         if (answer.status != 200) {
-            message = "cannot fetch " + c.address + ": the server answered " +
+            message = "cannot fetch " + c.shown + ": the server answered " +
                       std::to_string(answer.status) + "; nothing was written";
             return false;
         }
@@ -179,14 +180,14 @@ bool fetchList(Options& o, std::int64_t importDay, const std::string& now, std::
         old = std::string();
         std::string refusal = refusalOf(answer.body, answer.contentType, cachedRows);
         if (!refusal.empty()) {
-            message = c.address + " refused: " + refusal + "; nothing was written";
+            message = c.shown + " refused: " + refusal + "; nothing was written";
             return false;
         }
-        CacheInfo fresh{c.address, now, answer.etag, answer.lastModified};
+        CacheInfo fresh{c.shown, now, answer.etag, answer.lastModified};
         std::string path;
         if (!storeInCache(cache, c.name, answer.body, fresh, path, message)) return false;
-        shown("torv-import: fetched " + c.address + " (" + sizeText(answer.body.size()) +
-              ") into " + path);
+        shown("torv-import: fetched " + c.shown + " (" + sizeText(answer.body.size()) + ") into " +
+              path);
         o.listPath = path;
         return true;
     }

@@ -123,6 +123,15 @@ XDG_CACHE_HOME="$work/cache-redirect" run redirect --date "$day" "$base/redirect
 [ "$status" -eq 0 ] && cmp -s "$list" "$work/cache-redirect/torv/sked-b26.csv" ||
     fail "a redirect to http was not followed: $status $(cat redirect.err)"
 
+# A user name and password in the address go to the server only: neither the
+# output nor the cache's side file holds them.
+secret_base="http://listener:hunter2@127.0.0.1:$(cat port)"
+XDG_CACHE_HOME="$work/cache-login" run login --date "$day" "$secret_base/dx/sked-b26.csv" login
+[ "$status" -eq 0 ] || fail "an address with a login: $status $(cat login.err)"
+says login.out "fetched $base/dx/sked-b26.csv" || fail "an address with a login is not named without it: $(cat login.out)"
+grep -q hunter2 login.out login.err "$work/cache-login/torv/sked-b26.csv.info" &&
+    fail "the password of an address is shown or kept"
+
 # An answer over 64 MiB is refused when its length is announced.
 XDG_CACHE_HOME="$work/cache-huge" run huge --date "$day" "$base/huge/sked-b26.csv" huge
 [ "$status" -eq 1 ] && says huge.err "cannot fetch $base/huge/sked-b26.csv: the answer is larger than 64 MiB; nothing was written" ||

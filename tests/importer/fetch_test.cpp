@@ -129,6 +129,27 @@ TEST(Download, AddressesAndHeaders) {
     EXPECT_FALSE(importer::headerValue("ETag\r\n", "ETag", value));
 }
 
+// A user name and password in an address go to the server only: what is
+// shown or kept in the cache's side file is the address without them.
+TEST(Download, AnAddressIsShownWithoutItsUserAndPassword) {
+    struct Case {
+        const char* address;
+        const char* shown;
+    } cases[] = {
+        {"http://user:secret@mirror.example/dx/sked-b26.csv",
+         "http://mirror.example/dx/sked-b26.csv"},
+        {"https://user@h:8080/sked-b26.csv", "https://h:8080/sked-b26.csv"},
+        {"http://a@b:c@h/x.csv", "http://h/x.csv"},
+        {"http://h/dx/sked-b26.csv", "http://h/dx/sked-b26.csv"},
+        {"http://h/mail@home/x.csv", "http://h/mail@home/x.csv"},
+        {"http://h/x.csv?who=me@there", "http://h/x.csv?who=me@there"},
+        {"http://user:secret@h", "http://h"},
+        {"sked-b26.csv", "sked-b26.csv"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(importer::shownAddress(c.address), c.shown) << c.address;
+}
+
 TEST(ProgressBar, FillsWithTheBytesAndFitsItsWidth) {
     std::string half = importer::progressLine("sked-b26.csv", 500000, 1000000, 60);
     EXPECT_EQ(half.size(), 60u);
