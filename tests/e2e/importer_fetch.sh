@@ -138,6 +138,12 @@ XDG_CACHE_HOME="$work/cache-huge" run huge --date "$day" "$base/huge/sked-b26.cs
     fail "an answer over 64 MiB: $status $(cat huge.err)"
 [ -e "$work/cache-huge" ] && fail "an answer over 64 MiB was cached"
 
+# And so is one that announces no length, once 64 MiB have come.
+XDG_CACHE_HOME="$work/cache-endless" run endless --date "$day" "$base/endless/sked-b26.csv" endless
+[ "$status" -eq 1 ] && says endless.err "cannot fetch $base/endless/sked-b26.csv: the answer is larger than 64 MiB; nothing was written" ||
+    fail "an endless answer: $status $(cat endless.err)"
+[ -e "$work/cache-endless" ] && fail "an endless answer was cached"
+
 # An address that names no plain file is refused before anything is asked.
 run folder --date "$day" "$base/dx/" folder
 [ "$status" -eq 1 ] && says folder.err "names no list file" || fail "an address of a folder: $(cat folder.err)"

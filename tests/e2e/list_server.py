@@ -8,6 +8,7 @@ misbehave on purpose:
     /stall/...        accepts the request and never answers
     /fail/...         answers 500
     /huge/...         announces a body of 64 MiB and a byte, and sends a little of it
+    /endless/...      announces no length and sends up to 80 MiB until the client goes
     /redirect/P       redirects to /P on this server
     /redirect-ftp/P   redirects to ftp://127.0.0.1/P
 It listens on a free port, which it writes to PORT_FILE, and logs one line a
@@ -58,6 +59,22 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.end_headers()
             self.record(200, 1024)
             self.wfile.write(b"x" * 1024)
+            return
+        if path.startswith("/endless/"):
+            self.send_response(200)
+            self.send_header("Content-Type", "text/csv")
+            self.send_header("Connection", "close")
+            self.end_headers()
+            sent = 0
+            chunk = b"x" * (1024 * 1024)
+            try:
+                while sent < 80 * 1024 * 1024:
+                    self.wfile.write(chunk)
+                    sent += len(chunk)
+            except (BrokenPipeError, ConnectionResetError):
+                pass
+            self.record(200, sent)
+            self.close_connection = True
             return
         if path.startswith("/fail/"):
             return self.answer(500, b"<html><body>Internal Server Error</body></html>",
