@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <iterator>
-#include <map>
+#include <unordered_map>
 
 #include "common/files.h"
 #include "importer/names.h"
@@ -297,15 +298,22 @@ bool readList(ImporterState& s, std::string& message) {
 }
 
 void nameStations(ImporterState& s) {
-    // Each whole name once: the broadcasts share one copy of it.
-    std::vector<std::string> fullNames;
-    std::map<const std::string*, std::size_t> indexOf;
+    // Each whole name once, read where the broadcasts share it; the field
+    // goes into the pool beside it.
+    std::vector<std::string_view> fullNames;
+    std::unordered_map<const std::string*, std::uint32_t> indexOf;
     for (const Broadcast& b : s.broadcasts)
-        if (indexOf.emplace(&b.fullName.str(), fullNames.size()).second)
-            fullNames.push_back(b.fullName);
-    std::vector<std::string> fields = distinctStationFields(fullNames);
+        if (indexOf.emplace(&b.fullName.str(), static_cast<std::uint32_t>(fullNames.size())).second)
+            fullNames.push_back(b.fullName.str());
+    std::vector<SharedText> fields;
+    {
+        std::vector<std::string> texts = distinctStationFields(fullNames);
+        fields.reserve(texts.size());
+        for (const std::string& text : texts)
+            fields.emplace_back(text);
+    }
     for (Broadcast& b : s.broadcasts)
-        b.stationName = fields[indexOf[&b.fullName.str()]];
+        b.stationName = fields[indexOf.at(&b.fullName.str())];
 }
 
 void keepTheDay(ImporterState& s) {

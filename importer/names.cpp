@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
-#include <map>
 #include <set>
 #include <vector>
 
@@ -35,6 +35,11 @@ std::string withoutTrailingBlanks(std::string text) {
 // A word that a station line can begin with.
 bool startsStationLine(std::string_view word) {
     return common::lineKind(word) == common::LineKind::station;
+}
+
+// A name that its forms leave as it is: one that fits, without blanks at its end.
+bool isItsOwnField(std::string_view name) {
+    return name.size() <= stationFieldWidth && (name.empty() || name.back() != ' ');
 }
 
 std::string joined(const std::vector<std::string>& words, std::size_t from, std::size_t to) {
@@ -215,66 +220,113 @@ std::string readableStationName(std::string_view name) {
     return forms.empty() ? "" : forms[0];
 }
 
-std::vector<std::string> distinctStationFields(const std::vector<std::string>& fullNames) {
-    // Each distinct name with its forms and the one it has now.
-    std::map<std::string, std::vector<std::string>> formsOf;
-    std::map<std::string, std::size_t> chosen;
-    for (const std::string& name : fullNames)
-        if (!formsOf.count(name)) {
-            formsOf[name] = stationNameForms(name);
-            chosen[name] = 0;
-        }
-    auto fieldOf = [&](const std::string& name) -> std::string {
-        const std::vector<std::string>& forms = formsOf[name];
-        return forms.empty() ? "" : forms[chosen[name]];
+std::vector<std::string> distinctStationFields(const std::vector<std::string_view>& fullNames) {
+    // Each distinct name once, in name order: the position of each name
+    // among them, and the names themselves as views of the caller's texts.
+    std::vector<std::uint32_t> byName(fullNames.size());
+    for (std::size_t k = 0; k < byName.size(); ++k)
+        byName[k] = static_cast<std::uint32_t>(k);
+    std::stable_sort(byName.begin(), byName.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return fullNames[a] < fullNames[b]; });
+    std::vector<std::uint32_t> distinctOf(fullNames.size());
+    std::vector<std::string_view> names;
+    for (std::uint32_t k : byName) {
+        if (names.empty() || names.back() != fullNames[k]) names.push_back(fullNames[k]);
+        distinctOf[k] = static_cast<std::uint32_t>(names.size() - 1);
+    }
+    byName = {};
+    // A name that fits is its own field; only a longer one has forms to
+    // choose from, of which it has one now.
+    struct Shortened {
+        std::vector<std::string> forms;
+        std::size_t chosen = 0;
     };
-    auto namesByField = [&] {
-        std::map<std::string, std::vector<std::string>> by;
-        for (const auto& [name, forms] : formsOf)
-            by[fieldOf(name)].push_back(name);
-        return by;
+    std::vector<Shortened> shortened;
+    constexpr std::uint32_t fits = ~std::uint32_t{0};
+    std::vector<std::uint32_t> shortenedOf(names.size(), fits);
+    for (std::size_t n = 0; n < names.size(); ++n)
+        if (!isItsOwnField(names[n])) {
+            shortenedOf[n] = static_cast<std::uint32_t>(shortened.size());
+            shortened.push_back({stationNameForms(names[n])});
+        }
+    auto fieldOf = [&](std::size_t n) -> std::string_view {
+        if (shortenedOf[n] == fits) return names[n];
+        const Shortened& s = shortened[shortenedOf[n]];
+        return s.forms.empty() ? std::string_view() : std::string_view(s.forms[s.chosen]);
+    };
+    // The names by field, those of one field in name order.
+    std::vector<std::uint32_t> byField(names.size());
+    auto sortByField = [&] {
+        for (std::size_t n = 0; n < byField.size(); ++n)
+            byField[n] = static_cast<std::uint32_t>(n);
+        std::stable_sort(byField.begin(), byField.end(),
+                         [&](std::uint32_t a, std::uint32_t b) { return fieldOf(a) < fieldOf(b); });
+    };
+    // Calls take(from, to) for each run of byField that shares a field.
+    auto forEachShared = [&](auto take) {
+        for (std::size_t from = 0; from < byField.size();) {
+            std::size_t to = from + 1;
+            while (to < byField.size() && fieldOf(byField[to]) == fieldOf(byField[from]))
+                ++to;
+            if (to - from > 1) take(from, to);
+            from = to;
+        }
     };
     // A shortened name that shares its field takes its next form, until none
     // is shared or no such name has another form left.
     for (bool moved = true; moved;) {
         moved = false;
-        for (const auto& [field, names] : namesByField()) {
-            if (names.size() < 2) continue;
-            for (const std::string& name : names)
-                if (formsOf[name][0] != name && chosen[name] + 1 < formsOf[name].size()) {
-                    ++chosen[name];
+        sortByField();
+        forEachShared([&](std::size_t from, std::size_t to) {
+            for (std::size_t k = from; k < to; ++k) {
+                std::uint32_t slot = shortenedOf[byField[k]];
+                if (slot == fits) continue;
+                Shortened& s = shortened[slot];
+                if (s.chosen + 1 < s.forms.size()) {
+                    ++s.chosen;
                     moved = true;
                 }
-        }
+            }
+        });
     }
-    std::map<std::string, std::string> final;
-    std::set<std::string> taken;
-    for (const auto& [name, forms] : formsOf)
-        taken.insert(fieldOf(name));
-    for (const auto& [field, names] : namesByField()) {
-        // The first name keeps the field (a name that fits before all),
-        // the others get a number at its end.
-        std::vector<std::string> order = names;
-        std::stable_partition(order.begin(), order.end(),
-                              [&](const std::string& n) { return formsOf[n][0] == n; });
-        final[order[0]] = field;
-        for (std::size_t k = 1; k < order.size(); ++k) {
-            for (int number = 2;; ++number) {
+    // Of the names that still share a field, the first keeps it (a name that
+    // fits before all), the others get the lowest number at its end that
+    // makes a field no other name has.
+    std::vector<std::string_view> fieldOfName(names.size());
+    for (std::size_t n = 0; n < names.size(); ++n)
+        fieldOfName[n] = fieldOf(n);
+    // byField stays in field order: the numbers change only fieldOfName.
+    auto isTakenField = [&](std::string_view text) {
+        auto at =
+            std::lower_bound(byField.begin(), byField.end(), text,
+                             [&](std::uint32_t n, std::string_view t) { return fieldOf(n) < t; });
+        return at != byField.end() && fieldOf(*at) == text;
+    };
+    std::set<std::string, std::less<>> numbered;
+    forEachShared([&](std::size_t from, std::size_t to) {
+        std::stable_partition(byField.begin() + static_cast<long>(from),
+                              byField.begin() + static_cast<long>(to),
+                              [&](std::uint32_t n) { return shortenedOf[n] == fits; });
+        std::string_view field = fieldOfName[byField[from]];
+        int number = 2;
+        for (std::size_t k = from + 1; k < to; ++k, ++number) {
+            // The numbers below the last one given are taken already.
+            for (;; ++number) {
                 std::string suffix = " " + std::to_string(number);
-                std::string numbered =
-                    withoutTrailingBlanks(field.substr(0, stationFieldWidth - suffix.size())) +
-                    suffix;
-                if (taken.insert(numbered).second) {
-                    final[order[k]] = numbered;
+                std::string text = withoutTrailingBlanks(std::string(
+                                       field.substr(0, stationFieldWidth - suffix.size()))) +
+                                   suffix;
+                if (!isTakenField(text) && numbered.count(text) == 0) {
+                    fieldOfName[byField[k]] = *numbered.insert(std::move(text)).first;
                     break;
                 }
             }
         }
-    }
+    });
     std::vector<std::string> fields;
     fields.reserve(fullNames.size());
-    for (const std::string& name : fullNames)
-        fields.push_back(final[name]);
+    for (std::uint32_t n : distinctOf)
+        fields.emplace_back(fieldOfName[n]);
     return fields;
 }
 
