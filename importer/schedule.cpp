@@ -33,19 +33,19 @@ bool fitsOnAir(const std::vector<FrequencyLine>& lines, const OnAirCounts& onAir
 }
 
 struct StationBroadcasts {
-    std::string fullName;
-    std::set<std::string> countries;
+    SharedText fullName;
+    std::set<SharedText> countries;
     std::vector<const Broadcast*> broadcasts;
 };
 
 // The station line: the name field, then as notes the whole name where the
 // field shortens it, and the transmitter countries.
 std::string stationLineOf(const std::string& name, const std::string& fullName,
-                          const std::set<std::string>& countries) {
+                          const std::set<SharedText>& countries) {
     std::string line = name;
     std::string notes = !fullName.empty() && fullName != name ? fullName + "  " : "";
     bool firstCountry = true;
-    for (const std::string& c : countries) {
+    for (const SharedText& c : countries) {
         if (c.empty()) continue;
         if (!firstCountry) notes += ',';
         notes += c;
@@ -95,7 +95,7 @@ void placeMark(std::vector<FrequencyLine>& lines, const std::string& frequencyFi
 
 std::vector<StationBlock> buildBlocks(const Broadcasts& broadcasts,
                                       const std::vector<int>& indexes) {
-    std::map<std::string, StationBroadcasts> stations;
+    std::map<SharedText, StationBroadcasts> stations;
     for (int i : indexes) {
         const Broadcast& b = broadcasts[i];
         StationBroadcasts& st = stations[b.stationName];
@@ -142,9 +142,13 @@ std::vector<StationBlock> buildBlocks(const Broadcasts& broadcasts,
                 addOnAir(line, onAir[b]);
             }
         }
-        for (StationBlock& block : own)
+        for (StationBlock& block : own) {
+            block.lines.shrink_to_fit();
             blocks.push_back(std::move(block));
+        }
     }
+    // The blocks of every file are kept until the files are written.
+    blocks.shrink_to_fit();
     return blocks;
 }
 

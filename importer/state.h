@@ -93,9 +93,10 @@ struct Language {
     char letter = 0;                // 'A' to 'Z', 0 when not among the chosen
 };
 
-// One frequency line: its frequency field and 48 cells.
+// One frequency line: its frequency field (shared with the broadcasts) and
+// 48 cells.
 struct FrequencyLine {
-    std::string frequencyField;
+    SharedText frequencyField;
     std::array<char, halfHours> cells;
 };
 
