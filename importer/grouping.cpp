@@ -140,7 +140,7 @@ ScheduleFile fileOf(const ImporterState& s, const std::string& name, const std::
 // The parts of a group that the viewer can page through, in order.
 void splitUntilPaged(const ImporterState& s, std::vector<int> indexes,
                      std::vector<std::vector<int>>& parts) {
-    if (indexes.size() > 1 && mostOnAir(buildBlocks(s.broadcasts, indexes)) > maxPagedStations) {
+    if (indexes.size() > 1 && mostOnAir(s.broadcasts, indexes) > maxPagedStations) {
         for (std::vector<int>& half : splitInTwo(s, indexes))
             splitUntilPaged(s, std::move(half), parts);
         return;
