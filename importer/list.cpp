@@ -120,7 +120,7 @@ void takeRow(ImporterState& s, std::string_view row, int lineNumber) {
         kept.push_back(std::move(code));
     }
     if (anyCode && isUtilityStation(listName, b.khz)) {
-        s.utilityStations.insert(b.fullName);
+        s.utilityStations.insert(&b.fullName.str());
         if (!o.utility) {
             leaveOut(s, LeftOut::utility);
             return;
@@ -141,7 +141,9 @@ void takeRow(ImporterState& s, std::string_view row, int lineNumber) {
 void takeUtilityStationsWhole(ImporterState& s) {
     if (s.utilityStations.empty()) return;
     bool keep = s.options.utility;
-    auto isUtility = [&](const Broadcast& b) { return s.utilityStations.count(b.fullName) > 0; };
+    auto isUtility = [&](const Broadcast& b) {
+        return s.utilityStations.count(&b.fullName.str()) > 0;
+    };
     if (keep) {
         for (Broadcast& b : s.broadcasts)
             if (isUtility(b)) b.languageCodes = {std::string(utilityStationCode)};

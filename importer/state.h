@@ -16,6 +16,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "importer/days.h"
@@ -142,7 +143,8 @@ struct ImporterState {
     std::array<int, static_cast<int>(LeftOut::count)> leftOut{};
     std::vector<BadRow> badRows;
     std::map<std::string, int> leftOutLanguages; // name -> broadcasts left out for it
-    std::set<std::string> utilityStations;       // whole names told utility by name and band
+    // The whole names told utility by name and band, as the broadcasts share them.
+    std::unordered_set<const std::string*> utilityStations;
 
     std::map<std::string, RowDays> rowDays;           // by the fields Time;Days;Start;Stop
     Broadcasts broadcasts;                            // kept, in the order of the list
