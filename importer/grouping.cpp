@@ -127,9 +127,8 @@ ScheduleFile fileOf(const ImporterState& s, const std::string& name, const std::
     f.name = name + std::string(logSuffix);
     f.title = title;
     f.broadcasts = std::move(indexes);
-    f.blocks = buildBlocks(s.broadcasts, f.broadcasts);
     std::map<std::string, int> stations;
-    for (const StationBlock& block : f.blocks) {
+    for (const StationBlock& block : buildBlocks(s.broadcasts, f.broadcasts)) {
         f.frequencyLines += static_cast<int>(block.lines.size());
         ++stations[block.stationLine.substr(0, stationFieldWidth)];
     }

@@ -109,8 +109,11 @@ int runImporter(ImporterState& s, const ZoneAndEditor& here, std::ostream& out, 
 
     if (!prepareFolder(s.options.folder, message)) return fail(message);
     std::vector<PlannedFile> files;
-    for (const ScheduleFile& f : s.files)
+    for (ScheduleFile& f : s.files) {
+        f.blocks = buildBlocks(s.broadcasts, f.broadcasts);
         files.push_back({inFolder(s.options.folder, f.name), scheduleText(f, listName, s.madeAt)});
+        f.blocks = {};
+    }
     std::string configPath = inFolder(s.options.folder, configName);
     files.push_back({configPath, configurationText(s, here, listName)});
     if (!s.options.force) {

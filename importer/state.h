@@ -112,6 +112,8 @@ struct ScheduleFile {
     std::string name;            // "49M.LOG"
     std::string title;           // "49 m band, 5800-7000 kHz"
     std::vector<int> broadcasts; // indexes into ImporterState::broadcasts
+    // Made from the broadcasts only while the file's text is made: the blocks
+    // of all files at once would take more room than the list.
     std::vector<StationBlock> blocks;
     int stations = 0;       // distinct station names
     int frequencyLines = 0; // frequency lines of all blocks
