@@ -43,10 +43,6 @@ void needTextRoom(BuilderState& b, std::size_t bytes);
 // Makes slot hold text, accounting for it (stops when it finds no room).
 void setSlotText(BuilderState& b, int slot, std::string_view text);
 
-// Cuts or pads slot's text to width characters in place, accounting for it
-// (stops when the field finds no room).
-void fitSlotText(BuilderState& b, int slot, std::size_t width);
-
 // Removes the blanks at the end of slot's text, in place.
 void trimSlotText(BuilderState& b, int slot);
 

@@ -61,6 +61,7 @@ int runBuilder(BuilderState& b, std::string_view commandTail) {
         takeFolder(b);
         b.tempFileName = tempName;
         b.listFileName = b.builderName + ".DAT";
+        b.tempFile.room = b.listFile.room = b.diskRoom;
         if (int failure = common::createForWriting(b.tempFile, b.tempFileName))
             handleBuilderError(b, failure, stepCreateTempFile);
         // Like every other end of the run, one by a signal removes it.
@@ -157,13 +158,6 @@ void setSlotText(BuilderState& b, int slot, std::string_view text) {
     std::string& held = b.entryLines[slot];
     b.textHeld = b.textHeld - held.size() + text.size();
     held.assign(text);
-}
-
-void fitSlotText(BuilderState& b, int slot, std::size_t width) {
-    needTextRoom(b, width); // as setSlotText: the field is made while the line is held
-    std::string& held = b.entryLines[slot];
-    b.textHeld = b.textHeld - held.size() + width;
-    held.resize(width, ' ');
 }
 
 void trimSlotText(BuilderState& b, int slot) {

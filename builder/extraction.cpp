@@ -44,7 +44,7 @@ void extractEntries(BuilderState& b, std::string_view name) {
 }
 
 bool readStationBlock(BuilderState& b, common::LineReader& input, int slot) {
-    fitSlotText(b, slot, common::stationFieldWidth); // the station name field
+    setSlotText(b, slot, common::stationNameField(b.entryLines[slot]));
     bool gaveEntry = false;
     while (readInto(b, input, 0, stepReadLogLine) == ReadResult::line) {
         const std::string& line = b.line;
@@ -61,10 +61,8 @@ bool readStationBlock(BuilderState& b, common::LineReader& input, int slot) {
 }
 
 void makeEntry(BuilderState& b, std::string_view frequencyLine, int slot) {
-    // The frequency field (the line's first columns, filled with blanks),
-    // "- ", then the station name field.
-    std::string entry(frequencyLine.substr(0, common::frequencyFieldWidth));
-    entry.resize(common::frequencyFieldWidth, ' ');
+    // The frequency field, "- ", then the station name field.
+    std::string entry = common::frequencyField(frequencyLine);
     entry += "- ";
     entry += b.entryLines[slot];
     needTextRoom(b, entry.size());

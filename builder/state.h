@@ -13,13 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "common/capacities.h"
 #include "common/files.h"
 #include "console/stream.h"
 
 namespace builder {
 
 constexpr int maxInputNames = 10;
-constexpr int maxEntries = 3000;
+constexpr int maxEntries = common::maxListEntries;
 constexpr int duplicateWindow = 10;
 
 // Room for 3000 entry lines many times over, and for the longest lines of
@@ -90,10 +91,11 @@ struct BuilderState {
     std::function<std::string()> timeOfDay = console::timeOfDayNow; // "hh:mm:ss"
 
     common::LineWriter tempFile;
-    common::LineWriter listFile; // a replacement, put in place when complete
-    std::string line;            // the line just read, before it is kept
-    std::string logFileName;     // the name extractEntries is reading, as given
-    bool failed = false;         // a general error ends this run
+    common::LineWriter listFile;          // a replacement, put in place when complete
+    common::DiskRoom* diskRoom = nullptr; // given to both files: tests fill the disk
+    std::string line;                     // the line just read, before it is kept
+    std::string logFileName;              // the name extractEntries is reading, as given
+    bool failed = false;                  // a general error ends this run
 };
 
 } // namespace builder

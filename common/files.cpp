@@ -18,8 +18,6 @@ namespace common {
 
 namespace {
 
-std::int64_t writeAllowance = -1;
-
 // Files are written in large pieces: a whole frequency list in a few writes.
 constexpr std::size_t writeBufferSize = 1 << 16;
 
@@ -185,10 +183,6 @@ std::string resolveFileName(std::string_view name) {
     return found;
 }
 
-LineReader::~LineReader() {
-    closeReader(*this);
-}
-
 int openForReading(LineReader& reader, std::string_view name) {
     closeReader(reader);
     reader.systemError = 0;
@@ -201,7 +195,7 @@ int openForReading(LineReader& reader, std::string_view name) {
         if (S_ISDIR(info.st_mode)) reader.systemError = EISDIR;
         return failMissingFile;
     }
-    reader.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    reader.fd = Descriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (reader.fd < 0) {
         reader.systemError = errno;
         return failureOfOpen(path, reader.systemError);
@@ -309,38 +303,34 @@ template <class Text> struct FieldCutting {
     }
 };
 
-template <class Text> int readLineInto(LineReader& reader, Text& line, bool& reachedEnd) {
-    line.clear();
-    reachedEnd = false;
-    if (reader.fd < 0) return failBadName;
-    int failure = 0;
-    if (reader.start >= reader.end && !fillBuffer(reader, failure)) {
-        reader.atEnd = reachedEnd = true;
-        return failure ? failure : failPastEnd;
-    }
-    const bool byFields = reader.fieldSeparator != 0;
-    // Most lines stand whole in the buffer and within the limits: taken in
-    // one copy.
+// Takes the next line in one copy when it stands whole in the buffer and
+// within the limits, as most lines do; false when it does not.
+template <class Text> bool takeWholeLine(LineReader& reader, Text& line) {
     const char* begin = reader.buffer.get() + reader.start;
-    if (const void* found = std::memchr(begin, '\n', reader.end - reader.start)) {
-        auto piece = static_cast<std::size_t>(static_cast<const char*>(found) - begin);
-        std::size_t length = piece > 0 && begin[piece - 1] == '\r' ? piece - 1 : piece;
-        if (length <= reader.lineLimit &&
-            (!byFields || fieldsFit(begin, length, reader.fieldSeparator, reader.fieldLimit))) {
-            line.assign(begin, length);
-            reader.start += piece + 1;
-            return endLine(reader, reachedEnd);
-        }
-    }
-    // Otherwise the line is gathered piece by piece from the buffer; beyond
-    // the limit (and the one byte a CR before the LF takes) nothing more is
-    // kept.
+    const void* found = std::memchr(begin, '\n', reader.end - reader.start);
+    if (!found) return false;
+    auto piece = static_cast<std::size_t>(static_cast<const char*>(found) - begin);
+    std::size_t length = piece > 0 && begin[piece - 1] == '\r' ? piece - 1 : piece;
+    if (length > reader.lineLimit) return false;
+    if (reader.fieldSeparator != 0 &&
+        !fieldsFit(begin, length, reader.fieldSeparator, reader.fieldLimit))
+        return false;
+    line.assign(begin, length);
+    reader.start += piece + 1;
+    return true;
+}
+
+// Gathers the next line piece by piece from the buffer, reading on through
+// the file; beyond the limit (and the one byte a CR before the LF takes)
+// nothing more is kept. 0 or a failure code.
+template <class Text> int gatherLine(LineReader& reader, Text& line) {
+    const bool byFields = reader.fieldSeparator != 0;
     std::size_t room = reader.lineLimit + 1;
     FieldCutting<Text> fields{line, reader.fieldSeparator, reader.fieldLimit, room};
     bool cut = false;
     bool ended = false;
     for (;;) {
-        begin = reader.buffer.get() + reader.start;
+        const char* begin = reader.buffer.get() + reader.start;
         std::size_t size = reader.end - reader.start;
         const void* found = std::memchr(begin, '\n', size);
         std::size_t piece =
@@ -362,6 +352,7 @@ template <class Text> int readLineInto(LineReader& reader, Text& line, bool& rea
             ended = true;
             break;
         }
+        int failure = 0;
         if (!fillBuffer(reader, failure)) {
             if (failure) return failure;
             break; // the last line has no line end
@@ -371,12 +362,33 @@ template <class Text> int readLineInto(LineReader& reader, Text& line, bool& rea
         fields.end(ended && !cut);
     else if (ended && !cut && !line.empty() && line.back() == '\r')
         line.pop_back();
-    if (line.size() > reader.lineLimit) {
-        if (!reader.cutLongLines) {
-            line.clear();
-            return failTextSpace;
-        }
-        line.resize(reader.lineLimit);
+    return 0;
+}
+
+// Cuts a gathered line to the reader's limit, or fails with failTextSpace
+// when the reader does not cut long lines.
+template <class Text> int keepWithinLimit(const LineReader& reader, Text& line) {
+    if (line.size() <= reader.lineLimit) return 0;
+    if (!reader.cutLongLines) {
+        line.clear();
+        return failTextSpace;
+    }
+    line.resize(reader.lineLimit);
+    return 0;
+}
+
+template <class Text> int readLineInto(LineReader& reader, Text& line, bool& reachedEnd) {
+    line.clear();
+    reachedEnd = false;
+    if (reader.fd < 0) return failBadName;
+    int failure = 0;
+    if (reader.start >= reader.end && !fillBuffer(reader, failure)) {
+        reader.atEnd = reachedEnd = true;
+        return failure ? failure : failPastEnd;
+    }
+    if (!takeWholeLine(reader, line)) {
+        if (int gathering = gatherLine(reader, line)) return gathering;
+        if (int limit = keepWithinLimit(reader, line)) return limit;
     }
     return endLine(reader, reachedEnd);
 }
@@ -388,8 +400,7 @@ int readLine(LineReader& reader, std::string& line, bool& reachedEnd) {
 }
 
 void closeReader(LineReader& reader) {
-    if (reader.fd >= 0) ::close(reader.fd);
-    reader.fd = -1;
+    closeDescriptor(reader.fd);
     reader.start = reader.end = 0;
     reader.drained = false;
     reader.atEnd = false;
@@ -422,7 +433,7 @@ int createForWriting(LineWriter& writer, std::string_view name) {
     int fd = ::open(path.c_str(), flags, 0666);
     if (fd < 0) return failureOfOpen(path, errno);
     if (flags & O_NONBLOCK) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    writer.fd = fd;
+    writer.fd = Descriptor(fd);
     writer.used = 0;
     writer.path = path;
     writer.targetPath.clear();
@@ -488,7 +499,7 @@ int openReplacement(LineWriter& writer, std::string_view name) {
         ::umask(mask);
         ::fchmod(fd, 0666 & ~mask);
     }
-    writer.fd = fd;
+    writer.fd = Descriptor(fd);
     writer.used = 0;
     writer.path = buffer.data();
     writer.targetPath = target;
@@ -499,12 +510,12 @@ int openReplacement(LineWriter& writer, std::string_view name) {
 int writeText(LineWriter& writer, std::string_view text) {
     if (writer.fd < 0) return failBadName;
     if (writer.failure) return writer.failure;
-    if (writeAllowance >= 0) {
-        if (static_cast<std::int64_t>(text.size()) > writeAllowance) {
-            writeAllowance = 0;
+    if (DiskRoom* room = writer.room; room && room->bytes >= 0) {
+        if (static_cast<std::int64_t>(text.size()) > room->bytes) {
+            room->bytes = 0;
             return writer.failure = failDiskFull;
         }
-        writeAllowance -= static_cast<std::int64_t>(text.size());
+        room->bytes -= static_cast<std::int64_t>(text.size());
     }
     // Into the buffer; a text larger than the buffer goes out straight.
     if (writer.buffer.empty()) giveBuffer(writer);
@@ -527,11 +538,10 @@ int writeLine(LineWriter& writer, std::string_view text) {
 int closeWriter(LineWriter& writer) {
     if (writer.fd < 0) return 0;
     int failure = flushWriter(writer);
-    if (::close(writer.fd) != 0 && !failure) {
-        writer.systemError = errno;
-        failure = failureOfErrno(errno);
+    if (int error = closeDescriptor(writer.fd); error != 0 && !failure) {
+        writer.systemError = error;
+        failure = failureOfErrno(error);
     }
-    writer.fd = -1;
     std::vector<char>().swap(writer.buffer);
     writer.failure = 0;
     return failure;
@@ -549,8 +559,7 @@ int readBackWritten(LineWriter& writer, LineReader& reader) {
         closeWriter(writer);
         return failure;
     }
-    reader.fd = writer.fd;
-    writer.fd = -1;
+    reader.fd = std::move(writer.fd);
     std::vector<char>().swap(writer.buffer);
     writer.used = 0;
     return 0;
@@ -612,16 +621,14 @@ int syncFolderOf(std::string_view path, int& systemError) {
     std::string folder = slash == std::string::npos ? "."
                          : slash == 0               ? "/"
                                                     : name.substr(0, slash);
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    int failure = 0;
+    Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     // A file system that cannot sync a folder (EINVAL) keeps its names its
     // own way; that is no failure of this write.
     if (fd < 0 || (::fsync(fd) != 0 && errno != EINVAL)) {
         systemError = errno;
-        failure = failureOfErrno(errno);
+        return failureOfErrno(errno);
     }
-    if (fd >= 0) ::close(fd);
-    return failure;
+    return 0;
 }
 
 int deleteFile(std::string_view name) {
@@ -636,13 +643,9 @@ bool fileExists(std::string_view name) {
     return !path.empty() && exists(path);
 }
 
-FolderLock::~FolderLock() {
-    unlockFolder(*this);
-}
-
 LockResult lockFolder(FolderLock& lock, const char* folder, bool wait) {
     unlockFolder(lock);
-    lock.fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    lock.fd = Descriptor(::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (lock.fd < 0) return LockResult::unlockable;
     int result;
     do {
@@ -655,12 +658,7 @@ LockResult lockFolder(FolderLock& lock, const char* folder, bool wait) {
 }
 
 void unlockFolder(FolderLock& lock) {
-    if (lock.fd >= 0) ::close(lock.fd);
-    lock.fd = -1;
-}
-
-void limitWrittenBytesForTesting(std::int64_t bytes) {
-    writeAllowance = bytes;
+    closeDescriptor(lock.fd);
 }
 
 } // namespace common

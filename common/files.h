@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/descriptor.h"
+
 namespace common {
 
 // Failure codes of the file operations.
@@ -54,7 +56,7 @@ constexpr std::size_t longestKeptLine = 64 * 1024;
 // between separators keeps its first fieldLimit bytes, the rest of it is
 // read past, so one long field does not cost the fields after it.
 struct LineReader {
-    int fd = -1;
+    Descriptor fd;
     // The read buffer, of a fixed size: made at the first read (left
     // unfilled: only the bytes read into it are ever looked at) and given
     // back at the close, so that the memory serves whatever comes next.
@@ -68,11 +70,6 @@ struct LineReader {
     char fieldSeparator = 0; // 0: lines are not cut by fields
     std::size_t fieldLimit = longestKeptLine;
     int systemError = 0; // errno of the last failed read, 0 when none
-
-    LineReader() = default;
-    ~LineReader();
-    LineReader(const LineReader&) = delete;
-    LineReader& operator=(const LineReader&) = delete;
 };
 
 // Opens name for reading; 0 or a failure code. A name that is not a plain
@@ -89,12 +86,19 @@ int readLine(LineReader& reader, std::string& line, bool& reachedEnd);
 
 void closeReader(LineReader& reader);
 
+// The room left on a disk that a test fills: a writer given one fails with
+// failDiskFull at the write that would pass it, and the writers given the
+// same one share it. A negative room is no limit.
+struct DiskRoom {
+    std::int64_t bytes = -1;
+};
+
 // A file opened for writing. A writer made by openReplacement writes to a new
 // file in the same directory and puts it in place of the named file only at
 // commitReplacement, so a failed run leaves the old file as it was.
 // A writer that goes without being committed abandons its replacement.
 struct LineWriter {
-    int fd = -1;
+    Descriptor fd;
     std::string path;         // the file being written
     std::string targetPath;   // for a replacement: the file it will replace
     int failure = 0;          // first failure of a write, kept until close
@@ -103,6 +107,7 @@ struct LineWriter {
     bool synced = false;      // everything handed to the file is on the disk
     int systemError = 0;      // errno of the first failure, 0 when none or no system call's
     int removalMark = -1;     // for a replacement: its mark for removal on a signal's end
+    DiskRoom* room = nullptr; // the disk as a test fills it; none: the real disk
 
     LineWriter() = default;
     ~LineWriter();
@@ -172,12 +177,7 @@ bool fileExists(std::string_view name);
 // is made for it and readers of the folder's files never wait. It goes with
 // the object, or with the process.
 struct FolderLock {
-    int fd = -1;
-
-    FolderLock() = default;
-    ~FolderLock();
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
+    Descriptor fd;
 };
 
 // How taking a folder's lock went.
@@ -192,9 +192,5 @@ enum class LockResult {
 LockResult lockFolder(FolderLock& lock, const char* folder, bool wait);
 
 void unlockFolder(FolderLock& lock);
-
-// Tests make writes fail with failDiskFull once this many more bytes have
-// been written by any writer; a negative limit (the default) means none.
-void limitWrittenBytesForTesting(std::int64_t bytes);
 
 } // namespace common

@@ -15,7 +15,7 @@ LineKind lineKind(std::string_view line) {
     if (line.empty()) return LineKind::empty;
     auto code = static_cast<unsigned char>(line[0]);
     if (code == ':') return LineKind::comment;
-    if (code == '~') return LineKind::blockEnd;
+    if (code == blockEndLine[0]) return LineKind::blockEnd;
     if (code > lastOtherCode) return LineKind::station;
     if (code <= lastFrequencyCode) return LineKind::frequency;
     return LineKind::other;
@@ -30,11 +30,31 @@ bool beginsWithBlank(std::string_view line) {
 }
 
 std::string stationNameField(std::string_view stationLine) {
-    return fixedField(stationLine, stationFieldWidth);
+    std::string field;
+    assignStationNameField(field, stationLine);
+    return field;
+}
+
+void assignStationNameField(std::string& field, std::string_view stationLine) {
+    field.assign(stationLine.substr(0, stationFieldWidth));
+    field.resize(stationFieldWidth, ' ');
 }
 
 std::string frequencyField(std::string_view frequencyLine) {
     return fixedField(frequencyLine, frequencyFieldWidth);
+}
+
+char cellOf(std::string_view frequencyLine, int halfHour) {
+    auto column = static_cast<std::size_t>(cellColumn(halfHour));
+    return column <= frequencyLine.size() ? frequencyLine[column - 1] : ' ';
+}
+
+std::string frequencyLineText(std::string_view frequency, std::string_view cells) {
+    std::string text(static_cast<std::size_t>(lastGridColumn), ' ');
+    text.replace(0, frequencyFieldWidth, fixedField(frequency, frequencyFieldWidth));
+    for (std::size_t s = 0; s < cells.size() && s < halfHoursOfDay; ++s)
+        text[static_cast<std::size_t>(cellColumn(static_cast<int>(s))) - 1] = cells[s];
+    return text;
 }
 
 bool holdsEndMarker(std::string_view line) {

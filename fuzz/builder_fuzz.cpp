@@ -181,14 +181,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int n = 1; n <= choices.files; ++n) {
         std::string name = std::string(1, static_cast<char>('A' + n - 1)) + ".LOG";
         files.push_back(provider.ConsumeRandomLengthString(8192));
-        fuzzing::writeBytes(name, files.back());
+        fuzzing::writeFile(name, files.back());
         if (choices.missingName && n == choices.files) tail += "NONE.LOG ";
         tail += name + (n < choices.files ? " " : "");
     }
     std::int64_t diskRoom = choices.diskFills ? provider.ConsumeIntegralInRange(0, 20000) : -1;
     std::size_t budget =
         choices.smallBudget ? provider.ConsumeIntegralInRange(0, 4000) : builder::defaultTextBudget;
-    if (choices.listBefore) fuzzing::writeBytes(listName, oldList);
+    if (choices.listBefore) fuzzing::writeFile(listName, oldList);
 
     std::string screen;
     builder::BuilderState b;
@@ -196,9 +196,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     b.screen.keyInput = noKeys;
     b.timeOfDay = [] { return std::string("10:00:00"); };
     b.textBudget = budget;
-    common::limitWrittenBytesForTesting(diskRoom);
+    common::DiskRoom disk{diskRoom};
+    b.diskRoom = &disk;
     int status = builder::runBuilder(b, tail);
-    common::limitWrittenBytesForTesting(-1);
 
     if (anyReplacementLeft()) fail("a half-written list is left in the folder");
     if (fuzzing::exists("TEMP.$$$")) fail("a run leaves its temporary file");
@@ -208,12 +208,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    screen.find("ERROR #") == std::string::npos;
     if (status == 0 || (status == 1 && leftOut)) {
         if (!fuzzing::exists(listName)) fail("a complete run leaves no list");
-        std::string list = fuzzing::readBytes(listName);
+        std::string list = fuzzing::readFile(listName);
         checkList(list, fieldsOf(files));
         // A small budget may end the reading of a file early, as intended.
         if (!choices.smallBudget && list != expectedList(files))
             fail("the list is '" + shown(list) + "', not '" + shown(expectedList(files)) + "'");
-    } else if (choices.listBefore ? fuzzing::readBytes(listName) != oldList
+    } else if (choices.listBefore ? fuzzing::readFile(listName) != oldList
                                   : fuzzing::exists(listName)) {
         fail("a failed run (status " + std::to_string(status) + ") changed the old list");
     }

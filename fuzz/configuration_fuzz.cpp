@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzing::emptyScratchFolder();
     std::string bytes(fuzzing::asText(data, size));
-    fuzzing::writeBytes("CONFIG.TRV", bytes);
+    fuzzing::writeFile("CONFIG.TRV", bytes);
     fuzzing::FuzzViewer run;
     viewer::ViewerState& v = *run.state;
     console::setClock(run.backend, 2024, 3, 15, 13, 29, 50);
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::string path = common::resolveFileName(v.logFileName);
     try {
-        fuzzing::writeBytes(path, ": schedule\r\nRadio Example\r\n9535   E  E\r\n~\r\n=End=\r\n");
+        fuzzing::writeFile(path, ": schedule\r\nRadio Example\r\n9535   E  E\r\n~\r\n=End=\r\n");
     } catch (const std::exception&) {
         return 0; // no file can have this name (empty, a folder, too long)
     }

@@ -67,7 +67,7 @@ std::map<std::string, std::string> folderFiles() {
     std::map<std::string, std::string> files;
     if (!std::filesystem::exists(folder)) return files;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
-        files[entry.path().filename().string()] = fuzzing::readBytes(entry.path().string());
+        files[entry.path().filename().string()] = fuzzing::readFile(entry.path().string());
     return files;
 }
 
@@ -147,11 +147,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool fixedOffset = provider.ConsumeBool();
     bool earlierImport = provider.ConsumeBool();
     std::string hours = fixedOffset ? provider.ConsumeRandomLengthString(8) : "";
-    fuzzing::writeBytes("LIST.CSV", provider.ConsumeRemainingBytesAsString());
+    fuzzing::writeFile("LIST.CSV", provider.ConsumeRemainingBytesAsString());
     if (choices & 16) {
         std::filesystem::create_directory(folder);
-        fuzzing::writeBytes(std::string(folder) + "/CONFIG.TRV", "earlier\r\n");
-        fuzzing::writeBytes(std::string(folder) + "/49M.LOG", "earlier\r\n");
+        fuzzing::writeFile(std::string(folder) + "/CONFIG.TRV", "earlier\r\n");
+        fuzzing::writeFile(std::string(folder) + "/49M.LOG", "earlier\r\n");
     }
     const std::string mark = ": Made by torv-import from OLD.CSV on 2024-03-01 10:00 UTC.\r\n";
     const std::string mine = ": MINE.LOG\r\n: my own\r\nRadio Mine\r\n6000\r\n~\r\n=End=\r\n";
@@ -161,12 +161,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                              "OLD.LOG  \r\nMINE.LOG  \r\n../LIST.CSV  \r\n49M.LOG  \r\n";
         for (int k = 0; k < 6 + 2 + 26; ++k)
             config += "HELP  \r\n";
-        fuzzing::writeBytes(std::string(folder) + "/CONFIG.TRV", config + ": end\r\n");
-        fuzzing::writeBytes(std::string(folder) + "/OLD.LOG", ": OLD.LOG\r\n" + mark + "=End=\r\n");
-        fuzzing::writeBytes(std::string(folder) + "/MINE.LOG", mine);
+        fuzzing::writeFile(std::string(folder) + "/CONFIG.TRV", config + ": end\r\n");
+        fuzzing::writeFile(std::string(folder) + "/OLD.LOG", ": OLD.LOG\r\n" + mark + "=End=\r\n");
+        fuzzing::writeFile(std::string(folder) + "/MINE.LOG", mine);
     }
     std::map<std::string, std::string> before = folderFiles();
-    std::string list = fuzzing::readBytes("LIST.CSV");
+    std::string list = fuzzing::readFile("LIST.CSV");
 
     std::vector<std::string> arguments = {"--force", "--by"};
     const char* groupings[] = {"band", "target", "station", "band"};
@@ -198,9 +198,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s.madeAt = "2024-03-15 10:00 UTC";
     importer::ZoneAndEditor here{"UTC", "0", true, "+0000", "vi", "UTC, UTC+0000"};
     std::ostringstream out, err;
-    common::limitWrittenBytesForTesting(room);
+    common::DiskRoom disk{room};
+    s.diskRoom = &disk;
     int status = importer::runImporter(s, here, out, err);
-    common::limitWrittenBytesForTesting(-1);
 
     std::map<std::string, std::string> after = folderFiles();
     if (status == 0) {
@@ -227,7 +227,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!named && (kept == after.end() || kept->second != mine))
                 fail("a file torv-import did not write was touched");
         }
-        if (fuzzing::readBytes("LIST.CSV") != list) fail("the list was touched");
+        if (fuzzing::readFile("LIST.CSV") != list) fail("the list was touched");
     } else if (after != before) {
         fail("a failed run changed the folder: " + shown(err.str()));
     }

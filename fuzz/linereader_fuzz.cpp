@@ -103,7 +103,7 @@ void checkReading(common::LineReader& reader, const std::string& bytes, Limit li
 }
 
 void readFromFile(const std::string& bytes, Limit limit) {
-    fuzzing::writeBytes("LINES.TXT", bytes);
+    fuzzing::writeFile("LINES.TXT", bytes);
     common::LineReader reader;
     if (int code = common::openForReading(reader, "lines.txt  "))
         fail("open fails with " + std::to_string(code));
@@ -128,7 +128,7 @@ void readFromSocket(const std::string& bytes, const std::vector<std::size_t>& ch
     });
     // The reader is opened on an empty file as usual; the socket then takes
     // the place of that file under the same descriptor.
-    fuzzing::writeBytes("SOCKET.TXT", "");
+    fuzzing::writeFile("SOCKET.TXT", "");
     common::LineReader reader;
     if (int code = common::openForReading(reader, "SOCKET.TXT"))
         fail("open fails with " + std::to_string(code));

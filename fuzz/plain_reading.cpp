@@ -36,7 +36,7 @@ void selectBlock(const std::vector<const std::string*>& block, int halfHour, cha
             slots->slots[next] = frequencies.empty()
                                      ? ""
                                      : common::fixedField(station, viewer::stationNameWidth) +
-                                           viewer::stationSeparator + frequencies;
+                                           std::string(viewer::stationSeparator) + frequencies;
         if (!frequencies.empty()) ++next;
     }
 }

@@ -86,12 +86,12 @@ std::string lettersToSelect(std::string_view bytes) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzing::enterScratchFolder();
-    fuzzing::writeBytes("CONFIG.TRV", fuzzing::standardConfiguration());
+    fuzzing::writeFile("CONFIG.TRV", fuzzing::standardConfiguration());
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzzing::writeBytes(fuzzing::firstSchedule, fuzzing::asText(data, size));
+    fuzzing::writeFile(fuzzing::firstSchedule, fuzzing::asText(data, size));
     fuzzing::FuzzViewer run;
     viewer::ViewerState& v = *run.state;
     console::setClock(run.backend, 2024, 3, 15, 0, 1, 0);

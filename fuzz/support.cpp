@@ -3,10 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
-#include <unistd.h>
 
 namespace fuzzing {
 
@@ -17,15 +13,13 @@ std::string scratchPath;
 void removeScratchFolder() {
     std::error_code ignored;
     std::filesystem::current_path("/", ignored);
-    if (!scratchPath.empty()) std::filesystem::remove_all(scratchPath, ignored);
+    if (!scratchPath.empty()) testfiles::removeFolder(scratchPath);
 }
 
 } // namespace
 
 void enterScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "torv-fuzz-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("no scratch folder");
-    scratchPath = pattern;
+    scratchPath = testfiles::makeScratchFolder("torv-fuzz-");
     std::filesystem::current_path(scratchPath);
     std::atexit(removeScratchFolder);
 }
@@ -34,23 +28,6 @@ void emptyScratchFolder() {
     std::error_code ignored;
     for (const auto& entry : std::filesystem::directory_iterator("."))
         std::filesystem::remove_all(entry.path(), ignored);
-}
-
-void writeBytes(const std::string& name, std::string_view bytes) {
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + name);
-}
-
-std::string readBytes(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool exists(const std::string& name) {
-    return std::filesystem::exists(name);
 }
 
 void fail(const std::string& what) {

@@ -1,13 +1,15 @@
 // What the fuzz targets share: a scratch folder that is the current
 // directory for the life of the process, files written there from fuzzed
-// bytes, and the stop with a message when a target's check fails (libFuzzer
-// then keeps the input).
+// bytes (as the unit tests write theirs), and the stop with a message when a
+// target's check fails (libFuzzer then keeps the input).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "tests/support/files.h"
 
 namespace fuzzing {
 
@@ -18,9 +20,9 @@ void enterScratchFolder();
 // Removes every file of the current directory (the scratch folder).
 void emptyScratchFolder();
 
-void writeBytes(const std::string& name, std::string_view bytes);
-std::string readBytes(const std::string& name);
-bool exists(const std::string& name);
+using testfiles::exists;
+using testfiles::readFile;
+using testfiles::writeFile;
 
 // Reports a broken check with the text and the input's size, then aborts.
 [[noreturn]] void fail(const std::string& what);

@@ -42,7 +42,7 @@ void checkFrame(const viewer::ViewerState& v) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzing::enterScratchFolder();
-    fuzzing::writeBytes("CONFIG.TRV", fuzzing::standardConfiguration());
+    fuzzing::writeFile("CONFIG.TRV", fuzzing::standardConfiguration());
     return 0;
 }
 
@@ -52,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int hour = provider.ConsumeIntegralInRange(0, 23);
     int minute = provider.ConsumeIntegralInRange(0, 63);
     if (minute >= 60) minute = minute % 2 == 0 ? 29 : 59;
-    fuzzing::writeBytes(fuzzing::firstSchedule, provider.ConsumeRandomLengthString(8192));
-    fuzzing::writeBytes(fuzzing::secondSchedule, provider.ConsumeRandomLengthString(8192));
+    fuzzing::writeFile(fuzzing::firstSchedule, provider.ConsumeRandomLengthString(8192));
+    fuzzing::writeFile(fuzzing::secondSchedule, provider.ConsumeRandomLengthString(8192));
 
     fuzzing::FuzzViewer run;
     console::setClock(run.backend, 2024, 3, 15, hour, minute, 50);

@@ -1,5 +1,6 @@
 #include "importer/config.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -139,110 +140,221 @@ ZoneAndEditor zoneAndEditorHere() {
     return here;
 }
 
-std::string configurationText(const ImporterState& s, const ZoneAndEditor& here,
-                              const std::string& listName) {
+namespace {
+
+using common::functionKeyCount;
+using common::functionKeySlot;
+using common::languageSlot;
+using common::settingCount;
+
+// The file as it is made: for each slot the comment lines written before its
+// setting and the setting's line (value, two blanks, remark), in the order
+// of the slots.
+struct ConfigurationLines {
+    std::array<std::string, settingCount + 1> comments;
+    std::array<std::string, settingCount + 1> settings;
+};
+
+// Appends one line of the file, ended with CR LF; no line holds the builder's
+// end marker.
+void addLine(std::string& text, const std::string& line) {
+    text += withoutEndMarker(line);
+    text += "\r\n";
+}
+
+std::string slotNumber(int slot) {
+    return std::to_string(slot);
+}
+
+std::string headerText(const ImporterState& s, const std::string& listName) {
     std::string text;
-    auto line = [&text](const std::string& l) {
-        text += withoutEndMarker(l);
-        text += "\r\n";
-    };
-    line(": CONFIG.TRV - settings of the TORV18 schedule viewer, read once at start-up.");
-    line(": Made by torv-import from " + listName + " on " + s.madeAt + ".");
-    line(":");
-    line(": How this file is read:");
-    line(":  - A line starting with \":\" is a comment, and so is an empty line.");
-    line(":  - Every other line is a setting, in the fixed order below (42 of them).");
-    line(":  - A setting ends at the first two blanks in a row; whatever follows them is");
-    line(":    a remark. So every setting must be followed by two blanks.");
-    line(":  - The very last line of the file is never read: keep a comment line at the end.");
-    line(":");
+    const std::string name(common::configurationFileName);
+    addLine(text,
+            ": " + name + " - settings of the TORV18 schedule viewer, read once at start-up.");
+    addLine(text, ": Made by torv-import from " + listName + " on " + s.madeAt + ".");
+    addLine(text, ":");
+    addLine(text, ": How this file is read:");
+    addLine(text, ":  - A line starting with \":\" is a comment, and so is an empty line.");
+    addLine(text, ":  - Every other line is a setting, in the fixed order below (" +
+                      std::to_string(settingCount) + " of them).");
+    addLine(text, ":  - A setting ends at the first two blanks in a row; whatever follows them is");
+    addLine(text, ":    a remark. So every setting must be followed by two blanks.");
+    addLine(text,
+            ":  - The very last line of the file is never read: keep a comment line at the end.");
+    addLine(text, ":");
+    return text;
+}
+
+// The zone label and the offset: both TZ, or the zone's standard time and
+// the fixed hours of --utc-offset.
+void addZoneSettings(ConfigurationLines& c, const ImporterState& s, const ZoneAndEditor& here) {
+    std::string& label = c.comments[common::zoneLabelSlot];
+    std::string& offset = c.comments[common::utcOffsetSlot];
+    const std::string labelNumber = ": " + slotNumber(common::zoneLabelSlot) + ". ";
+    const std::string offsetNumber = ": " + slotNumber(common::utcOffsetSlot) + ". ";
     if (s.options.utcOffset.empty()) {
-        line(": 1. Time zone label shown after the clock. TZ shows the abbreviation of this");
-        line(":    computer's time zone at each moment, as the C library names it (here now:");
-        line(":    " + here.zoneNow + "), up to 5 characters: CET in winter and CEST in summer");
-        line(":    in Berlin. Any other text is shown as written, cut to 3 characters.");
-        line("TZ  time zone label: the zone's own abbreviation");
-        line(":");
-        line(": 2. Offset from local time to UTC. TZ takes UTC from this computer's time zone");
-        line(":    (the TZ variable, else /etc/localtime) at every moment: daylight saving and");
-        line(":    offsets of half and quarter hours included. A number instead is the hours");
-        line(":    added to the local clock to get UTC (8 where local time is UTC-8, -1 where");
-        line(":    it is UTC+1), the same all year; only its first 3 characters count. For");
-        line(":    this zone's standard time (UTC" + here.zoneOffset + ") it is " + here.offset +
-             (here.offsetExact ? "." : ", the nearest that fits."));
-        line("TZ  UTC from the time zone, daylight saving included");
+        addLine(label,
+                labelNumber +
+                    "Time zone label shown after the clock. TZ shows the abbreviation of this");
+        addLine(label,
+                ":    computer's time zone at each moment, as the C library names it (here now:");
+        addLine(label,
+                ":    " + here.zoneNow + "), up to 5 characters: CET in winter and CEST in summer");
+        addLine(label, ":    in Berlin. Any other text is shown as written, cut to 3 characters.");
+        c.settings[common::zoneLabelSlot] = "TZ  time zone label: the zone's own abbreviation";
+        addLine(offset, ":");
+        addLine(offset,
+                offsetNumber +
+                    "Offset from local time to UTC. TZ takes UTC from this computer's time zone");
+        addLine(offset,
+                ":    (the TZ variable, else /etc/localtime) at every moment: daylight saving and");
+        addLine(offset,
+                ":    offsets of half and quarter hours included. A number instead is the hours");
+        addLine(offset,
+                ":    added to the local clock to get UTC (8 where local time is UTC-8, -1 where");
+        addLine(offset,
+                ":    it is UTC+1), the same all year; only its first 3 characters count. For");
+        addLine(offset, ":    this zone's standard time (UTC" + here.zoneOffset + ") it is " +
+                            here.offset + (here.offsetExact ? "." : ", the nearest that fits."));
+        c.settings[common::utcOffsetSlot] = "TZ  UTC from the time zone, daylight saving included";
     } else {
-        line(": 1. Time zone label shown after the clock (3 letters): the standard time of");
-        line(":    this computer's zone (UTC" + here.zoneOffset +
-             "). TZ instead shows the zone's abbreviation");
-        line(":    of each moment, as the C library names it (here now: " + here.zoneNow + ").");
-        line(here.zoneLabel + "  time zone label");
-        line(":");
-        line(": 2. Hours to add to the local clock to get UTC: 8 where local time is UTC-8,");
-        line(":    -1 where it is UTC+1, 0 in UTC. Only the first 3 characters count. A fixed");
-        line(":    number does not follow daylight saving: change it when the clocks change,");
-        line(":    or write TZ to take UTC from this computer's time zone at every moment.");
-        line(s.options.utcOffset + "  hours from local time to UTC");
+        addLine(label,
+                labelNumber +
+                    "Time zone label shown after the clock (3 letters): the standard time of");
+        addLine(label, ":    this computer's zone (UTC" + here.zoneOffset +
+                           "). TZ instead shows the zone's abbreviation");
+        addLine(label,
+                ":    of each moment, as the C library names it (here now: " + here.zoneNow + ").");
+        c.settings[common::zoneLabelSlot] = here.zoneLabel + "  time zone label";
+        addLine(offset, ":");
+        addLine(offset,
+                offsetNumber +
+                    "Hours to add to the local clock to get UTC: 8 where local time is UTC-8,");
+        addLine(offset,
+                ":    -1 where it is UTC+1, 0 in UTC. Only the first 3 characters count. A fixed");
+        addLine(offset,
+                ":    number does not follow daylight saving: change it when the clocks change,");
+        addLine(offset,
+                ":    or write TZ to take UTC from this computer's time zone at every moment.");
+        c.settings[common::utcOffsetSlot] = s.options.utcOffset + "  hours from local time to UTC";
     }
-    line(":");
-    line(": 3. Minutes without a key press before the screen blanks.");
-    line(std::to_string(blankDelayMinutes) + "  blank-screen delay");
-    line(":");
-    line(": 4. Language shown at start: one of the letters named at the end of this file.");
-    line(std::string(1, s.startLetter) + "  starting language");
-    line(":");
-    line(": 5 to 14. Schedule files behind the keys F1 to F10. F1 is loaded at start.");
-    line(":    HELP (in capitals) makes the key show the help screens instead.");
+}
+
+void addDelayAndLetterSettings(ConfigurationLines& c, const ImporterState& s) {
+    std::string& delay = c.comments[common::blankDelaySlot];
+    addLine(delay, ":");
+    addLine(delay, ": " + slotNumber(common::blankDelaySlot) +
+                       ". Minutes without a key press before the screen blanks.");
+    c.settings[common::blankDelaySlot] = std::to_string(blankDelayMinutes) + "  blank-screen delay";
+    std::string& letter = c.comments[common::startLetterSlot];
+    addLine(letter, ":");
+    addLine(letter,
+            ": " + slotNumber(common::startLetterSlot) +
+                ". Language shown at start: one of the letters named at the end of this file.");
+    c.settings[common::startLetterSlot] = std::string(1, s.startLetter) + "  starting language";
+}
+
+// The schedule files on the first keys, HELP on the others.
+void addFunctionKeySettings(ConfigurationLines& c, const ImporterState& s) {
+    std::string& comments = c.comments[functionKeySlot(1)];
+    const std::string lastKey = "F" + std::to_string(functionKeyCount);
+    addLine(comments, ":");
+    addLine(comments, ": " + slotNumber(functionKeySlot(1)) + " to " +
+                          slotNumber(functionKeySlot(functionKeyCount)) +
+                          ". Schedule files behind the keys F1 to " + lastKey +
+                          ". F1 is loaded at start.");
+    addLine(comments, ":    HELP (in capitals) makes the key show the help screens instead.");
     for (int k = 1; k <= functionKeyCount; ++k) {
         std::string key = "F" + std::to_string(k);
+        std::string& setting = c.settings[functionKeySlot(k)];
         if (k <= static_cast<int>(s.files.size())) {
             const ScheduleFile& f = s.files[k - 1];
-            line(f.name + "  " + key + ": " + f.title);
+            setting = f.name + "  " + key + ": " + f.title;
         } else {
-            line("HELP  " + key);
+            setting = "HELP  " + key;
         }
     }
-    line(":");
-    line(": 15. Editor that Alt-F10 starts on the schedule shown: taken from VISUAL or");
-    line(":     EDITOR, else sensible-editor (the user's choice on Debian) or a common");
-    line(":     editor found on this computer.");
+}
+
+void addEditorSettings(ConfigurationLines& c, const ZoneAndEditor& here) {
+    std::string& editor = c.comments[common::editorSlot];
+    addLine(editor, ":");
+    addLine(editor, ": " + slotNumber(common::editorSlot) +
+                        ". Editor that Alt-F10 starts on the schedule shown: taken from VISUAL or");
+    addLine(editor, ":     EDITOR, else sensible-editor (the user's choice on Debian) or a common");
+    addLine(editor, ":     editor found on this computer.");
     if (here.editor.empty()) {
-        line(":     No editor was found here: write the command of one on the line below.");
-        line(std::string(fallbackEditor) + "  editor program");
+        addLine(editor,
+                ":     No editor was found here: write the command of one on the line below.");
+        c.settings[common::editorSlot] = std::string(fallbackEditor) + "  editor program";
     } else {
-        line(here.editor + "  editor program");
+        c.settings[common::editorSlot] = here.editor + "  editor program";
     }
-    line(":");
-    line(": 16. Arguments given to the editor after the file name. A line without two");
-    line(":     blanks in a row, like the one below, means no arguments.");
-    line("(none)");
-    line(":");
-    line(": 17 to 42. Names of the languages behind the letter keys A to Z: the letter,");
-    line(":     one separator, the name, two blanks. In a schedule the letter marks a");
-    line(":     broadcast in that language; X marks one listed whatever language is chosen,");
-    line(":     so it stands for no single language. The remark gives the list's codes.");
+    std::string& arguments = c.comments[common::editorArgumentsSlot];
+    addLine(arguments, ":");
+    addLine(arguments,
+            ": " + slotNumber(common::editorArgumentsSlot) +
+                ". Arguments given to the editor after the file name. A line without two");
+    addLine(arguments, ":     blanks in a row, like the one below, means no arguments.");
+    c.settings[common::editorArgumentsSlot] = "(none)";
+}
+
+// The remark of a letter's setting: the list's codes of its language and
+// its broadcasts.
+std::string letterRemark(const ImporterState& s, char letter) {
+    if (letter == common::everyLanguageMark) return "on the air in every language";
+    std::string remark;
+    for (const Language& l : s.languages) {
+        if (l.letter != letter) continue;
+        remark = "codes";
+        for (const std::string& code : l.codes) {
+            remark += ' ';
+            remark += code;
+        }
+        remark += ", " + std::to_string(l.broadcasts) + " broadcasts";
+    }
+    return remark;
+}
+
+void addLanguageSettings(ConfigurationLines& c, const ImporterState& s) {
+    std::string& comments = c.comments[languageSlot('A')];
+    addLine(comments, ":");
+    addLine(comments, ": " + slotNumber(languageSlot('A')) + " to " +
+                          slotNumber(languageSlot('A' + letterCount - 1)) +
+                          ". Names of the languages behind the letter keys A to Z: the letter,");
+    addLine(comments,
+            ":     one separator, the name, two blanks. In a schedule the letter marks a");
+    addLine(comments,
+            ":     broadcast in that language; X marks one listed whatever language is chosen,");
+    addLine(comments,
+            ":     so it stands for no single language. The remark gives the list's codes.");
     for (int k = 0; k < letterCount; ++k) {
         char letter = static_cast<char>('A' + k);
         const std::string& name = s.letterNames[k];
-        std::string remark;
-        for (const Language& l : s.languages) {
-            if (l.letter != letter) continue;
-            remark = "codes";
-            for (const std::string& code : l.codes) {
-                remark += ' ';
-                remark += code;
-            }
-            remark += ", " + std::to_string(l.broadcasts) + " broadcasts";
-        }
-        if (letter == everyLanguage) remark = "on the air in every language";
-        if (name.empty()) {
-            line(std::string(1, letter) + "=(none)  no language of the list");
-        } else {
-            line(std::string(1, letter) + "=" + name + "  " + remark);
-        }
+        c.settings[languageSlot(letter)] =
+            name.empty() ? std::string(1, letter) + "=(none)  no language of the list"
+                         : std::string(1, letter) + "=" + name + "  " + letterRemark(s, letter);
     }
-    line(":");
-    line(": End of CONFIG.TRV (this last line is never read).");
+}
+
+} // namespace
+
+std::string configurationText(const ImporterState& s, const ZoneAndEditor& here,
+                              const std::string& listName) {
+    ConfigurationLines c;
+    addZoneSettings(c, s, here);
+    addDelayAndLetterSettings(c, s);
+    addFunctionKeySettings(c, s);
+    addEditorSettings(c, here);
+    addLanguageSettings(c, s);
+    std::string text = headerText(s, listName);
+    for (int slot = 1; slot <= settingCount; ++slot) {
+        text += c.comments[slot];
+        addLine(text, c.settings[slot]);
+    }
+    addLine(text, ":");
+    addLine(text, ": End of " + std::string(common::configurationFileName) +
+                      " (this last line is never read).");
     return text;
 }
 

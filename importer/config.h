@@ -12,7 +12,6 @@
 
 namespace importer {
 
-constexpr int functionKeyCount = 10;
 constexpr int blankDelayMinutes = 10;
 
 // The zone label the viewer shows: the first three characters of the zone's

@@ -139,7 +139,7 @@ ScheduleFile fileOf(const ImporterState& s, const std::string& name, const std::
 // The parts of a group that the viewer can page through, in order.
 void splitUntilPaged(const ImporterState& s, std::vector<int> indexes,
                      std::vector<std::vector<int>>& parts) {
-    if (indexes.size() > 1 && mostOnAir(s.broadcasts, indexes) > maxPagedStations) {
+    if (indexes.size() > 1 && mostOnAir(s.broadcasts, indexes) > common::maxPagedResults) {
         for (std::vector<int>& half : splitInTwo(s, indexes))
             splitUntilPaged(s, std::move(half), parts);
         return;
@@ -285,11 +285,12 @@ bool planFiles(ImporterState& s, std::string& message) {
     }
     makeNamesUnique(s.files);
     if (static_cast<int>(s.files.size()) > maxScheduleFiles) {
-        message =
-            "the broadcasts need " + std::to_string(s.files.size()) +
-            " schedule files to keep every file within the viewer's " +
-            std::to_string(maxPagedStations) + " stations at a time, but the keys F1 to F9 hold " +
-            std::to_string(maxScheduleFiles) + ": narrow the list with --khz, --day or --languages";
+        message = "the broadcasts need " + std::to_string(s.files.size()) +
+                  " schedule files to keep every file within the viewer's " +
+                  std::to_string(common::maxPagedResults) +
+                  " stations at a time, but the keys F1 to F9 hold " +
+                  std::to_string(maxScheduleFiles) +
+                  ": narrow the list with --khz, --day or --languages";
         return false;
     }
     return true;

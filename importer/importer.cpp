@@ -24,7 +24,6 @@ namespace importer {
 namespace {
 
 constexpr int shownBadRows = 20;
-constexpr const char* configName = "CONFIG.TRV";
 
 std::string inFolder(const std::string& folder, const std::string& name) {
     return folder.empty() || folder == "." ? name : folder + "/" + name;
@@ -73,6 +72,76 @@ std::string listNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+namespace {
+
+// The first malformed rows, each with its reason, then how many more there
+// were.
+void reportBadRows(const ImporterState& s, const std::string& listName, std::ostream& err) {
+    int shown = 0;
+    for (const BadRow& bad : s.badRows) {
+        if (++shown > shownBadRows) {
+            err << "torv-import: " << listName << ": " << s.badRows.size() - shownBadRows
+                << " more malformed rows left out\n";
+            break;
+        }
+        err << "torv-import: " << listName << " line " << bad.line << ": " << bad.reason
+            << "; row left out\n";
+    }
+}
+
+std::string configurationPath(const ImporterState& s) {
+    return inFolder(s.options.folder, std::string(common::configurationFileName));
+}
+
+// The schedule files, then the configuration, each with its path and text.
+// A file's blocks are made for its text and let go after it.
+std::vector<PlannedFile> plannedFiles(ImporterState& s, const ZoneAndEditor& here,
+                                      const std::string& listName) {
+    std::vector<PlannedFile> files;
+    for (ScheduleFile& f : s.files) {
+        f.blocks = buildBlocks(s.broadcasts, f.broadcasts);
+        files.push_back({inFolder(s.options.folder, f.name), scheduleText(f, listName, s.madeAt)});
+        f.blocks = {};
+    }
+    files.push_back({configurationPath(s), configurationText(s, here, listName)});
+    return files;
+}
+
+// The files of the set that exist already, each after a blank.
+std::string existingFiles(const std::vector<PlannedFile>& files) {
+    std::string existing;
+    for (const PlannedFile& f : files)
+        if (common::fileExists(f.path)) {
+            existing += ' ';
+            existing += common::resolveFileName(f.path);
+        }
+    return existing;
+}
+
+// Puts the set in place of the import it replaces; false, with a message,
+// when it could not be.
+bool placeSet(ImporterState& s, const std::vector<PlannedFile>& files, std::ostream& err,
+              std::string& message) {
+    std::string reason;
+    std::string blocked = blockedTarget(files, reason);
+    if (!blocked.empty()) {
+        message = "cannot put " + blocked + " in place: " + reason + "; no file was changed";
+        return false;
+    }
+    // The files of the import that is replaced, read before its CONFIG.TRV goes.
+    EarlierImport earlier{s.options.folder, {}};
+    if (s.options.force) earlier.scheduleNames = scheduleFilesNamedBy(configurationPath(s));
+    SetOutcome outcome;
+    bool placed = putSetInPlace(files, earlier, s.options.listPath, s.diskRoom, outcome, message);
+    s.removedFiles = outcome.removed;
+    s.keptFiles = outcome.kept;
+    for (const std::string& unremoved : outcome.unremoved)
+        err << "torv-import: cannot remove " << unremoved << "\n";
+    return placed;
+}
+
+} // namespace
+
 int runImporter(ImporterState& s, const ZoneAndEditor& here, std::ostream& out, std::ostream& err) {
     std::string message;
     auto fail = [&](const std::string& text) {
@@ -91,16 +160,7 @@ int runImporter(ImporterState& s, const ZoneAndEditor& here, std::ostream& out, 
     keepTheDay(s);
     giveLetters(s);
     std::string listName = listNameOf(s.options.listPath);
-    int shown = 0;
-    for (const BadRow& bad : s.badRows) {
-        if (++shown > shownBadRows) {
-            err << "torv-import: " << listName << ": " << s.badRows.size() - shownBadRows
-                << " more malformed rows left out\n";
-            break;
-        }
-        err << "torv-import: " << listName << " line " << bad.line << ": " << bad.reason
-            << "; row left out\n";
-    }
+    reportBadRows(s, listName, err);
     if (s.broadcasts.empty()) {
         writeSummary(s, here, out);
         return fail("no broadcast is left to write; no file was written");
@@ -108,39 +168,14 @@ int runImporter(ImporterState& s, const ZoneAndEditor& here, std::ostream& out, 
     if (!planFiles(s, message)) return fail(message);
 
     if (!prepareFolder(s.options.folder, message)) return fail(message);
-    std::vector<PlannedFile> files;
-    for (ScheduleFile& f : s.files) {
-        f.blocks = buildBlocks(s.broadcasts, f.broadcasts);
-        files.push_back({inFolder(s.options.folder, f.name), scheduleText(f, listName, s.madeAt)});
-        f.blocks = {};
-    }
-    std::string configPath = inFolder(s.options.folder, configName);
-    files.push_back({configPath, configurationText(s, here, listName)});
+    std::vector<PlannedFile> files = plannedFiles(s, here, listName);
     if (!s.options.force) {
-        std::string existing;
-        for (const PlannedFile& f : files)
-            if (common::fileExists(f.path)) {
-                existing += ' ';
-                existing += common::resolveFileName(f.path);
-            }
+        std::string existing = existingFiles(files);
         if (!existing.empty())
             return fail("these files exist already:" + existing +
                         "; --force replaces them. No file was written");
     }
-    std::string reason;
-    std::string blocked = blockedTarget(files, reason);
-    if (!blocked.empty())
-        return fail("cannot put " + blocked + " in place: " + reason + "; no file was changed");
-    // The files of the import that is replaced, read before its CONFIG.TRV goes.
-    EarlierImport earlier{s.options.folder, {}};
-    if (s.options.force) earlier.scheduleNames = scheduleFilesNamedBy(configPath);
-    SetOutcome outcome;
-    bool placed = putSetInPlace(files, earlier, s.options.listPath, outcome, message);
-    s.removedFiles = outcome.removed;
-    s.keptFiles = outcome.kept;
-    for (const std::string& unremoved : outcome.unremoved)
-        err << "torv-import: cannot remove " << unremoved << "\n";
-    if (!placed) return fail(message);
+    if (!placeSet(s, files, err, message)) return fail(message);
     writeSummary(s, here, out);
     return common::exitNormal;
 }

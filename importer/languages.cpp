@@ -135,8 +135,8 @@ bool readLanguageFile(const std::string& path, std::map<std::string, std::string
                                      ? ""
                                      : trimmedText(std::string_view(text).substr(second + 1));
             if (code.empty() || name.empty() ||
-                (second != std::string::npos &&
-                 (letter.size() != 1 || !isCapital(letter[0]) || letter[0] == everyLanguage))) {
+                (second != std::string::npos && (letter.size() != 1 || !isCapital(letter[0]) ||
+                                                 letter[0] == common::everyLanguageMark))) {
                 message = path + " line " + std::to_string(lineNumber) +
                           ": expected CODE=Name or CODE=Name=L (L a capital letter other than X)";
                 ok = false;
@@ -201,7 +201,7 @@ void countLanguages(ImporterState& s) {
 // prefer. X is never given.
 void assignLetters(ImporterState& s, const std::map<std::string, char>& wantedLetters) {
     std::size_t chosen = std::min<std::size_t>(s.languages.size(), chosenLanguageCount);
-    std::set<char> taken = {everyLanguage};
+    std::set<char> taken = {common::everyLanguageMark};
     auto lettersOf = [&](const Language& l) {
         auto w = wantedLetters.find(l.name);
         return preferredLetters(l.name, w == wantedLetters.end() ? '\0' : w->second);
@@ -225,7 +225,7 @@ void assignLetters(ImporterState& s, const std::map<std::string, char>& wantedLe
 // shown at start: English where it has one, else the most frequent language.
 std::map<std::string, char> nameLetters(ImporterState& s) {
     s.letterNames.fill("");
-    s.letterNames[everyLanguage - 'A'] = std::string(everyLanguageName);
+    s.letterNames[common::everyLanguageMark - 'A'] = std::string(everyLanguageName);
     std::map<std::string, char> letterOfName;
     for (const Language& l : s.languages) {
         if (!l.letter) continue;

@@ -47,33 +47,38 @@ void badRow(ImporterState& s, int line, std::string reason) {
     s.badRows.push_back({line, std::move(reason)});
 }
 
-// Takes one row: a broadcast kept, or a reason for leaving it out.
-void takeRow(ImporterState& s, std::string_view row, int lineNumber) {
-    ++s.rowsRead;
-    std::vector<std::string_view> fields = splitFields(row);
+// Whether the row has the list's fields (more only when they are empty).
+bool hasListFields(ImporterState& s, const std::vector<std::string_view>& fields, int line) {
     bool extraFilled = false;
     for (std::size_t k = listFieldCount; k < fields.size(); ++k)
         if (!trimmed(fields[k]).empty()) extraFilled = true;
     if (fields.size() < listFieldCount || extraFilled) {
-        badRow(s, lineNumber,
+        badRow(s, line,
                std::to_string(fields.size()) + " fields, not " + std::to_string(listFieldCount));
-        return;
+        return false;
     }
-    Broadcast b;
-    b.line = lineNumber;
+    return true;
+}
+
+// The frequency and its field; false (the row refused) when either fails.
+bool takeFrequency(ImporterState& s, const std::vector<std::string_view>& fields, Broadcast& b) {
     std::string_view khzText = trimmed(fields[fieldKhz]);
     if (!khzOf(khzText, b.khz)) {
-        badRow(s, lineNumber,
-               "frequency \"" + listTextToCp437(khzText) + "\" is not a number of kHz");
-        return;
+        badRow(s, b.line, "frequency \"" + listTextToCp437(khzText) + "\" is not a number of kHz");
+        return false;
     }
     b.frequencyField = frequencyFieldOf(b.khz);
     if (b.frequencyField.empty()) {
-        badRow(s, lineNumber,
+        badRow(s, b.line,
                "frequency " + std::string(khzText) + " kHz does not fit the frequency field");
-        return;
+        return false;
     }
-    // The days and hours are read once for all the rows that give them alike.
+    return true;
+}
+
+// The half hours, days and dates of the row, read once for all the rows that
+// give them alike; false (the row refused) when the time is no range.
+bool takeWhen(ImporterState& s, const std::vector<std::string_view>& fields, Broadcast& b) {
     std::string_view time = trimmed(fields[fieldTime]);
     std::string daysKey = std::string(time) + ';' + std::string(fields[fieldDays]) + ';' +
                           std::string(fields[fieldStart]) + ';' + std::string(fields[fieldStop]);
@@ -81,9 +86,8 @@ void takeRow(ImporterState& s, std::string_view row, int lineNumber) {
     if (when == s.rowDays.end()) {
         RowDays d;
         if (!daySlotsOfTimeRange(time, d.time)) {
-            badRow(s, lineNumber,
-                   "time \"" + listTextToCp437(time) + "\" is not a range HHMM-HHMM");
-            return;
+            badRow(s, b.line, "time \"" + listTextToCp437(time) + "\" is not a range HHMM-HHMM");
+            return false;
         }
         d.daysText = listTextToCp437(trimmed(fields[fieldDays]));
         d.days = dayRuleOf(fields[fieldDays]);
@@ -94,19 +98,30 @@ void takeRow(ImporterState& s, std::string_view row, int lineNumber) {
     }
     b.when = &when->second;
     b.slots = b.when->time.sameDay | b.when->time.nextDay;
-    std::string listName = listTextToCp437(fields[fieldStation]);
+    return true;
+}
+
+// The station's whole name, its country and target; false (the row refused)
+// when it has no name.
+bool takeStation(ImporterState& s, const std::vector<std::string_view>& fields,
+                 const std::string& listName, Broadcast& b) {
     b.fullName = fullStationName(listName);
     if (b.fullName.empty()) {
-        badRow(s, lineNumber, "no station name");
-        return;
+        badRow(s, b.line, "no station name");
+        return false;
     }
     b.country = withoutEndMarker(listTextToCp437(trimmed(fields[fieldCountry])));
     b.target = std::string(trimmed(fields[fieldTarget]));
+    return true;
+}
 
-    // Utility codes stand for no language a listener picks, and a utility
-    // station told by its name and band is none either; with --utility they
-    // are kept as one more language. Codes in the PC character set too: they
-    // end up in language names.
+// The language codes kept; false when the row is left out for its languages.
+// Utility codes stand for no language a listener picks, and a utility
+// station told by its name and band is none either; with --utility they are
+// kept as one more language. Codes in the PC character set too: they end up
+// in language names.
+bool takeLanguages(ImporterState& s, const std::vector<std::string_view>& fields,
+                   const std::string& listName, Broadcast& b) {
     const Options& o = s.options;
     std::vector<std::string> codes = languageCodesOf(listTextToCp437(fields[fieldLanguage]));
     bool anyCode = !codes.empty();
@@ -123,15 +138,29 @@ void takeRow(ImporterState& s, std::string_view row, int lineNumber) {
         s.utilityStations.insert(&b.fullName.str());
         if (!o.utility) {
             leaveOut(s, LeftOut::utility);
-            return;
+            return false;
         }
         kept.assign(1, std::string(utilityStationCode));
     }
     if (kept.empty()) {
         leaveOut(s, anyCode && anyUtility ? LeftOut::utility : LeftOut::noLanguage);
-        return;
+        return false;
     }
     b.languageCodes = std::move(kept);
+    return true;
+}
+
+// Takes one row: a broadcast kept, or a reason for leaving it out.
+void takeRow(ImporterState& s, std::string_view row, int lineNumber) {
+    ++s.rowsRead;
+    std::vector<std::string_view> fields = splitFields(row);
+    if (!hasListFields(s, fields, lineNumber)) return;
+    Broadcast b;
+    b.line = lineNumber;
+    if (!takeFrequency(s, fields, b) || !takeWhen(s, fields, b)) return;
+    std::string listName = listTextToCp437(fields[fieldStation]);
+    if (!takeStation(s, fields, listName, b)) return;
+    if (!takeLanguages(s, fields, listName, b)) return;
     s.broadcasts.push_back(std::move(b));
 }
 

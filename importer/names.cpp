@@ -220,68 +220,83 @@ std::string readableStationName(std::string_view name) {
     return forms.empty() ? "" : forms[0];
 }
 
-std::vector<std::string> distinctStationFields(const std::vector<std::string_view>& fullNames) {
-    // Each distinct name once, in name order: the position of each name
-    // among them, and the names themselves as views of the caller's texts.
+namespace {
+
+// The distinct whole names, in name order, each read where the caller keeps
+// it; a name longer than the field has its forms and the one it has now.
+struct NameForms {
+    struct Shortened {
+        std::vector<std::string> forms;
+        std::size_t chosen = 0;
+    };
+    static constexpr std::uint32_t fits = ~std::uint32_t{0};
+    std::vector<std::string_view> names;
+    std::vector<std::uint32_t> shortenedOf; // index into shortened, or fits
+    std::vector<Shortened> shortened;
+    std::vector<std::uint32_t> byField; // the names by field, one field's in name order
+};
+
+std::string_view fieldOf(const NameForms& n, std::size_t name) {
+    if (n.shortenedOf[name] == NameForms::fits) return n.names[name];
+    const NameForms::Shortened& s = n.shortened[n.shortenedOf[name]];
+    return s.forms.empty() ? std::string_view() : std::string_view(s.forms[s.chosen]);
+}
+
+// The distinct names of fullNames, and for each of fullNames the index of
+// its name among them.
+std::vector<std::uint32_t> distinctNames(const std::vector<std::string_view>& fullNames,
+                                         NameForms& n) {
     std::vector<std::uint32_t> byName(fullNames.size());
     for (std::size_t k = 0; k < byName.size(); ++k)
         byName[k] = static_cast<std::uint32_t>(k);
     std::stable_sort(byName.begin(), byName.end(),
                      [&](std::uint32_t a, std::uint32_t b) { return fullNames[a] < fullNames[b]; });
-    std::vector<std::uint32_t> distinctOf(fullNames.size());
-    std::vector<std::string_view> names;
+    std::vector<std::uint32_t> nameOf(fullNames.size());
     for (std::uint32_t k : byName) {
-        if (names.empty() || names.back() != fullNames[k]) names.push_back(fullNames[k]);
-        distinctOf[k] = static_cast<std::uint32_t>(names.size() - 1);
+        if (n.names.empty() || n.names.back() != fullNames[k]) n.names.push_back(fullNames[k]);
+        nameOf[k] = static_cast<std::uint32_t>(n.names.size() - 1);
     }
-    byName = {};
-    // A name that fits is its own field; only a longer one has forms to
-    // choose from, of which it has one now.
-    struct Shortened {
-        std::vector<std::string> forms;
-        std::size_t chosen = 0;
-    };
-    std::vector<Shortened> shortened;
-    constexpr std::uint32_t fits = ~std::uint32_t{0};
-    std::vector<std::uint32_t> shortenedOf(names.size(), fits);
-    for (std::size_t n = 0; n < names.size(); ++n)
-        if (!isItsOwnField(names[n])) {
-            shortenedOf[n] = static_cast<std::uint32_t>(shortened.size());
-            shortened.push_back({stationNameForms(names[n])});
+    n.shortenedOf.assign(n.names.size(), NameForms::fits);
+    for (std::size_t k = 0; k < n.names.size(); ++k)
+        if (!isItsOwnField(n.names[k])) {
+            n.shortenedOf[k] = static_cast<std::uint32_t>(n.shortened.size());
+            n.shortened.push_back({stationNameForms(n.names[k])});
         }
-    auto fieldOf = [&](std::size_t n) -> std::string_view {
-        if (shortenedOf[n] == fits) return names[n];
-        const Shortened& s = shortened[shortenedOf[n]];
-        return s.forms.empty() ? std::string_view() : std::string_view(s.forms[s.chosen]);
-    };
-    // The names by field, those of one field in name order.
-    std::vector<std::uint32_t> byField(names.size());
-    auto sortByField = [&] {
-        for (std::size_t n = 0; n < byField.size(); ++n)
-            byField[n] = static_cast<std::uint32_t>(n);
-        std::stable_sort(byField.begin(), byField.end(),
-                         [&](std::uint32_t a, std::uint32_t b) { return fieldOf(a) < fieldOf(b); });
-    };
-    // Calls take(from, to) for each run of byField that shares a field.
-    auto forEachShared = [&](auto take) {
-        for (std::size_t from = 0; from < byField.size();) {
-            std::size_t to = from + 1;
-            while (to < byField.size() && fieldOf(byField[to]) == fieldOf(byField[from]))
-                ++to;
-            if (to - from > 1) take(from, to);
-            from = to;
-        }
-    };
-    // A shortened name that shares its field takes its next form, until none
-    // is shared or no such name has another form left.
+    return nameOf;
+}
+
+void sortByField(NameForms& n) {
+    n.byField.resize(n.names.size());
+    for (std::size_t k = 0; k < n.byField.size(); ++k)
+        n.byField[k] = static_cast<std::uint32_t>(k);
+    std::stable_sort(n.byField.begin(), n.byField.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return fieldOf(n, a) < fieldOf(n, b);
+    });
+}
+
+// Calls take(from, to) for each run of byField of two names or more that
+// share a field.
+template <typename Take> void forEachShared(const NameForms& n, Take take) {
+    for (std::size_t from = 0; from < n.byField.size();) {
+        std::size_t to = from + 1;
+        while (to < n.byField.size() && fieldOf(n, n.byField[to]) == fieldOf(n, n.byField[from]))
+            ++to;
+        if (to - from > 1) take(from, to);
+        from = to;
+    }
+}
+
+// A shortened name that shares its field takes its next form, until none is
+// shared or no such name has another form left.
+void moveSharedToNextForms(NameForms& n) {
     for (bool moved = true; moved;) {
         moved = false;
-        sortByField();
-        forEachShared([&](std::size_t from, std::size_t to) {
+        sortByField(n);
+        forEachShared(n, [&](std::size_t from, std::size_t to) {
             for (std::size_t k = from; k < to; ++k) {
-                std::uint32_t slot = shortenedOf[byField[k]];
-                if (slot == fits) continue;
-                Shortened& s = shortened[slot];
+                std::uint32_t slot = n.shortenedOf[n.byField[k]];
+                if (slot == NameForms::fits) continue;
+                NameForms::Shortened& s = n.shortened[slot];
                 if (s.chosen + 1 < s.forms.size()) {
                     ++s.chosen;
                     moved = true;
@@ -289,44 +304,64 @@ std::vector<std::string> distinctStationFields(const std::vector<std::string_vie
             }
         });
     }
-    // Of the names that still share a field, the first keeps it (a name that
-    // fits before all), the others get the lowest number at its end that
-    // makes a field no other name has.
-    std::vector<std::string_view> fieldOfName(names.size());
-    for (std::size_t n = 0; n < names.size(); ++n)
-        fieldOfName[n] = fieldOf(n);
-    // byField stays in field order: the numbers change only fieldOfName.
-    auto isTakenField = [&](std::string_view text) {
-        auto at =
-            std::lower_bound(byField.begin(), byField.end(), text,
-                             [&](std::uint32_t n, std::string_view t) { return fieldOf(n) < t; });
-        return at != byField.end() && fieldOf(*at) == text;
-    };
-    std::set<std::string, std::less<>> numbered;
-    forEachShared([&](std::size_t from, std::size_t to) {
-        std::stable_partition(byField.begin() + static_cast<long>(from),
-                              byField.begin() + static_cast<long>(to),
-                              [&](std::uint32_t n) { return shortenedOf[n] == fits; });
-        std::string_view field = fieldOfName[byField[from]];
+}
+
+// Whether a name has the field now (byField in field order).
+bool isTakenField(const NameForms& n, std::string_view text) {
+    auto at = std::lower_bound(
+        n.byField.begin(), n.byField.end(), text,
+        [&](std::uint32_t name, std::string_view t) { return fieldOf(n, name) < t; });
+    return at != n.byField.end() && fieldOf(n, *at) == text;
+}
+
+// The field with the first number at its end (" 2", " 3" and on) from
+// number on that no name has taken; it is taken, and number is left at it.
+std::string_view numberedField(const NameForms& n, std::string_view field, int& number,
+                               std::set<std::string, std::less<>>& numbered) {
+    for (;; ++number) {
+        std::string suffix = " " + std::to_string(number);
+        std::string text =
+            withoutTrailingBlanks(std::string(field.substr(0, stationFieldWidth - suffix.size()))) +
+            suffix;
+        if (!isTakenField(n, text) && numbered.count(text) == 0)
+            return *numbered.insert(std::move(text)).first;
+    }
+}
+
+// The field of each name: the first of the names sharing a field keeps it (a
+// name that fits before all), the others get a number at its end. The
+// numbers below the last one given for a field are taken already, so each
+// name's search goes on from there. The numbered fields are kept in numbered.
+std::vector<std::string_view> finalFields(NameForms& n,
+                                          std::set<std::string, std::less<>>& numbered) {
+    std::vector<std::string_view> fields(n.names.size());
+    for (std::size_t k = 0; k < n.names.size(); ++k)
+        fields[k] = fieldOf(n, k);
+    forEachShared(n, [&](std::size_t from, std::size_t to) {
+        auto first = n.byField.begin() + static_cast<long>(from);
+        std::stable_partition(
+            first, n.byField.begin() + static_cast<long>(to),
+            [&](std::uint32_t name) { return n.shortenedOf[name] == NameForms::fits; });
+        std::string_view field = fields[*first];
         int number = 2;
-        for (std::size_t k = from + 1; k < to; ++k, ++number) {
-            // The numbers below the last one given are taken already.
-            for (;; ++number) {
-                std::string suffix = " " + std::to_string(number);
-                std::string text = withoutTrailingBlanks(std::string(
-                                       field.substr(0, stationFieldWidth - suffix.size()))) +
-                                   suffix;
-                if (!isTakenField(text) && numbered.count(text) == 0) {
-                    fieldOfName[byField[k]] = *numbered.insert(std::move(text)).first;
-                    break;
-                }
-            }
-        }
+        for (std::size_t k = from + 1; k < to; ++k, ++number)
+            fields[n.byField[k]] = numberedField(n, field, number, numbered);
     });
+    return fields;
+}
+
+} // namespace
+
+std::vector<std::string> distinctStationFields(const std::vector<std::string_view>& fullNames) {
+    NameForms n;
+    std::vector<std::uint32_t> nameOf = distinctNames(fullNames, n);
+    moveSharedToNextForms(n);
+    std::set<std::string, std::less<>> numbered;
+    std::vector<std::string_view> final = finalFields(n, numbered);
     std::vector<std::string> fields;
     fields.reserve(fullNames.size());
-    for (std::uint32_t n : distinctOf)
-        fields.emplace_back(fieldOfName[n]);
+    for (std::uint32_t name : nameOf)
+        fields.emplace_back(final[name]);
     return fields;
 }
 

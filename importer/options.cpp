@@ -131,99 +131,101 @@ int weekdayOfOption(const std::string& value, int today) {
     return -1;
 }
 
-bool parseOptions(const std::vector<std::string>& arguments, Options& o, std::string& message,
-                  bool& help, bool& version) {
-    help = version = false;
-    bool dayGiven = false;
-    std::vector<std::string> names;
-    for (std::size_t k = 0; k < arguments.size(); ++k) {
-        // The GNU forms: "--" ends the options, and "--name=value" is the option
-        // "--name" with its value attached.
-        if (arguments[k] == "--") {
-            names.insert(names.end(), arguments.begin() + static_cast<long>(k) + 1,
-                         arguments.end());
-            break;
-        }
-        std::string a = arguments[k];
-        std::optional<std::string> attached;
-        if (std::size_t equals = a.find('='); a.starts_with("--") && equals != std::string::npos) {
-            attached = a.substr(equals + 1);
-            a.resize(equals);
-        }
-        auto value = [&](std::string& into) {
-            if (attached) {
-                into = *attached;
-                attached.reset();
-                return true;
-            }
-            if (k + 1 >= arguments.size()) {
-                message = a + " needs a value";
-                return false;
-            }
-            into = arguments[++k];
-            return true;
-        };
-        std::string v;
-        if (a == "-h" || a == "--help") {
-            help = true;
-            return true;
-        } else if (a == "--version") {
-            version = true;
-            return true;
-        } else if (a == "--by") {
-            if (!value(v)) return false;
-            if (v == "band")
-                o.grouping = Grouping::band;
-            else if (v == "target")
-                o.grouping = Grouping::target;
-            else if (v == "station")
-                o.grouping = Grouping::station;
-            else {
-                message = "--by takes band, target or station, not \"" + v + "\"";
-                return false;
-            }
-        } else if (a == "--day" || a == "--date") {
-            if (!value(v)) return false;
-            if (!dayOrDateOfOption(a, v, o, message)) return false;
-            if (dayGiven) {
-                message = "--day and --date name the day twice: give one of them";
-                return false;
-            }
-            dayGiven = true;
-        } else if (a == "--irregular") {
-            o.irregular = true;
-        } else if (a == "--utility") {
-            o.utility = true;
-        } else if (a == "--khz") {
-            if (!value(v)) return false;
-            if (!khzRangeOf(v, o.lowKhz, o.highKhz)) {
-                message = "--khz takes a range LOW-HIGH in kHz, not \"" + v + "\"";
-                return false;
-            }
-            o.khzFilter = true;
-        } else if (a == "--languages") {
-            if (!value(o.languagesPath)) return false;
-        } else if (a == "--utc-offset") {
-            if (!value(v)) return false;
-            if (!fixedOffsetText(v, o.utcOffset)) {
-                message = "--utc-offset takes the hours added to the local clock to get UTC, a "
-                          "whole or half number that fits 3 characters (-1, 8, 3.5), not \"" +
-                          v + "\"";
-                return false;
-            }
-        } else if (a == "--force") {
-            o.force = true;
-        } else if (a.size() > 1 && a[0] == '-') {
-            message = "unknown option " + a;
-            return false;
-        } else {
-            names.push_back(a);
-        }
-        if (attached) {
-            message = a + " takes no value";
-            return false;
-        }
+namespace {
+
+// The command line as it is read: the argument at next, split into the
+// option and the value attached to it ("--name=value", the GNU form).
+struct ArgumentReading {
+    const std::vector<std::string>& arguments;
+    std::size_t next = 0;
+    std::string option;
+    std::optional<std::string> attached;
+};
+
+void splitAttached(ArgumentReading& r) {
+    r.option = r.arguments[r.next];
+    r.attached.reset();
+    if (std::size_t equals = r.option.find('=');
+        r.option.starts_with("--") && equals != std::string::npos) {
+        r.attached = r.option.substr(equals + 1);
+        r.option.resize(equals);
     }
+}
+
+// The value of the option read: attached to it, else the next argument.
+bool optionValue(ArgumentReading& r, std::string& into, std::string& message) {
+    if (r.attached) {
+        into = *r.attached;
+        r.attached.reset();
+        return true;
+    }
+    if (r.next + 1 >= r.arguments.size()) {
+        message = r.option + " needs a value";
+        return false;
+    }
+    into = r.arguments[++r.next];
+    return true;
+}
+
+bool groupingOf(const std::string& v, Grouping& grouping, std::string& message) {
+    if (v == "band")
+        grouping = Grouping::band;
+    else if (v == "target")
+        grouping = Grouping::target;
+    else if (v == "station")
+        grouping = Grouping::station;
+    else {
+        message = "--by takes band, target or station, not \"" + v + "\"";
+        return false;
+    }
+    return true;
+}
+
+// Takes the option read (and its value) into the options; false, with a
+// message, when it is refused.
+bool takeOption(ArgumentReading& r, Options& o, bool& dayGiven, std::string& message) {
+    const std::string& a = r.option;
+    std::string v;
+    if (a == "--by") return optionValue(r, v, message) && groupingOf(v, o.grouping, message);
+    if (a == "--day" || a == "--date") {
+        if (!optionValue(r, v, message) || !dayOrDateOfOption(a, v, o, message)) return false;
+        if (dayGiven) {
+            message = "--day and --date name the day twice: give one of them";
+            return false;
+        }
+        dayGiven = true;
+    } else if (a == "--irregular") {
+        o.irregular = true;
+    } else if (a == "--utility") {
+        o.utility = true;
+    } else if (a == "--khz") {
+        if (!optionValue(r, v, message)) return false;
+        if (!khzRangeOf(v, o.lowKhz, o.highKhz)) {
+            message = "--khz takes a range LOW-HIGH in kHz, not \"" + v + "\"";
+            return false;
+        }
+        o.khzFilter = true;
+    } else if (a == "--languages") {
+        return optionValue(r, o.languagesPath, message);
+    } else if (a == "--utc-offset") {
+        if (!optionValue(r, v, message)) return false;
+        if (!fixedOffsetText(v, o.utcOffset)) {
+            message = "--utc-offset takes the hours added to the local clock to get UTC, a "
+                      "whole or half number that fits 3 characters (-1, 8, 3.5), not \"" +
+                      v + "\"";
+            return false;
+        }
+    } else if (a == "--force") {
+        o.force = true;
+    } else {
+        message = "unknown option " + a;
+        return false;
+    }
+    return true;
+}
+
+// The list and the folder, the arguments that are no options.
+bool takeNames(const std::vector<std::string>& names, Options& o, std::string& message) {
     if (names.empty() || names.size() > 2) {
         message = names.empty() ? "no list named" : "more than a list and a folder named";
         return false;
@@ -231,6 +233,43 @@ bool parseOptions(const std::vector<std::string>& arguments, Options& o, std::st
     o.listPath = names[0];
     if (names.size() == 2) o.folder = names[1];
     return true;
+}
+
+} // namespace
+
+bool parseOptions(const std::vector<std::string>& arguments, Options& o, std::string& message,
+                  bool& help, bool& version) {
+    help = version = false;
+    bool dayGiven = false;
+    std::vector<std::string> names;
+    ArgumentReading r{arguments, 0, "", std::nullopt};
+    for (; r.next < arguments.size(); ++r.next) {
+        // "--" ends the options: the rest are names.
+        if (arguments[r.next] == "--") {
+            names.insert(names.end(), arguments.begin() + static_cast<long>(r.next) + 1,
+                         arguments.end());
+            break;
+        }
+        splitAttached(r);
+        if (r.option == "-h" || r.option == "--help") {
+            help = true;
+            return true;
+        }
+        if (r.option == "--version") {
+            version = true;
+            return true;
+        }
+        bool isOption = r.option.size() > 1 && r.option[0] == '-';
+        if (!isOption)
+            names.push_back(r.option);
+        else if (!takeOption(r, o, dayGiven, message))
+            return false;
+        if (r.attached) {
+            message = r.option + " takes no value";
+            return false;
+        }
+    }
+    return takeNames(names, o, message);
 }
 
 } // namespace importer

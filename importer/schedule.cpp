@@ -27,7 +27,7 @@ void addOnAir(const FrequencyLine& line, OnAirCounts& counts) {
 bool fitsOnAir(const std::vector<FrequencyLine>& lines, const OnAirCounts& onAir) {
     for (const FrequencyLine& line : lines)
         for (int s = 0; s < halfHours; ++s)
-            if (line.cells[s] != offAir && onAir[s][line.cells[s] - 'A'] >= maxOnAirInLine)
+            if (line.cells[s] != offAir && onAir[s][line.cells[s] - 'A'] >= common::maxOnAirInLine)
                 return false;
     return true;
 }
@@ -98,7 +98,7 @@ std::vector<StationBlock> blocksOf(const std::string& name, StationBroadcasts& s
     std::vector<OnAirCounts> onAir;
     for (const std::vector<FrequencyLine>& lines : frequencies) {
         std::size_t b = 0;
-        while (b < own.size() && (1 + own[b].lines.size() + lines.size() > maxBlockLines ||
+        while (b < own.size() && (1 + own[b].lines.size() + lines.size() > common::maxBlockLines ||
                                   !fitsOnAir(lines, onAir[b])))
             ++b;
         if (b == own.size()) {
@@ -106,7 +106,7 @@ std::vector<StationBlock> blocksOf(const std::string& name, StationBroadcasts& s
             onAir.emplace_back();
         }
         for (const FrequencyLine& line : lines) {
-            if (1 + own[b].lines.size() >= maxBlockLines) {
+            if (1 + own[b].lines.size() >= common::maxBlockLines) {
                 // One frequency with more lines than a block holds.
                 own.push_back(StationBlock{stationLine, {}});
                 onAir.emplace_back();
@@ -199,13 +199,8 @@ int mostOnAir(const Broadcasts& broadcasts, const std::vector<int>& indexes) {
 }
 
 std::string frequencyLineText(const FrequencyLine& line) {
-    std::string text = line.frequencyField;
-    text.resize(common::firstGridColumn - 1, ' ');
-    for (int s = 0; s < halfHours; ++s) {
-        text += line.cells[s];
-        if (s % 2 == 1 && s + 1 < halfHours) text += ' ';
-    }
-    return text;
+    return common::frequencyLineText(line.frequencyField,
+                                     std::string_view(line.cells.data(), line.cells.size()));
 }
 
 std::string scheduleText(const ScheduleFile& file, const std::string& listName,
@@ -237,9 +232,9 @@ std::string scheduleText(const ScheduleFile& file, const std::string& listName,
         line(block.stationLine);
         for (const FrequencyLine& f : block.lines)
             line(frequencyLineText(f));
-        line("~");
+        line(std::string(common::blockEndLine));
     }
-    line("=End=");
+    line(std::string(common::endMarker));
     return text;
 }
 

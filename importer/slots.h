@@ -4,9 +4,11 @@
 
 #include <bitset>
 
+#include "common/schedule.h"
+
 namespace importer {
 
-constexpr int halfHours = 48;
+constexpr int halfHours = common::halfHoursOfDay;
 
 using Slots = std::bitset<halfHours>;
 

@@ -19,20 +19,19 @@
 #include <unordered_set>
 #include <vector>
 
+#include "common/capacities.h"
+#include "common/configuration.h"
+#include "common/files.h"
+#include "common/schedule.h"
 #include "importer/days.h"
 #include "importer/slots.h"
 #include "importer/texts.h"
 
 namespace importer {
 
-constexpr int letterCount = 26;
-constexpr int maxScheduleFiles = 9;   // F1 to F9; F10 shows the help
-constexpr int maxPagedStations = 100; // the viewer pages through five pages of 20
-constexpr int maxBlockLines = 198;    // station and frequency lines the viewer holds
-constexpr int maxOnAirInLine = 8;     // frequencies a 75-column result line shows
-constexpr int builderCapacity = 3000; // entries of the builder's frequency list
-constexpr char offAir = '.';          // a cell that no language letter matches
-constexpr char everyLanguage = 'X';   // a mark the viewer lists for every language
+constexpr int letterCount = common::languageLetterCount;
+constexpr int maxScheduleFiles = common::functionKeyCount - 1; // F1 to F9; F10 shows the help
+constexpr char offAir = '.'; // a cell that no language letter matches
 
 enum class Grouping { band, target, station };
 
@@ -161,6 +160,8 @@ struct ImporterState {
     // not write, removed, and those kept as torv-import did not write them.
     std::vector<std::string> removedFiles;
     std::vector<std::string> keptFiles;
+
+    common::DiskRoom* diskRoom = nullptr; // given to the writers: tests fill the disk
 };
 
 } // namespace importer

@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <utility>
 
+#include "common/configuration.h"
 #include "common/files.h"
 #include "common/signals.h"
 #include "common/text.h"
@@ -18,8 +19,10 @@ namespace importer {
 namespace {
 
 constexpr std::string_view importerMark = ": Made by torv-import from ";
-constexpr int markedLines = 3;                          // the mark stands in one of the first lines
-constexpr int firstKeySetting = 5, lastKeySetting = 14; // the schedule files of F1 to F10
+constexpr int markedLines = 3; // the mark stands in one of the first lines
+// The settings of the schedule files of F1 to F10.
+constexpr int firstKeySetting = common::functionKeySlot(1);
+constexpr int lastKeySetting = common::functionKeySlot(common::functionKeyCount);
 constexpr std::string_view helpSetting = "HELP";
 
 std::string baseNameOf(const std::string& path) {
@@ -53,9 +56,10 @@ std::string settingValueOf(const std::string& line) {
 // Writes every file beside its name and syncs it; false, with the writers
 // abandoned and a message, when one cannot be written.
 bool writeBeside(const std::vector<PlannedFile>& files, std::vector<common::LineWriter>& writers,
-                 std::string& message) {
+                 common::DiskRoom* room, std::string& message) {
     for (std::size_t k = 0; k < files.size(); ++k) {
         common::LineWriter& w = writers[k];
+        w.room = room;
         int failure = common::openReplacement(w, files[k].path);
         if (!failure) failure = common::writeText(w, files[k].text);
         if (!failure) {
@@ -167,9 +171,10 @@ std::string blockedTarget(const std::vector<PlannedFile>& files, std::string& re
 }
 
 bool putSetInPlace(const std::vector<PlannedFile>& files, const EarlierImport& earlier,
-                   const std::string& listPath, SetOutcome& outcome, std::string& message) {
+                   const std::string& listPath, common::DiskRoom* room, SetOutcome& outcome,
+                   std::string& message) {
     std::vector<common::LineWriter> writers(files.size());
-    if (!writeBeside(files, writers, message)) return false;
+    if (!writeBeside(files, writers, room, message)) return false;
     // The folders the names are given in (a link's target may stand in
     // another), each by one of its files.
     std::map<std::string, std::string> folders;

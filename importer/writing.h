@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "common/files.h"
+
 namespace importer {
 
 // One file of the set: the path it takes (the folder and the name, as the
@@ -46,9 +48,11 @@ std::string blockedTarget(const std::vector<PlannedFile>& files, std::string& re
 
 // Writes the set and puts it in place; then removes what the earlier import
 // wrote and the set does not hold, never the list being read (listPath).
+// The writers are given room, the disk as tests fill it (none: the real disk).
 // False, with a message naming the file and the reason, when the set could
 // not be put in place; the message says which files changed, if any did.
 bool putSetInPlace(const std::vector<PlannedFile>& files, const EarlierImport& earlier,
-                   const std::string& listPath, SetOutcome& outcome, std::string& message);
+                   const std::string& listPath, common::DiskRoom* room, SetOutcome& outcome,
+                   std::string& message);
 
 } // namespace importer

@@ -1,4 +1,4 @@
-// Reading the configuration file "CONFIG.TRV" into configLines.
+// Reading the configuration file into configLines, slot by slot.
 #pragma once
 
 #include <string>
@@ -11,10 +11,6 @@ namespace viewer {
 constexpr int stepOpenConfiguration = 210;
 constexpr int stepReadConfiguration = 220;
 
-// Configuration lines of the editor program and of its arguments.
-constexpr int editorLine = 15;
-constexpr int editorArgumentsLine = 16;
-
 // The value of a counting line: up to and including the first blank of its
 // first pair of adjacent blanks; empty when the line has no such pair.
 std::string configValue(std::string_view line);
@@ -23,7 +19,8 @@ std::string configValue(std::string_view line);
 // the zone label or the offset then follows the computer's time zone.
 bool saysTimeZone(std::string_view value);
 
-// Opens the file named by logFileName and reads configLines(1) to (42).
+// Opens the file named by logFileName and reads configLines(1) to
+// (configCount).
 void readConfiguration(ViewerState& v);
 
 } // namespace viewer

@@ -31,7 +31,8 @@ std::string failureMessage(ViewerState& v, int code, int step) {
         return fileNotFoundMessage(v.logFileName);
     if (step == stepOpenFrequencyList) return fileNotFoundMessage(v.frequencyListName);
     if (step == stepRunEditor)
-        return "Editor File '" + v.configLines[editorLine] + "'" + "or " + interpreterMessage;
+        return "Editor File '" + v.configLines[common::editorSlot] + "'" + "or " +
+               interpreterMessage;
     if (step == stepSetPrompt) return promptMessage;
     if (step == stepStartShell) return interpreterMessage;
     return generalMessage(code, step);

@@ -1,6 +1,6 @@
-// Every help line is filled or cut to 76 columns when it is loaded. Lines 5 to 14
-// get the file of their function key appended, lines 26 to 38 are rebuilt
-// from the language names.
+// Every help line is filled or cut to 76 columns when it is loaded. The lines
+// of the function keys get the file of their key appended, lines 26 to 38 are
+// rebuilt from the language names.
 #include "viewer/help.h"
 
 #include <string>
@@ -121,7 +121,6 @@ const std::vector<std::string>& builtInTexts() {
 
 namespace {
 
-constexpr int firstKeyLine = 5, lastKeyLine = 14;
 constexpr int firstLanguageLine = 26, lastLanguageLine = 38;
 constexpr int languageHalfWidth = 45;
 const std::string endMarker = "\x7F";
@@ -145,7 +144,7 @@ void loadHelpText(ViewerState& v) {
     for (; i <= builtInHelpLines; ++i) {
         std::string line = texts[item++];
         if (line == endMarker) break;
-        if (i >= firstKeyLine && i <= lastKeyLine) line += v.configLines[i];
+        if (i >= firstKeyLine && i <= lastKeyLine) line += v.configLines[slotBesideHelpLine(i)];
         if (i >= firstLanguageLine && i <= lastLanguageLine) line = languageLine(v, i);
         v.helpLines[i] = common::fixedField(line, helpWidth);
     }

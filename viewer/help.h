@@ -10,6 +10,16 @@
 namespace viewer {
 
 constexpr int helpWidth = 76;
+
+// The first help page stands beside the configuration: its line n is beside
+// slot n, so that the lines of F1 to F10 show the files of their keys' slots
+// and the pager marks a line whose slot names the file shown.
+constexpr int slotBesideHelpLine(int line) {
+    return line;
+}
+constexpr int firstKeyLine = common::functionKeySlot(1); // "F1 - " and its file
+constexpr int lastKeyLine = common::functionKeySlot(common::functionKeyCount);
+
 constexpr int editorHelpLine = 16;
 inline const std::string helpTableMarker = "999"; // the help lines follow it
 

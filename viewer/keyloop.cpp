@@ -16,8 +16,6 @@ namespace viewer {
 
 namespace {
 
-constexpr int letterCount = 26;
-constexpr int firstFunctionKeyLine = 4; // configuration line 4 + k holds the file of Fk
 constexpr int msPerSecond = 1000;
 // A wait for the next clock second ends this much after it, so that the
 // clock is read on the new second.
@@ -70,7 +68,7 @@ void backToCurrentTime(ViewerState& v) {
 
 void chooseFunctionKeyFile(ViewerState& v) {
     int k = static_cast<unsigned char>(v.keyText[1]) - scanF1 + 1;
-    v.logFileName = v.configLines[firstFunctionKeyLine + k];
+    v.logFileName = v.configLines[common::functionKeySlot(k)];
     decideFile(v);
 }
 
@@ -194,7 +192,7 @@ void dispatchKey(ViewerState& v) {
     v.keyCode = static_cast<unsigned char>(v.keyText[0]);
     v.letterIndex = v.keyCode - 64;
     if (v.letterIndex > 32) v.letterIndex -= 32; // small letters count as capitals
-    if (v.letterIndex > 0 && v.letterIndex <= letterCount) {
+    if (v.letterIndex > 0 && v.letterIndex <= languageCount) {
         // The screen stays blanked: in the schedule view the load brings it back.
         selectLanguage(v);
         return;

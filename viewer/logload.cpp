@@ -20,21 +20,21 @@ namespace viewer {
 
 namespace {
 
-using common::firstGridColumn;
-using common::gridGroupWidth;
-using common::lastGridColumn;
 using common::LineKind;
+
+// A result line shows the station name field, the separator and the
+// frequency fields of as many frequencies as the importer puts on the air
+// at once in one block.
+static_assert((resultWidth - stationNameWidth - static_cast<int>(stationSeparator.size())) /
+                  frequencyWidth ==
+              common::maxOnAirInLine);
 
 } // namespace
 
 void fillColumnTime(ViewerState& v) {
     v.columnTime.fill(noColumnTime);
-    double t = 0;
-    for (int c = firstGridColumn; c <= lastGridColumn; c += gridGroupWidth) {
-        v.columnTime[c] = t;
-        v.columnTime[c + 1] = t + 0.5;
-        t += 1;
-    }
+    for (int s = 0; s < common::halfHoursOfDay; ++s)
+        v.columnTime[common::cellColumn(s)] = s / 2.0;
 }
 
 int halfHourOfMinute(int minute) {
@@ -106,8 +106,8 @@ void selectLogFile(ViewerState& v) {
     v.timeShift = 0;
     takeSnapshot(v);
     v.titleText = loadingTitle + v.logFileName;
-    v.editorCommand =
-        v.configLines[editorLine] + v.logFileName + " " + v.configLines[editorArgumentsLine];
+    v.editorCommand = v.configLines[common::editorSlot] + v.logFileName + " " +
+                      v.configLines[common::editorArgumentsSlot];
     setEditorHelpLine(v);
     loadLogFile(v);
 }
@@ -180,8 +180,7 @@ void pickOnAirLines(ViewerState& v) {
         std::string* result =
             v.nextResult <= resultCapacity ? &v.resultLines[v.nextResult] : nullptr;
         if (result) {
-            result->assign(station, 0, stationNameWidth);
-            result->resize(stationNameWidth, ' ');
+            common::assignStationNameField(*result, station);
         }
         for (++position; position <= v.blockEnd; ++position) {
             const std::string& line = v.logLines[position];
@@ -190,7 +189,8 @@ void pickOnAirLines(ViewerState& v) {
             if (kind != LineKind::frequency) continue;
             testHalfHourCell(v, line);
             if (v.cellOnAir) {
-                v.onAirFrequencies.append(line, 0, frequencyWidth);
+                // A line on the air reaches its cells, so its field is whole.
+                v.onAirFrequencies += common::frequencyField(line);
                 v.anyOnAir = true;
                 v.cellOnAir = false;
             }
@@ -207,11 +207,13 @@ void pickOnAirLines(ViewerState& v) {
 }
 
 void testHalfHourCell(ViewerState& v, const std::string& line) {
-    int first = static_cast<int>(std::floor(v.searchHour)) * gridGroupWidth + firstGridColumn;
-    for (int column = first; column <= first + 1 && column <= lastColumnIndex; ++column) {
-        if (static_cast<std::size_t>(column) > line.size()) break;
-        char mark = line[column - 1];
-        bool matches = mark == 'X' || (!v.languageLetter.empty() && mark == v.languageLetter[0]);
+    int first = 2 * static_cast<int>(std::floor(v.searchHour)); // the hour's first half hour
+    for (int halfHour = first; halfHour <= first + 1; ++halfHour) {
+        int column = common::cellColumn(halfHour);
+        if (column > lastColumnIndex) break;
+        char mark = common::cellOf(line, halfHour);
+        bool matches = mark == common::everyLanguageMark ||
+                       (!v.languageLetter.empty() && mark == v.languageLetter[0]);
         if (matches && v.columnTime[column] == v.searchHour) v.cellOnAir = true;
     }
 }
@@ -227,7 +229,7 @@ void countResults(ViewerState& v) {
     v.resultCount = v.nextResult - 1;
     if (!v.anyOnAir) {
         v.resultLines[1] = "No " + v.languageName + "language broadcast found at this time";
-        if (v.languageName == v.languageNames['X' - 64])
+        if (v.languageName == v.languageNames[common::everyLanguageMark - 64])
             v.resultLines[1] = "No " + v.languageName + "broadcast found at this time";
     }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "common/schedule.h"
 #include "viewer/state.h"
@@ -15,7 +16,7 @@ constexpr int stepReadLogLine = 430;
 
 constexpr int stationNameWidth = common::stationFieldWidth;
 constexpr int frequencyWidth = common::frequencyFieldWidth;
-inline const std::string stationSeparator = " - ";
+inline constexpr std::string_view stationSeparator = " - ";
 
 // Fills columnTime: column 8 + 3h stands for h, column 9 + 3h for h + 0.5.
 void fillColumnTime(ViewerState& v);

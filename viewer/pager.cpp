@@ -1,6 +1,7 @@
 #include "viewer/pager.h"
 
 #include "common/text.h"
+#include "viewer/help.h"
 #include "viewer/screen.h"
 
 namespace viewer {
@@ -45,8 +46,9 @@ void showHelpPage(ViewerState& v) {
         if (row < 2) row = 2;
         console::setColour(v.console, 7, 0);
         writeAt(v, row, helpColumn, line);
-        if (v.pageTop == 0 && i <= configCount &&
-            v.configLines[i].find(v.logFileName) != std::string::npos)
+        int slot = slotBesideHelpLine(i);
+        if (v.pageTop == 0 && slot <= configCount &&
+            v.configLines[slot].find(v.logFileName) != std::string::npos)
             writeAt(v, row, markColumn, currentFileMark);
     }
     drawPageMarker(v);

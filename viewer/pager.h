@@ -12,6 +12,8 @@ constexpr int pageLines = 20;   // lines a page move covers
 constexpr int lastHelpTop = 40; // pageTop of the third help page
 constexpr int resultWidth = 75;
 
+static_assert(maxShownLines % pageLines == 0, "the results that can be paged fill whole pages");
+
 inline const std::string firstPageMarker =
     std::string(tagLeft) + "      Page Down      " + tagRight;
 inline const std::string middlePageMarker =

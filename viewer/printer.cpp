@@ -55,8 +55,8 @@ bool isBlank(const char* command) {
 }
 
 int openPath(Printer& printer, const char* path) {
-    printer.fd =
-        ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    printer.fd = common::Descriptor(
+        ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
     if (printer.fd >= 0) return 0;
     int error = errno;
     if (error == ENOENT || error == ENOTDIR) return common::failMissingDirectory;
@@ -91,7 +91,7 @@ int openCommand(Printer& printer, const char* command) {
         ::close(ends[1]);
         return failDeviceUnavailable;
     }
-    printer.fd = ends[1];
+    printer.fd = common::Descriptor(ends[1]);
     ::fcntl(printer.fd, F_SETFL, ::fcntl(printer.fd, F_GETFL) | O_NONBLOCK);
     printer.utf8 = true;
     return 0;
@@ -100,7 +100,7 @@ int openCommand(Printer& printer, const char* command) {
 } // namespace
 
 Printer::~Printer() {
-    if (fd >= 0) ::close(fd);
+    common::closeDescriptor(fd); // the command's input ends before the command is ended
     if (command > 0) endChild(command);
 }
 
@@ -138,8 +138,7 @@ int printLine(Printer& printer, std::string_view line) {
 
 int closePrinter(Printer& printer) {
     int failure = 0;
-    if (printer.fd >= 0 && ::close(printer.fd) != 0) failure = failureOfPrinterErrno(errno);
-    printer.fd = -1;
+    if (int error = common::closeDescriptor(printer.fd)) failure = failureOfPrinterErrno(error);
     if (printer.command > 0) {
         int status = 0;
         if (!waitForChild(printer.command, printer.timeoutMs, status)) {

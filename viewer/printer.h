@@ -18,6 +18,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/descriptor.h"
+
 namespace viewer {
 
 constexpr int printerTimeoutMs = 5000;
@@ -34,9 +36,9 @@ inline const char* const titleVariable = "TORV_PRINT_TITLE";
 // An open printer. Closes itself when dropped; a command still running then
 // is ended.
 struct Printer {
-    int fd = -1;        // where the lines are written
-    pid_t command = -1; // the command or spooler reading them, when there is one
-    bool utf8 = false;  // lines are translated to UTF-8
+    common::Descriptor fd; // where the lines are written
+    pid_t command = -1;    // the command or spooler reading them, when there is one
+    bool utf8 = false;     // lines are translated to UTF-8
     int timeoutMs = printerTimeoutMs;
     std::string title; // the job's title (PC character set), set before opening
     Printer() = default;

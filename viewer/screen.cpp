@@ -102,8 +102,8 @@ void showMessage(ViewerState& v) {
 
 void refreshStatus(ViewerState& v) {
     v.titleText = v.logFileName;
-    for (int k = 1; k <= 10; ++k)
-        if (v.configLines[4 + k].find(v.logFileName) != std::string::npos)
+    for (int k = 1; k <= common::functionKeyCount; ++k)
+        if (v.configLines[common::functionKeySlot(k)].find(v.logFileName) != std::string::npos)
             v.titleText = "F" + std::to_string(k) + " - " + v.logFileName;
     drawStatusLine(v);
 }

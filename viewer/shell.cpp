@@ -133,8 +133,8 @@ std::string quotedForShell(const std::string& name) {
 
 std::string editorFileName(const ViewerState& v) {
     // editorCommand = editor value + file name + " " + arguments value.
-    const std::string& editor = v.configLines[editorLine];
-    const std::string tail = " " + v.configLines[editorArgumentsLine];
+    const std::string& editor = v.configLines[common::editorSlot];
+    const std::string tail = " " + v.configLines[common::editorArgumentsSlot];
     const std::string& command = v.editorCommand;
     if (command.size() < editor.size() + tail.size() || command.compare(0, editor.size(), editor) ||
         command.compare(command.size() - tail.size(), tail.size(), tail))
@@ -146,9 +146,9 @@ std::string editorRunCommand(const ViewerState& v) {
     std::string file = common::resolveFileName(editorFileName(v));
     // The file name keeps its bytes, so that the editor opens the file the
     // viewer reads; the configured texts are shown to the shell in UTF-8.
-    return common::cp437ToUtf8(v.configLines[editorLine]) +
+    return common::cp437ToUtf8(v.configLines[common::editorSlot]) +
            (file.empty() ? "" : quotedForShell(file)) + " " +
-           common::cp437ToUtf8(v.configLines[editorArgumentsLine]);
+           common::cp437ToUtf8(v.configLines[common::editorArgumentsSlot]);
 }
 
 void runShell(ViewerState& v) {

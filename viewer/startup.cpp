@@ -14,9 +14,6 @@ namespace viewer {
 
 namespace {
 
-constexpr int zoneLine = 1, offsetLine = 2, delayLine = 3, letterLine = 4, firstFileLine = 5;
-constexpr int firstLanguageLine = 17;
-
 void clearPages(ViewerState& v) {
     for (int page : {clockPage, blackPage, workingPage}) {
         console::setWrittenPage(v.console, page);
@@ -36,7 +33,7 @@ int languageIndex(ViewerState& v) {
     char letter = v.languageLetter[0];
     if (letter < 'A' || letter > 'Z')
         refuseStartup(v, "Language letter '" + v.languageLetter + "' in line " +
-                             std::to_string(v.configFileLines[letterLine]) + " of " +
+                             std::to_string(v.configFileLines[common::startLetterSlot]) + " of " +
                              configFileName + " is not A to Z");
     return letter - 64;
 }
@@ -58,25 +55,26 @@ void prepareViewer(ViewerState& v, const std::string& commandTail) {
     v.logFileName = configFileName;
     readConfiguration(v);
     // TZ names the computer's time zone; any other label is shown as written.
-    v.zoneLabelFromClock = saysTimeZone(v.configLines[zoneLine]);
+    v.zoneLabelFromClock = saysTimeZone(v.configLines[common::zoneLabelSlot]);
     v.zoneLabel = v.zoneLabelFromClock
                       ? console::localTime(v.console).zone.substr(0, zoneAbbreviationLength)
-                      : v.configLines[zoneLine].substr(0, 3);
-    v.blankDelayMinutes = common::numericValue(v.configLines[delayLine]);
-    v.languageLetter = v.configLines[letterLine].substr(0, 1);
-    v.logFileName = v.configLines[firstFileLine];
+                      : v.configLines[common::zoneLabelSlot].substr(0, 3);
+    v.blankDelayMinutes = common::numericValue(v.configLines[common::blankDelaySlot]);
+    v.languageLetter = v.configLines[common::startLetterSlot].substr(0, 1);
+    v.logFileName = v.configLines[common::functionKeySlot(1)];
     console::clearFunctionKeyTexts(v.console);
     for (int k = 1; k <= languageCount; ++k) {
-        const std::string& value = v.configLines[firstLanguageLine - 1 + k];
+        const std::string& value =
+            v.configLines[common::languageSlot(static_cast<char>('A' - 1 + k))];
         v.languageNames[k] = value.size() < 3 ? "" : value.substr(2);
     }
     v.languageName = v.languageNames[languageIndex(v)];
     loadHelpText(v);
     // TZ takes UTC from the computer's time zone at every reading of the
     // clock; a number is the fixed hours from the local clock to UTC.
-    v.utcFromClock = saysTimeZone(v.configLines[offsetLine]);
-    v.utcOffset = common::numericValue(v.configLines[offsetLine].substr(0, 3));
-    v.previousLogName = v.configLines[firstFileLine];
+    v.utcFromClock = saysTimeZone(v.configLines[common::utcOffsetSlot]);
+    v.utcOffset = common::numericValue(v.configLines[common::utcOffsetSlot].substr(0, 3));
+    v.previousLogName = v.configLines[common::functionKeySlot(1)];
     v.logFileName = commandTail.empty() ? v.previousLogName : commandTail;
     v.displayStarted = false;
 }

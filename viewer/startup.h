@@ -9,7 +9,7 @@
 namespace viewer {
 
 constexpr int stepLanguageIndex = 130;
-inline const std::string configFileName = "CONFIG.TRV";
+inline const std::string configFileName(common::configurationFileName);
 
 // Start-up up to the first load: fixed tables, the three pages cleared, the
 // first frame, the configuration and the settings derived from it.

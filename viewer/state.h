@@ -6,17 +6,19 @@
 #include <array>
 #include <string>
 
+#include "common/capacities.h"
+#include "common/configuration.h"
 #include "common/files.h"
 #include "console/console.h"
 
 namespace viewer {
 
-constexpr int configCount = 42;     // values read from the configuration file
-constexpr int languageCount = 26;   // language letters A to Z
-constexpr int resultCapacity = 120; // slots of resultLines
-constexpr int logCapacity = 200;    // slots of logLines; 1 to 199 are used
-constexpr int maxShownLines = 100;  // result lines that can be paged (5 pages)
-constexpr int helpCapacity = 65;    // slots of helpLines
+constexpr int configCount = common::settingCount; // values read from the configuration file
+constexpr int languageCount = common::languageLetterCount; // language letters A to Z
+constexpr int resultCapacity = 120;                        // slots of resultLines
+constexpr int logCapacity = common::maxBlockLines + 2;     // slots of logLines; 1 to 199 are used
+constexpr int maxShownLines = common::maxPagedResults;     // result lines that can be paged
+constexpr int helpCapacity = 65;                           // slots of helpLines
 constexpr int builtInHelpLines = 60;
 constexpr int lastColumnIndex = 80;   // columnTime covers columns 0 to 80
 constexpr double noColumnTime = -1;   // a column that stands for no half hour

@@ -214,9 +214,9 @@ TEST(BuilderFailure, AGeneralErrorLeavesTheOldList) {
         writeFile("A.LOG", radioLog);
         writeFile("KORVELIN.DAT", oldList);
         TestRun run("k");
-        common::limitWrittenBytesForTesting(c.writableBytes);
+        common::DiskRoom room{c.writableBytes};
+        run.b.diskRoom = &room;
         expectGeneralError(c, run);
-        common::limitWrittenBytesForTesting(-1);
         EXPECT_EQ(directoryNames(), (std::vector<std::string>{"A.LOG", "KORVELIN.DAT"})) << c.name;
     }
 }

@@ -1,53 +1,22 @@
 #include "fixture.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <unistd.h>
 
 namespace buildertest {
 
 TempDir::TempDir() {
-    char pattern[] = "/tmp/korvelin-test-XXXXXX";
-    if (!::mkdtemp(pattern)) throw std::runtime_error("mkdtemp");
-    path = pattern;
+    path = testfiles::makeScratchFolder("korvelin-test-");
     previous = std::filesystem::current_path();
     std::filesystem::current_path(path);
 }
 
 TempDir::~TempDir() {
     std::filesystem::current_path(previous);
-    std::error_code ignored;
-    std::filesystem::permissions(path, std::filesystem::perms::owner_all, ignored);
-    std::filesystem::remove_all(path, ignored);
-}
-
-void writeFile(const std::string& name, const std::string& bytes) {
-    std::ofstream out(name, std::ios::binary);
-    out << bytes;
-}
-
-std::string readFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool exists(const std::string& name) {
-    return std::filesystem::exists(name);
-}
-
-std::vector<std::string> directoryNames() {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator("."))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
+    testfiles::removeFolder(path);
 }
 
 std::string crlf(const std::vector<std::string>& lines) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "builder/builder.h"
+#include "tests/support/files.h"
 
 namespace buildertest {
 
@@ -20,11 +21,10 @@ struct TempDir {
     TempDir& operator=(const TempDir&) = delete;
 };
 
-void writeFile(const std::string& name, const std::string& bytes);
-std::string readFile(const std::string& name);
-bool exists(const std::string& name);
-// The names in the current directory, sorted.
-std::vector<std::string> directoryNames();
+using testfiles::directoryNames;
+using testfiles::exists;
+using testfiles::readFile;
+using testfiles::writeFile;
 
 // Lines joined, each ended with CR LF.
 std::string crlf(const std::vector<std::string>& lines);

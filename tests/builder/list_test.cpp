@@ -36,9 +36,9 @@ Outcome runOnce(std::int64_t writableBytes, bool readOnlyList = false) {
     writeFile("KORVELIN.DAT", oldList);
     if (readOnlyList) ::chmod("KORVELIN.DAT", 0444);
     TestRun run("k");
-    common::limitWrittenBytesForTesting(writableBytes);
+    common::DiskRoom room{writableBytes};
+    run.b.diskRoom = &room;
     int status = run.run("A.LOG");
-    common::limitWrittenBytesForTesting(-1);
     return {status, joined(run.screen), readFile("KORVELIN.DAT"), directoryNames()};
 }
 

@@ -88,9 +88,9 @@ TEST(BuilderScreen, SyntaxAndErrorLinesInTheirColours) {
         writeFile("A.LOG", crlf({"Radio", "9535", "~", "=End="}));
         TestRun run;
         run.b.screen.colours = true;
-        common::limitWrittenBytesForTesting(0);
+        common::DiskRoom room{0};
+        run.b.diskRoom = &room;
         run.run("A.LOG");
-        common::limitWrittenBytesForTesting(-1);
         EXPECT_NE(run.screen.find("\x1b[0;5;90;44mERROR # 61 IN LINE # 250 \n"), std::string::npos)
             << run.screen;
     }

@@ -28,7 +28,6 @@ class FilesTest : public testing::Test {
         ASSERT_EQ(::chdir(directory.c_str()), 0);
     }
     void TearDown() override {
-        common::limitWrittenBytesForTesting(-1);
         ASSERT_EQ(::chdir(previous), 0);
         std::string command = "rm -rf '" + directory + "'";
         ASSERT_EQ(std::system(command.c_str()), 0);
@@ -233,13 +232,32 @@ TEST_F(FilesTest, AFullDiskFailsTheWriteAndLeavesTheOldFile) {
     write("KORVELIN.DAT", "old\r\n");
     common::LineWriter writer;
     ASSERT_EQ(common::openReplacement(writer, "KORVELIN.DAT"), 0);
-    common::limitWrittenBytesForTesting(10);
+    common::DiskRoom room{10};
+    writer.room = &room;
     EXPECT_EQ(common::writeLine(writer, "12345"), 0);
     EXPECT_EQ(common::writeLine(writer, "67890"), common::failDiskFull);
     EXPECT_EQ(common::writeLine(writer, "x"), common::failDiskFull) << "the failure stays";
     EXPECT_EQ(common::commitReplacement(writer), common::failDiskFull);
     EXPECT_EQ(read("KORVELIN.DAT"), "old\r\n");
     EXPECT_EQ(std::system("test $(ls | wc -l) -eq 1"), 0) << "the unfinished file is removed";
+}
+
+TEST_F(FilesTest, WritersGivenOneRoomShareItAndOthersDoNot) {
+    common::DiskRoom room{12};
+    common::LineWriter first, second, free;
+    ASSERT_EQ(common::createForWriting(first, "FIRST.LOG"), 0);
+    ASSERT_EQ(common::createForWriting(second, "SECOND.LOG"), 0);
+    ASSERT_EQ(common::createForWriting(free, "FREE.LOG"), 0);
+    first.room = second.room = &room;
+    EXPECT_EQ(common::writeLine(first, "12345"), 0); // 7 bytes with the line end
+    EXPECT_EQ(common::writeLine(second, "123"), 0);  // 5 more: the room is used up
+    EXPECT_EQ(room.bytes, 0);
+    EXPECT_EQ(common::writeText(first, ""), 0) << "nothing written needs no room";
+    EXPECT_EQ(common::writeText(second, "x"), common::failDiskFull);
+    EXPECT_EQ(common::writeText(first, "x"), common::failDiskFull);
+    EXPECT_EQ(common::writeLine(free, std::string(100, 'x')), 0) << "a writer given no room";
+    EXPECT_EQ(common::closeWriter(free), 0);
+    EXPECT_EQ(read("FREE.LOG"), std::string(100, 'x') + "\r\n");
 }
 
 TEST_F(FilesTest, TheRealDiskFullErrorHasItsCode) {

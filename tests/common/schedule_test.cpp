@@ -68,6 +68,9 @@ TEST(ScheduleFormat, FieldsAreCutOrFilledToTheirWidths) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(common::stationNameField(c.line), c.station) << c.line;
+        std::string reused = "a text held before, longer than any field";
+        common::assignStationNameField(reused, c.line);
+        EXPECT_EQ(reused, c.station) << c.line;
         EXPECT_EQ(common::frequencyField(c.line), c.frequency) << c.line;
     }
 }
@@ -87,6 +90,68 @@ TEST(ScheduleFormat, TheEndMarkerAnywhereInExactLetters) {
     EXPECT_TRUE(common::beginsWithBlank(" 9535"));
     EXPECT_FALSE(common::beginsWithBlank("\t9535"));
     EXPECT_FALSE(common::beginsWithBlank(""));
+}
+
+TEST(ScheduleFormat, EachHalfHourHasItsCellColumn) {
+    struct Case {
+        int halfHour, column;
+    } cases[] = {
+        {0, 8},   // 00:00-00:30
+        {1, 9},   // 00:30-01:00
+        {2, 11},  // 01:00, past the blank of the first hour
+        {3, 12},  //
+        {20, 38}, // 10:00
+        {21, 39}, //
+        {46, 77}, // 23:00
+        {47, 78}, // 23:30, the last column of the grid
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(common::cellColumn(c.halfHour), c.column) << "half hour " << c.halfHour;
+}
+
+TEST(ScheduleFormat, TheCellOfAHalfHourIsReadFromItsColumn) {
+    const std::string line = "9535   AB .X E. ";
+    struct Case {
+        std::string line;
+        int halfHour;
+        char cell;
+    } cases[] = {
+        {line, 0, 'A'},       {line, 1, 'B'},
+        {line, 2, '.'},       {line, 3, 'X'},
+        {line, 4, 'E'},       {line, 5, '.'},
+        {line, 6, ' '}, // past the end of the line
+        {"9535   A", 0, 'A'}, {"9535   A", 1, ' '},
+        {"", 0, ' '},         {"9535   " + std::string(70, '.') + "Z", 47, 'Z'},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(common::cellOf(c.line, c.halfHour), c.cell)
+            << '"' << c.line << "\" half hour " << c.halfHour;
+}
+
+TEST(ScheduleFormat, AFrequencyLineHoldsTheFieldAndTheCellsInTheirColumns) {
+    std::string cells(48, '.');
+    cells[0] = 'E';
+    cells[1] = 'X';
+    cells[46] = 'A';
+    cells[47] = 'Z';
+    const std::string dots = " ..";
+    std::string grid = "EX";
+    for (int h = 1; h < 23; ++h)
+        grid += dots;
+    grid += " AZ";
+    struct Case {
+        std::string frequency, text;
+    } cases[] = {
+        {"9535", "9535   " + grid},   {"11720", "11720  " + grid}, {"153.5", "153.5  " + grid},
+        {"126100", "126100 " + grid}, {"", "       " + grid},
+    };
+    for (const Case& c : cases) {
+        std::string text = common::frequencyLineText(c.frequency, cells);
+        EXPECT_EQ(text, c.text) << c.frequency;
+        EXPECT_EQ(text.size(), 78u) << c.frequency;
+        for (int s = 0; s < 48; ++s)
+            EXPECT_EQ(common::cellOf(text, s), cells[static_cast<std::size_t>(s)]) << s;
+    }
 }
 
 } // namespace

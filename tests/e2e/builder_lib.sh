@@ -8,12 +8,6 @@ start_window() { # command
 
 screen() { tmux -L "$sock" capture-pane -p; }
 
-fail() {
-    echo "FAIL: $*"
-    screen
-    exit 1
-}
-
 . "$(dirname "${BASH_SOURCE[0]}")/wait_lib.sh"
 
 wait_for() { # text [seconds, 10 unless given]

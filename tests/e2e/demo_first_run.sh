@@ -307,12 +307,7 @@ done
 
 # --- Esc ends the viewer, and the demo with it; the last screen stays. The key loop
 # drops keys typed while a page is being built, so Esc is sent again until it ends.
-for i in $(seq 0 99); do
-    [ $((i % 10)) -eq 0 ] && tmx send-keys -t main Escape
-    [ -s "$work/status" ] && break
-    sleep 0.1
-done
-[ -s "$work/status" ] || fail "Esc did not end the viewer"
+escape_until status_written || fail "Esc did not end the viewer"
 [ "$(cat "$work/status")" = 0 ] || fail "the demo did not end normally (status $(cat "$work/status"))"
 screen | grep -qF "F$second_key - $f2" || fail "the last screen did not stay"
 echo "ok: first screen, F$second_key, Insert, a search for $frequency and Esc in a fresh clone's demo"

@@ -69,10 +69,6 @@ start_viewer() {
 # Ends the viewer with Esc (sent again while the key loop drops type-ahead)
 # and checks that it ended normally.
 end_viewer() {
-    for i in $(seq 0 99); do
-        [ $((i % 10)) -eq 0 ] && keys Escape
-        [ -s "$work/status" ] && break
-        sleep 0.1
-    done
+    escape_until status_written
     [ "$(cat "$work/status" 2>/dev/null)" = 0 ] || fail "the viewer did not end normally"
 }

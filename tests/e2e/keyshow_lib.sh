@@ -38,13 +38,6 @@ tmux_capture() { tmx capture-pane -p -t main "$@"; }
 # The screen with the lines scrolled off it (a shell may report a signal).
 screen_and_history() { tmux_capture -S -100; }
 
-fail() {
-    echo "FAIL: $*"
-    echo "--- screen:"
-    screen
-    exit 1
-}
-
 . "$(dirname "${BASH_SOURCE[0]}")/wait_lib.sh"
 
 # Waits up to 10 s until the screen holds the fixed text $1.

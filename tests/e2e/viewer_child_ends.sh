@@ -79,17 +79,15 @@ childless() { [ -z "$(child_of "$1")" ]; }
 ended() { [ ! -e "/proc/$1" ] || grep -q '^State:.*Z' "/proc/$1/status" 2>/dev/null; }
 wait_ended() { wait_until "$2" ended "$1"; }
 
-# Sends Esc (again each second, since the key loop drops keys typed while
-# it builds a page) until the viewer has ended: its pane is dead, or the
-# bash that started it says so.
+# Whether the viewer has ended: its pane is dead, or the bash that started it
+# says so.
+viewer_ended() { # how the viewer was started
+    if [ "$1" = exec ]; then pane_dead; else screen_holds "viewer status"; fi
+}
+
+# Sends Esc until the viewer has ended, or fails with the message.
 escape_until_ended() { # how the viewer was started, the failure message
-    local i
-    for i in $(seq 0 99); do
-        [ $((i % 10)) -eq 0 ] && keys Escape
-        if [ "$1" = exec ]; then pane_dead && return 0; else screen_holds "viewer status" && return 0; fi
-        sleep 0.1
-    done
-    fail "$2"
+    escape_until viewer_ended "$1" || fail "$2"
 }
 
 # The viewer answers keys and ends with Esc and status 0: F3 names a file

@@ -15,14 +15,25 @@ trap 'tmx kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT
 
 screen() { tmx capture-pane -p -t main; }
 row() { screen | sed -n "${1}p"; }
-fail() {
-    echo "FAIL: $*"
-    echo "--- screen:"
-    screen
-    exit 1
+. "$(dirname "${BASH_SOURCE[0]}")/wait_lib.sh"
+
+keys() { tmx send-keys -t main "$@"; }
+
+# Sends Esc, again each second for up to 10 s, until the command (its name
+# and words) says that the viewer has ended: the key loop drops keys typed
+# while it builds a page. False when it never does.
+escape_until() { # command...
+    local i
+    for i in $(seq 0 99); do
+        [ $((i % 10)) -eq 0 ] && keys Escape
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
 }
 
-. "$(dirname "${BASH_SOURCE[0]}")/wait_lib.sh"
+# The status that the shell running the viewer writes when it ends.
+status_written() { [ -s "$work/status" ]; }
 
 # Waits up to 10 s until row $1 holds the text $2.
 wait_for_row() { wait_until "row $1 never showed \"$2\"" row_holds "$1" "$2"; }

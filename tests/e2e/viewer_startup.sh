@@ -60,12 +60,7 @@ wait_for_row 23 "Page Up"
 
 # The key loop drops keys typed while a page is being built, so Esc is sent
 # again until the viewer ends.
-for i in $(seq 0 99); do
-    [ $((i % 10)) -eq 0 ] && tmx send-keys -t main Escape
-    [ -s "$work/status" ] && break
-    sleep 0.1
-done
-[ -s "$work/status" ] || fail "Esc did not end the viewer"
+escape_until status_written || fail "Esc did not end the viewer"
 [ "$(cat "$work/status")" = 0 ] || fail "the viewer did not end normally (status $(cat "$work/status"))"
 # tmux adds its own line under a dead pane, so the screen is searched whole.
 screen | grep -qF "║  Station 21            - 6021" || fail "the last screen did not stay"

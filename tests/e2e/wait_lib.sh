@@ -1,5 +1,13 @@
 # Waiting, shared by the end-to-end libraries: the library that sources
-# this defines screen (the pane's text) and fail (the end of a failed test).
+# this defines screen (the pane's text).
+
+# Ends a failed test: the message, then the screen as it is.
+fail() {
+    echo "FAIL: $*"
+    echo "--- screen:"
+    screen
+    exit 1
+}
 
 # Runs the command (its name and words) every 0.05 s until it succeeds, for
 # up to $tries tries (10 s unless the caller sets tries); otherwise fails

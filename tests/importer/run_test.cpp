@@ -334,10 +334,10 @@ TEST_F(RunTest, AFailedWriteLeavesTheFolderAsItWas) {
     std::filesystem::remove_all("WHOLE");
     importertest::writeFile("CONFIG.TRV", "old\r\n");
     for (std::int64_t limit : {std::int64_t{0}, std::int64_t{100}, total / 2, total - 1}) {
-        common::limitWrittenBytesForTesting(limit);
+        common::DiskRoom room{limit};
         importertest::Run failing;
+        failing.s.diskRoom = &room;
         int status = failing.run({"--force", "LIST.CSV"});
-        common::limitWrittenBytesForTesting(-1);
         EXPECT_EQ(status, 1) << limit;
         EXPECT_NE(failing.err.str().find("no file was changed"), std::string::npos)
             << limit << ": " << failing.err.str();

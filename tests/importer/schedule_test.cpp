@@ -123,7 +123,7 @@ TEST(Blocks, AStationIsSplitWhereTheViewerCouldNotShowIt) {
         {"a few frequencies", 5, true},
         {"more on the air at once than a result line shows", 20, true},
         {"more frequencies than a block holds", 450, false},
-        {"exactly a block", importer::maxBlockLines - 1, false},
+        {"exactly a block", common::maxBlockLines - 1, false},
     };
     for (const Case& c : cases) {
         importer::Broadcasts broadcasts;
@@ -136,19 +136,18 @@ TEST(Blocks, AStationIsSplitWhereTheViewerCouldNotShowIt) {
         std::set<std::string> frequencies;
         for (const importer::StationBlock& block : blocks) {
             EXPECT_EQ(block.stationLine, "Big Radio" + std::string(12, ' ') + "  G") << c.what;
-            EXPECT_LE(1 + static_cast<int>(block.lines.size()), importer::maxBlockLines) << c.what;
+            EXPECT_LE(1 + static_cast<int>(block.lines.size()), common::maxBlockLines) << c.what;
             int onAtNoon = 0;
             for (const FrequencyLine& l : block.lines)
                 onAtNoon += l.cells[24] == 'E';
-            EXPECT_LE(onAtNoon, importer::maxOnAirInLine) << c.what;
+            EXPECT_LE(onAtNoon, common::maxOnAirInLine) << c.what;
             for (const FrequencyLine& l : block.lines)
                 frequencies.insert(l.frequencyField);
         }
         EXPECT_EQ(static_cast<int>(frequencies.size()), c.frequencies) << c.what;
         int expectedBlocks =
-            c.atOnce
-                ? (c.frequencies + importer::maxOnAirInLine - 1) / importer::maxOnAirInLine
-                : (c.frequencies + importer::maxBlockLines - 2) / (importer::maxBlockLines - 1);
+            c.atOnce ? (c.frequencies + common::maxOnAirInLine - 1) / common::maxOnAirInLine
+                     : (c.frequencies + common::maxBlockLines - 2) / (common::maxBlockLines - 1);
         EXPECT_EQ(static_cast<int>(blocks.size()), expectedBlocks) << c.what;
     }
 }
@@ -289,7 +288,7 @@ TEST_F(PlanTest, ACrowdedBandIsSplitUntilTheViewerCanPageIt) {
     EXPECT_EQ(names(), (std::vector<std::string>{"49M-1.LOG", "49M-2.LOG", "31M.LOG"}));
     int stations = 0;
     for (const auto& f : s.files) {
-        EXPECT_LE(importer::mostOnAir(s.broadcasts, f.broadcasts), importer::maxPagedStations)
+        EXPECT_LE(importer::mostOnAir(s.broadcasts, f.broadcasts), common::maxPagedResults)
             << f.name;
         stations += f.stations;
     }
@@ -360,7 +359,7 @@ TEST_F(PlanTest, FileNamesNeverRepeat) {
     std::set<std::string> fileNames;
     for (const auto& f : s.files) {
         EXPECT_TRUE(fileNames.insert(f.name).second) << f.name;
-        EXPECT_LE(importer::mostOnAir(s.broadcasts, f.broadcasts), importer::maxPagedStations)
+        EXPECT_LE(importer::mostOnAir(s.broadcasts, f.broadcasts), common::maxPagedResults)
             << f.name;
     }
     EXPECT_GE(s.files.size(), 3u);

@@ -205,10 +205,10 @@ TEST_F(WritingTest, AFailureNamesTheFileAndTheSystemsReason) {
         ASSERT_EQ(::mkdir("OUT", 0755), 0);
         c.make();
         std::vector<std::string> before = namesIn("OUT");
-        common::limitWrittenBytesForTesting(c.diskRoom);
+        common::DiskRoom room{c.diskRoom};
         importertest::Run run;
+        run.s.diskRoom = &room;
         int status = run.run(c.arguments);
-        common::limitWrittenBytesForTesting(-1);
         EXPECT_EQ(status, 1) << c.name;
         EXPECT_EQ(run.err.str(), "torv-import: " + c.said + "\n") << c.name;
         EXPECT_EQ(namesIn("OUT"), before) << c.name << ": nothing written, nothing left";
