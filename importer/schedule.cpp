@@ -177,7 +177,7 @@ std::vector<StationBlock> buildBlocks(const Broadcasts& broadcasts,
     for (auto& [name, st] : stationsOf(broadcasts, indexes))
         for (StationBlock& block : blocksOf(name, st))
             blocks.push_back(std::move(block));
-    // The blocks of every file are kept until the files are written.
+    // A file's blocks stand beside its text while that is made: no room to grow.
     blocks.shrink_to_fit();
     return blocks;
 }
