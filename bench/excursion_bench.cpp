@@ -17,6 +17,7 @@
 
 #include "console/scripted.h"
 #include "viewer/freqsearch.h"
+#include "viewer/keyloop.h"
 #include "viewer/logload.h"
 #include "viewer/shell.h"
 #include "viewer/startup.h"
@@ -76,7 +77,7 @@ struct Workbench {
         console::setClock(backend, 2024, 3, 15, 13, 10, 0);
         v->console.backend = &backend;
         viewer::prepareViewer(*v, "");
-        viewer::selectLogFile(*v);
+        viewer::selectLogFile(*v, v->results.logFileName);
     }
     ~Workbench() {
         std::filesystem::current_path(previous);
@@ -88,17 +89,17 @@ void SearchBox3000Entries(benchmark::State& state) {
     static const char* const typed[] = {"2300", "7555", "99999"};
     Workbench bench;
     viewer::ViewerState& v = *bench.v;
-    v.frequencyListName = viewer::frequencyListFile;
-    v.searchText = typed[state.range(0)];
-    v.searchValue = viewer::searchValueOf(v.searchText);
+    v.search.frequencyListName = viewer::frequencyListFile;
+    v.search.searchText = typed[state.range(0)];
+    v.search.searchValue = viewer::searchValueOf(v.search.searchText);
     for (auto _ : state) {
-        v.matchSeen = false;
+        v.search.matchSeen = false;
         viewer::fillSearchWindow(v);
         viewer::drawSearchBox(v);
         console::present(v.console);
         benchmark::DoNotOptimize(bench.backend.lastDrawn.cells[6][24]);
     }
-    state.SetLabel(std::string("searched ") + v.searchText);
+    state.SetLabel(std::string("searched ") + v.search.searchText);
 }
 
 void BackFromChild(benchmark::State& state) {
@@ -107,14 +108,10 @@ void BackFromChild(benchmark::State& state) {
     ::setenv("COMSPEC", "/bin/true", 1);
     bool editor = state.range(0) == 1;
     for (auto _ : state) {
-        if (editor) {
-            viewer::runEditor(v);
-        } else {
-            viewer::runShell(v);
-        }
+        viewer::show(v, editor ? viewer::runEditor(v) : viewer::runShell(v));
         benchmark::DoNotOptimize(bench.backend.lastDrawn.cells[2][3]);
     }
-    if (v.resultCount == 0) state.SkipWithError("no results were shown again");
+    if (v.results.resultCount == 0) state.SkipWithError("no results were shown again");
     state.SetLabel(editor ? "editor: the file read again" : "shell: the same page");
 }
 

@@ -17,6 +17,7 @@
 #include "viewer/keyloop.h"
 #include "viewer/logload.h"
 #include "viewer/screen.h"
+#include "viewer/searchtime.h"
 #include "viewer/startup.h"
 
 namespace {
@@ -75,15 +76,14 @@ struct Viewer {
         console::setClock(backend, 2024, 3, 15, 13, 10, 0);
         v->console.backend = &backend;
         viewer::prepareViewer(*v, "");
-        viewer::selectLogFile(*v);
+        viewer::selectLogFile(*v, v->results.logFileName);
     }
     ~Viewer() {
         std::filesystem::current_path(previous);
         std::filesystem::remove_all(folder);
     }
     void press(const std::string& key) {
-        v->keyText = key;
-        v->previousLogName = v->logFileName;
+        v->keys.keyText = key;
         viewer::dispatchKey(*v);
         console::present(v->console);
     }
@@ -125,7 +125,7 @@ void idlePass(benchmark::State& state, bool zone) {
     viewer.backend.zoneFromLibrary = true;
     int halfHour = 0;
     for (auto _ : state) {
-        viewer.v->keyText = console::readKeyNoWait(viewer.v->console);
+        viewer.v->keys.keyText = console::readKeyNoWait(viewer.v->console);
         viewer::drawStatusLine(*viewer.v);
         halfHour += viewer::clockHalfHour(*viewer.v);
     }

@@ -64,15 +64,15 @@ void LoadSchedule20000Lines(benchmark::State& state) {
     auto v = std::make_unique<viewer::ViewerState>();
     v->console.backend = &backend;
     viewer::prepareViewer(*v, "");
-    v->displayStarted = 1;
+    v->view.displayStarted = 1;
     for (auto _ : state) {
         viewer::loadLogFile(*v);
-        benchmark::DoNotOptimize(v->resultLines[1].data());
+        benchmark::DoNotOptimize(v->results.resultLines[1].data());
     }
-    if (v->resultCount != viewer::resultCapacity)
+    if (v->results.resultCount != viewer::resultCapacity)
         state.SkipWithError("the schedule did not give 120 stations");
     state.counters["lines"] = blocks * (frequenciesPerBlock + 2) + 1;
-    state.counters["stations"] = v->resultCount;
+    state.counters["stations"] = v->results.resultCount;
 
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(folder);

@@ -50,25 +50,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::vector<std::string> expected = fuzzing::configurationValues(bytes);
         expected.resize(viewer::configCount + 1); // lines after the 42nd are never read
         for (int n = 1; n <= viewer::configCount; ++n)
-            if (v.configLines[n] != expected[n])
-                fail("value " + std::to_string(n) + " is '" + shown(v.configLines[n]) + "', not '" +
-                     shown(expected[n]) + "'");
+            if (v.settings.configLines[n] != expected[n])
+                fail("value " + std::to_string(n) + " is '" + shown(v.settings.configLines[n]) +
+                     "', not '" + shown(expected[n]) + "'");
     }
     if (started) {
         // TZ in the first two settings, in any case and alone, follows the zone.
         auto saysZone = [&](int n) {
-            const std::string& value = v.configLines[n];
+            const std::string& value = v.settings.configLines[n];
             return value.size() == 3 && (value[0] | 0x20) == 't' && (value[1] | 0x20) == 'z' &&
                    value[2] == ' ';
         };
-        if (v.zoneLabelFromClock != saysZone(1)) fail("setting 1 is taken for TZ wrongly");
-        if (v.utcFromClock != saysZone(2)) fail("setting 2 is taken for TZ wrongly");
-        if (v.zoneLabel.size() > (v.zoneLabelFromClock ? 5u : 3u))
+        if (v.settings.zoneLabelFromClock != saysZone(1)) fail("setting 1 is taken for TZ wrongly");
+        if (v.settings.utcFromClock != saysZone(2)) fail("setting 2 is taken for TZ wrongly");
+        if (v.view.zoneLabel.size() > (v.settings.zoneLabelFromClock ? 5u : 3u))
             fail("the zone label is too long");
     }
-    if (!started || !isLocalName(v.logFileName)) return 0;
+    if (!started || !isLocalName(v.results.logFileName)) return 0;
 
-    std::string path = common::resolveFileName(v.logFileName);
+    std::string path = common::resolveFileName(v.results.logFileName);
     try {
         fuzzing::writeFile(path, ": schedule\r\nRadio Example\r\n9535   E  E\r\n~\r\n=End=\r\n");
     } catch (const std::exception&) {
@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         console::typeKey(run.backend, fuzzing::safeKey(pick), 1);
     console::endAfterSeconds(run.backend, 3);
     try {
-        viewer::selectLogFile(v);
+        viewer::selectLogFile(v, v.results.logFileName);
         viewer::keyLoop(v);
     } catch (const viewer::Unwind&) {
     } catch (const console::ScriptEnded&) {

@@ -27,17 +27,17 @@ constexpr std::size_t resultColumn = 4; // columns 4 to 78 hold a result
 
 void checkResults(const viewer::ViewerState& v, const fuzzing::ExpectedResults& expected,
                   const std::string& frame, const std::string& at) {
-    if (v.resultCount < 0 || v.resultCount > viewer::resultCapacity)
-        fail(at + ": " + std::to_string(v.resultCount) + " results");
-    if ((v.resultCount > 0) != (v.anyOnAir == 1))
-        fail(at + ": " + std::to_string(v.resultCount) + " results, on air " +
-             std::to_string(v.anyOnAir));
-    if (v.resultCount != expected.count)
-        fail(at + ": " + std::to_string(v.resultCount) + " results, not " +
+    if (v.results.resultCount < 0 || v.results.resultCount > viewer::resultCapacity)
+        fail(at + ": " + std::to_string(v.results.resultCount) + " results");
+    if ((v.results.resultCount > 0) != (v.results.anyOnAir == 1))
+        fail(at + ": " + std::to_string(v.results.resultCount) + " results, on air " +
+             std::to_string(v.results.anyOnAir));
+    if (v.results.resultCount != expected.count)
+        fail(at + ": " + std::to_string(v.results.resultCount) + " results, not " +
              std::to_string(expected.count));
     for (int i = 1; i <= viewer::resultCapacity; ++i)
-        if (v.resultLines[i] != expected.slots[i])
-            fail(at + ": result " + std::to_string(i) + " is '" + shown(v.resultLines[i]) +
+        if (v.results.resultLines[i] != expected.slots[i])
+            fail(at + ": result " + std::to_string(i) + " is '" + shown(v.results.resultLines[i]) +
                  "', not '" + shown(expected.slots[i]) + "'");
     const console::Page& page = v.console.pages[v.console.writtenPage];
     for (int row = firstResultRow; row <= lastResultRow; ++row) {
@@ -98,24 +98,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     viewer::prepareViewer(v, "");
     std::string frame = fuzzing::writtenRow(v, firstResultRow);
     try {
-        viewer::selectLogFile(v); // an empty file ends the program before the first page
+        viewer::selectLogFile(
+            v, v.results.logFileName); // an empty file ends the program before the first page
     } catch (const viewer::Unwind&) {
         if (size > 0) fail("the first load of a file with lines ends the program");
         return 0;
     }
     std::vector<std::string> lines = fuzzing::linesOf(fuzzing::asText(data, size));
     for (char letter : lettersToSelect(fuzzing::asText(data, size))) {
-        v.languageLetter = std::string(1, letter);
-        v.languageName = v.languageNames[letter - 'A' + 1];
+        v.results.languageLetter = std::string(1, letter);
+        v.results.languageName = v.settings.languageNames[letter - 'A' + 1];
         std::string nothingFound =
-            v.languageName == v.languageNames['X' - 'A' + 1]
-                ? "No " + v.languageName + "broadcast found at this time"
-                : "No " + v.languageName + "language broadcast found at this time";
+            v.results.languageName == v.settings.languageNames['X' - 'A' + 1]
+                ? "No " + v.results.languageName + "broadcast found at this time"
+                : "No " + v.results.languageName + "language broadcast found at this time";
         for (int halfHour = 0; halfHour < 48; ++halfHour) {
             console::setClock(run.backend, 2024, 3, 15, halfHour / 2, halfHour % 2 * 30 + 1, 0);
             viewer::loadLogFile(v);
             checkResults(v, fuzzing::expectedResults(lines, halfHour, letter, nothingFound), frame,
-                         v.languageLetter + " at " + std::to_string(halfHour / 2) + ":" +
+                         v.results.languageLetter + " at " + std::to_string(halfHour / 2) + ":" +
                              (halfHour % 2 ? "30" : "00"));
         }
     }

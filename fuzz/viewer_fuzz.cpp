@@ -29,7 +29,7 @@ constexpr int pauseStepSeconds = 3;
 constexpr int lastPauseSeconds = 2;
 
 void checkFrame(const viewer::ViewerState& v) {
-    if (v.console.shownPage != viewer::workingPage || v.helpMode != 0) return;
+    if (v.console.shownPage != viewer::workingPage || v.view.helpMode != 0) return;
     const unsigned char vertical = 0xBA;
     for (int row = viewer::frameTopRow + 1; row < viewer::frameBottomRow; ++row) {
         std::string text = fuzzing::writtenRow(v, row);

@@ -12,6 +12,7 @@
 #include "common/process.h"
 #include "common/signals.h"
 #include "common/text.h"
+#include "importer/fetch.h"
 #include "importer/grouping.h"
 #include "importer/languages.h"
 #include "importer/list.h"
@@ -155,6 +156,10 @@ int runImporter(ImporterState& s, const ZoneAndEditor& here, std::ostream& out, 
         return fail(message);
     if (s.options.dayChoice == DayChoice::date && s.options.dateIsToday)
         s.options.date = todayUtcDate();
+    if (namesListToFetch(s.options)) {
+        std::int64_t day = s.options.dayChoice == DayChoice::date ? s.options.date : todayUtcDate();
+        if (!fetchList(s.options, day, s.madeAt, out, message)) return fail(message);
+    }
     if (!readList(s, message)) return fail(message);
     chooseLetters(s, wantedLetters);
     keepTheDay(s);
@@ -187,7 +192,8 @@ int importerMain(int argc, char** argv) {
     bool help = false, version = false;
     if (!parseOptions(arguments, s.options, message, help, version)) {
         std::cerr << "torv-import: " << message << "\n"
-                  << "Usage: torv-import [options] LIST.csv [FOLDER]; --help tells more.\n";
+                  << "Usage: torv-import [options] LIST.csv|current|URL [FOLDER]; --help tells "
+                     "more.\n";
         return common::exitFailure;
     }
     if (help) {

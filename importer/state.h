@@ -53,7 +53,8 @@ struct Options {
     double lowKhz = 0, highKhz = 0;
     std::string languagesPath; // empty: the built-in table
     bool force = false;
-    std::string utcOffset; // --utc-offset: the fixed hours of setting 2; empty: TZ in both
+    std::string utcOffset;     // --utc-offset: the fixed hours of setting 2; empty: TZ in both
+    long timeoutSeconds = 120; // --timeout: the longest a download of the list may take
 };
 
 // When a row is on the air, as its Time, Days, Start and Stop fields give

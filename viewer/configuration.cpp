@@ -18,10 +18,11 @@ bool saysTimeZone(std::string_view value) {
            (value[1] == 'Z' || value[1] == 'z') && value[2] == ' ';
 }
 
-void readConfiguration(ViewerState& v) {
-    int code = common::openForReading(v.configReader, v.logFileName);
+void readConfiguration(ViewerState& v, const std::string& fileName) {
+    common::LineReader reader;
+    int code = common::openForReading(reader, fileName);
     if (code != 0) {
-        handleError(v, code, stepOpenConfiguration);
+        handleError(v, code, stepOpenConfiguration, fileName);
         return;
     }
     std::string line;
@@ -29,16 +30,15 @@ void readConfiguration(ViewerState& v) {
     int n = 1;
     while (n <= configCount) {
         bool reachedEnd = false;
-        code = common::readLine(v.configReader, line, reachedEnd);
+        code = common::readLine(reader, line, reachedEnd);
         ++fileLine;
         if (code != 0) handleError(v, code, stepReadConfiguration);
         if (reachedEnd) break;
         if (line.empty() || line[0] == ':') continue;
-        v.configLines[n] = configValue(line);
-        v.configFileLines[n] = fileLine;
+        v.settings.configLines[n] = configValue(line);
+        v.settings.configFileLines[n] = fileLine;
         ++n;
     }
-    common::closeReader(v.configReader);
 }
 
 } // namespace viewer

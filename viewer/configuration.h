@@ -8,9 +8,6 @@
 
 namespace viewer {
 
-constexpr int stepOpenConfiguration = 210;
-constexpr int stepReadConfiguration = 220;
-
 // The value of a counting line: up to and including the first blank of its
 // first pair of adjacent blanks; empty when the line has no such pair.
 std::string configValue(std::string_view line);
@@ -19,8 +16,7 @@ std::string configValue(std::string_view line);
 // the zone label or the offset then follows the computer's time zone.
 bool saysTimeZone(std::string_view value);
 
-// Opens the file named by logFileName and reads configLines(1) to
-// (configCount).
-void readConfiguration(ViewerState& v);
+// Opens the configuration file and reads configLines(1) to (configCount).
+void readConfiguration(ViewerState& v, const std::string& fileName);
 
 } // namespace viewer

@@ -4,8 +4,6 @@
 
 #include "common/process.h"
 #include "common/text.h"
-#include "viewer/configuration.h"
-#include "viewer/logload.h"
 #include "viewer/screen.h"
 
 namespace viewer {
@@ -19,20 +17,16 @@ bool isPrinterStep(int step) {
 enum class Continuation { goOn, waitAndRestart, end };
 
 // The message for a failure; a printer failure sets printerFailed.
-std::string failureMessage(ViewerState& v, int code, int step) {
+std::string failureMessage(ViewerState& v, int code, int step, const std::string& fileName) {
     // Paper out, or anything that goes wrong with the printer, is reported as
     // a printer that is not ready; the printout is then abandoned.
     if (code == failOutOfPaper || isPrinterStep(step)) {
         v.printerFailed = true;
         return printerMessage;
     }
-    // While the configuration is read, logFileName holds "CONFIG.TRV".
-    if (step == stepOpenConfiguration || step == stepTestOpenLog)
-        return fileNotFoundMessage(v.logFileName);
-    if (step == stepOpenFrequencyList) return fileNotFoundMessage(v.frequencyListName);
-    if (step == stepRunEditor)
-        return "Editor File '" + v.configLines[common::editorSlot] + "'" + "or " +
-               interpreterMessage;
+    if (step == stepOpenConfiguration || step == stepTestOpenLog || step == stepOpenFrequencyList)
+        return fileNotFoundMessage(fileName);
+    if (step == stepRunEditor) return "Editor File '" + fileName + "'" + "or " + interpreterMessage;
     if (step == stepSetPrompt) return promptMessage;
     if (step == stepStartShell) return interpreterMessage;
     return generalMessage(code, step);
@@ -42,7 +36,7 @@ std::string failureMessage(ViewerState& v, int code, int step) {
 Continuation continuationAfter(const ViewerState& v, int code, int step) {
     if (v.printerFailed) return Continuation::waitAndRestart;
     // Before the first page is shown, every failure ends the program.
-    if (!v.displayStarted) return Continuation::end;
+    if (!v.view.displayStarted) return Continuation::end;
     // A schedule file that cannot be opened costs a key press; the file
     // shown before stays.
     if (step == stepTestOpenLog) return Continuation::waitAndRestart;
@@ -70,16 +64,14 @@ std::string generalMessage(int code, int step) {
     return "Error Number" + common::numberText(code) + " in line" + common::numberText(step);
 }
 
-void handleError(ViewerState& v, int code, int step) {
+void handleError(ViewerState& v, int code, int step, const std::string& fileName) {
     console::soundBell(v.console);
-    v.statusMessage = failureMessage(v, code, step);
+    v.view.statusMessage = failureMessage(v, code, step, fileName);
     showMessage(v);
     switch (continuationAfter(v, code, step)) {
     case Continuation::goOn:
         return;
     case Continuation::waitAndRestart:
-        // A schedule file that cannot be opened gives way to the one shown before.
-        if (!v.printerFailed && step == stepTestOpenLog) v.logFileName = v.previousLogName;
         console::readKeyWaiting(v.console);
         v.printerFailed = false; // the printout is abandoned
         restartKeyLoop();
@@ -90,16 +82,13 @@ void handleError(ViewerState& v, int code, int step) {
 
 void refuseStartup(ViewerState& v, const std::string& message) {
     console::soundBell(v.console);
-    v.statusMessage = message;
+    v.view.statusMessage = message;
     showMessage(v);
     endProgram(v, common::exitFailure);
 }
 
 void endProgram(ViewerState& v, int exitStatus) {
-    console::setColour(v.console, 7, 0);
-    common::closeReader(v.configReader);
-    common::closeReader(v.logReader);
-    common::closeReader(v.frequencyReader);
+    console::setColour(v.console, normalColour, black);
     console::present(v.console);
     throw Unwind{Unwind::endProgram, exitStatus};
 }

@@ -18,10 +18,14 @@ constexpr int failIndexOutside = 9;
 constexpr int failOutOfPaper = 27; // a printer failure whatever the step
 
 // Every fallible step has its own number, the "in line" number of the
-// general message. The steps of start-up and loading stand next to their
-// code (startup.h, configuration.h, logload.h). These are the steps of the
-// key loop, printing, the frequency search, the shell and the editor whose
-// failures the handler tells apart; their code passes them to handleError.
+// general message. These are the steps whose failures the handler tells
+// apart; their code passes them to handleError. (The language letter's step
+// stands next to its code in startup.h.)
+constexpr int stepOpenConfiguration = 210; // the configuration file is opened
+constexpr int stepReadConfiguration = 220; // a line of the configuration is read
+constexpr int stepTestOpenLog = 410;       // the schedule file to be loaded is opened
+constexpr int stepOpenLog = 420;           // a second open of the schedule file (no longer made)
+constexpr int stepReadLogLine = 430;       // a line of the schedule file is read
 constexpr int stepKeyCommand = 610;        // a key's command failed where no step of its own did
 constexpr int stepOpenPrinter = 710;       // the printer (file, device or command) is opened
 constexpr int stepPrintLine = 720;         // a line of the printout is sent to the printer
@@ -48,8 +52,10 @@ struct Unwind {
 // Reports the failure of a step on row 24 after the bell and goes on, starts
 // the key loop again after a key press, or ends the program, by the failing
 // step, the code and whether the first page has been shown. Returns only
-// when the step after the failed one is to follow.
-void handleError(ViewerState& v, int code, int step);
+// when the step after the failed one is to follow. fileName is the file that
+// the failing step could not open or start (the editor's, for the editor),
+// which the message names.
+void handleError(ViewerState& v, int code, int step, const std::string& fileName = "");
 
 // The general message: "Error Number" + code + " in line" + step.
 std::string generalMessage(int code, int step);
@@ -60,8 +66,8 @@ std::string fileNotFoundMessage(const std::string& name);
 // Refuses a start-up setting: the bell, the message on row 24, the end.
 [[noreturn]] void refuseStartup(ViewerState& v, const std::string& message);
 
-// Colour 7 on 0, every open file closed, the program ends; the screen keeps
-// what it shows.
+// Colour 7 on 0, the program ends; the screen keeps what it shows. The
+// files open in the steps it unwinds close as their readers go.
 [[noreturn]] void endProgram(ViewerState& v, int exitStatus);
 
 // Abandons the running command: the key loop starts again at its entry.

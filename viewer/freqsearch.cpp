@@ -9,9 +9,9 @@
 
 #include "common/text.h"
 #include "viewer/errors.h"
-#include "viewer/keyloop.h"
-#include "viewer/logload.h"
+#include "viewer/keycodes.h"
 #include "viewer/screen.h"
+#include "viewer/searchtime.h"
 
 namespace viewer {
 
@@ -27,66 +27,65 @@ constexpr int boxTop = 5, boxBottom = 18, boxLeft = 22;
 constexpr int boxInnerWidth = 33;
 constexpr int firstTextRow = 7, textColumn = 24;
 constexpr int boxColour = 10, matchColour = 14, lineColour = 7;
-constexpr int black = 0, white = 7;
+constexpr int white = normalColour;
 constexpr int boxClearWidth = 25; // blanks that remove "Searching" from row 24
 
 // Once the place is found, every further line goes into the next slot.
-bool acceptLine(ViewerState& v) {
-    v.matchSeen = true;
-    ++v.windowSlot;
-    return v.windowSlot > searchWindowSlots;
+bool acceptLine(ViewerState& v, int& windowSlot) {
+    v.search.matchSeen = true;
+    ++windowSlot;
+    return windowSlot > searchWindowSlots;
 }
 
 // The marker goes before the line read last, which moves one slot down.
-void placeMarker(ViewerState& v) {
-    v.notFoundLine = v.searchText + notFoundEnd;
-    ++v.windowSlot;
-    v.searchWindow[v.windowSlot] = v.searchWindow[v.windowSlot - 1];
-    v.searchWindow[v.windowSlot - 1] = v.notFoundLine;
+void placeMarker(ViewerState& v, int& windowSlot) {
+    ++windowSlot;
+    v.search.searchWindow[windowSlot] = v.search.searchWindow[windowSlot - 1];
+    v.search.searchWindow[windowSlot - 1] = v.search.searchText + notFoundEnd;
 }
 
 // The key that closes the box is read after the keys typed ahead are dropped.
 void waitForClosingKey(ViewerState& v) {
     for (int i = 0; i < typeAheadDiscard; ++i)
-        v.keyText = console::readKeyNoWait(v.console);
-    v.keyText = console::readKeyWaiting(v.console);
+        v.keys.keyText = console::readKeyNoWait(v.console);
+    v.keys.keyText = console::readKeyWaiting(v.console);
 }
 
 } // namespace
 
-void startFrequencySearch(ViewerState& v) {
-    v.searchText.clear();
-    v.matchSeen = false;
+Change startFrequencySearch(ViewerState& v) {
+    v.search.searchText = v.keys.keyText;
+    v.search.matchSeen = false;
     takeSnapshot(v);
-    v.frequencyListName = frequencyListFile;
+    v.search.frequencyListName = frequencyListFile;
     showSearchPrompt(v);
     for (;;) {
-        v.keyText = std::string(1, console::readCharWaiting(v.console));
-        int k = static_cast<unsigned char>(v.keyText[0]);
+        v.keys.keyText = std::string(1, console::readCharWaiting(v.console));
+        int k = static_cast<unsigned char>(v.keys.keyText[0]);
         if (k == keyBackspace) { // on an empty text it rings like any other key
-            v.keyText.clear();
-            if (!v.searchText.empty()) {
-                v.searchText.pop_back();
+            v.keys.keyText.clear();
+            if (!v.search.searchText.empty()) {
+                v.search.searchText.pop_back();
                 showSearchPrompt(v);
                 continue;
             }
         }
         if (k == keyEnter) {
-            v.searchValue = searchValueOf(v.searchText);
+            v.search.searchValue = searchValueOf(v.search.searchText);
             searchFrequencyList(v);
-            return;
+            return Change::view;
         }
         if (k < firstTypedCode || k > lastTypedCode) {
             console::soundBell(v.console);
             continue;
         }
+        v.search.searchText += v.keys.keyText;
         showSearchPrompt(v);
     }
 }
 
 void showSearchPrompt(ViewerState& v) {
-    v.searchText += v.keyText;
-    v.statusMessage = v.searchText;
+    v.view.statusMessage = v.search.searchText;
     showMessage(v);
     console::setColour(v.console, black, white);
     writeAt(v, statusRow, promptColumn, searchPrompt);
@@ -99,64 +98,64 @@ void searchFrequencyList(ViewerState& v) {
 }
 
 void fillSearchWindow(ViewerState& v) {
-    clearSearchWindow(v);
+    int windowSlot = clearSearchWindow(v);
     console::setColour(v.console, black, white);
     writeAt(v, statusRow, promptColumn, searchingText);
-    int failure = common::openForReading(v.frequencyReader, v.frequencyListName);
+    common::LineReader reader;
+    int failure = common::openForReading(reader, v.search.frequencyListName);
     if (failure != 0) {
-        handleError(v, failure, stepOpenFrequencyList);
+        handleError(v, failure, stepOpenFrequencyList, v.search.frequencyListName);
         return;
     }
     std::string line;
     for (;;) {
         bool reachedEnd = false;
-        failure = common::readLine(v.frequencyReader, line, reachedEnd);
+        failure = common::readLine(reader, line, reachedEnd);
         if (failure != 0) {
-            common::closeReader(v.frequencyReader); // the key loop may start again
             handleError(v, failure, stepReadFrequencyList);
             return;
         }
-        if (placeListLine(v, line, reachedEnd)) return;
+        if (placeListLine(v, windowSlot, line, reachedEnd)) return;
     }
 }
 
-void clearSearchWindow(ViewerState& v) {
-    for (std::string& slot : v.searchWindow)
+int clearSearchWindow(ViewerState& v) {
+    for (std::string& slot : v.search.searchWindow)
         slot.clear();
-    v.windowSlot = 1;
+    return 1;
 }
 
-bool placeListLine(ViewerState& v, const std::string& line, bool reachedEnd) {
-    if (!v.matchSeen && v.windowSlot > currentSlot) {
+bool placeListLine(ViewerState& v, int& windowSlot, const std::string& line, bool reachedEnd) {
+    if (!v.search.matchSeen && windowSlot > currentSlot) {
         for (int j = 1; j <= linesBeforePlace; ++j)
-            v.searchWindow[j] = v.searchWindow[j + 1];
-        v.windowSlot = currentSlot;
+            v.search.searchWindow[j] = v.search.searchWindow[j + 1];
+        windowSlot = currentSlot;
     }
-    v.searchWindow[v.windowSlot] = line;
+    v.search.searchWindow[windowSlot] = line;
     if (reachedEnd) {
-        if (v.matchSeen) return true;
-        if (v.windowSlot == 1) {
+        if (v.search.matchSeen) return true;
+        if (windowSlot == 1) {
             // The very first read reached the end (a list of one line without
             // its trailer): the marker, and that line below it.
-            placeMarker(v);
+            placeMarker(v, windowSlot);
             return true;
         }
-        --v.windowSlot; // the line is given up: the marker takes the place after the last line
-        placeMarker(v);
+        --windowSlot; // the line is given up: the marker takes the place after the last line
+        placeMarker(v, windowSlot);
         return true;
     }
-    if (!v.matchSeen) {
+    if (!v.search.matchSeen) {
         float value = searchValueOf(line);
-        if (value > v.searchValue) {
-            placeMarker(v);
-            return acceptLine(v);
+        if (value > v.search.searchValue) {
+            placeMarker(v, windowSlot);
+            return acceptLine(v, windowSlot);
         }
-        if (value != v.searchValue) {
-            ++v.windowSlot;
+        if (value != v.search.searchValue) {
+            ++windowSlot;
             return false;
         }
     }
-    return acceptLine(v);
+    return acceptLine(v, windowSlot);
 }
 
 float searchValueOf(const std::string& text) {
@@ -167,7 +166,6 @@ float searchValueOf(const std::string& text) {
 }
 
 void drawSearchBox(ViewerState& v) {
-    common::closeReader(v.frequencyReader);
     console::setColour(v.console, boxColour, black);
     writeAt(v, boxTop, boxLeft, boxTopLeft + repeated(boxHorizontal, boxInnerWidth) + boxTopRight);
     for (int row = boxTop + 1; row < boxBottom; ++row)
@@ -175,8 +173,8 @@ void drawSearchBox(ViewerState& v) {
     writeAt(v, boxBottom, boxLeft,
             boxBottomLeft + repeated(boxHorizontal, boxInnerWidth) + boxBottomRight);
     for (int p = 1; p <= searchWindowSlots; ++p) {
-        const std::string& slot = v.searchWindow[p];
-        bool searched = searchValueOf(slot) == v.searchValue;
+        const std::string& slot = v.search.searchWindow[p];
+        bool searched = searchValueOf(slot) == v.search.searchValue;
         console::setColour(v.console, searched ? matchColour : lineColour, black);
         writeAt(v, firstTextRow + p - 1, textColumn, " " + slot.substr(0, boxTextWidth));
     }
@@ -188,7 +186,6 @@ void drawSearchBox(ViewerState& v) {
 void showSearchBox(ViewerState& v) {
     drawSearchBox(v);
     waitForClosingKey(v);
-    returnToView(v);
 }
 
 } // namespace viewer

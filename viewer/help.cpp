@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "common/text.h"
-#include "viewer/searchtime.h"
 
 namespace viewer {
 
@@ -23,34 +22,10 @@ std::string rule(int length) {
 
 } // namespace
 
-// The day names and the weekday of the first of each month of 1980, then
-// the marker "999", then the help lines. The table continues after line 60
-// with three lines that the 60-line limit never reaches (the banner on row
-// 24 already tells that Esc leaves help, and a 61st line would give the third
-// page a "Page Down" marker that the pager refuses); the one-character text
-// of code 127 ends it.
-const std::vector<std::string>& builtInTexts() {
+// The 60 help lines of the three help pages (a "~" line is never shown).
+// That Esc leaves help is told by the banner on row 24.
+const std::vector<std::string>& helpTable() {
     static const std::vector<std::string> table = {
-        dayNames[1],
-        dayNames[2],
-        dayNames[3],
-        dayNames[4],
-        dayNames[5],
-        dayNames[6],
-        dayNames[7],
-        "3",
-        "6",
-        "7",
-        "3",
-        "5",
-        "1",
-        "3",
-        "6",
-        "2",
-        "4",
-        "7",
-        "2",
-        helpTableMarker,
         " ",
         indented(26, "FUNCTION KEY ASSIGNMENTS"),
         indented(26, rule(24)),
@@ -111,10 +86,6 @@ const std::vector<std::string>& builtInTexts() {
         indented(21, "Home or End - Set search time to current time"),
         " ",
         indented(27, "Space - Blank screen"),
-        indented(26, "ESCape - Exit Help or exit TORV"),
-        " ",
-        " ",
-        "\x7F",
     };
     return table;
 }
@@ -123,38 +94,34 @@ namespace {
 
 constexpr int firstLanguageLine = 26, lastLanguageLine = 38;
 constexpr int languageHalfWidth = 45;
-const std::string endMarker = "\x7F";
 
 // "A - Arabic " from column 21 and "N - Nepali " from column 48.
 std::string languageLine(const ViewerState& v, int i) {
     char left = static_cast<char>(i + 39), right = static_cast<char>(i + 52);
-    std::string line = std::string(18, ' ') + left + " - " + v.languageNames[i - 25];
+    std::string line = std::string(18, ' ') + left + " - " + v.settings.languageNames[i - 25];
     if (line.size() < languageHalfWidth) line.resize(languageHalfWidth, ' ');
-    return line + right + " - " + v.languageNames[i - 12];
+    return line + right + " - " + v.settings.languageNames[i - 12];
 }
 
 } // namespace
 
 void loadHelpText(ViewerState& v) {
-    const std::vector<std::string>& texts = builtInTexts();
-    std::size_t item = 0;
-    while (texts[item++] != helpTableMarker) {
-    }
+    const std::vector<std::string>& texts = helpTable();
     int i = 1;
-    for (; i <= builtInHelpLines; ++i) {
-        std::string line = texts[item++];
-        if (line == endMarker) break;
-        if (i >= firstKeyLine && i <= lastKeyLine) line += v.configLines[slotBesideHelpLine(i)];
+    for (; i <= builtInHelpLines && i <= static_cast<int>(texts.size()); ++i) {
+        std::string line = texts[static_cast<std::size_t>(i - 1)];
+        if (i >= firstKeyLine && i <= lastKeyLine)
+            line += v.settings.configLines[slotBesideHelpLine(i)];
         if (i >= firstLanguageLine && i <= lastLanguageLine) line = languageLine(v, i);
-        v.helpLines[i] = common::fixedField(line, helpWidth);
+        v.view.helpLines[i] = common::fixedField(line, helpWidth);
     }
-    v.helpLines[i].clear();
-    v.helpLineCount = i - 1;
+    v.view.helpLines[i].clear();
+    v.view.helpLineCount = i - 1;
 }
 
 void setEditorHelpLine(ViewerState& v) {
-    v.helpLines[editorHelpLine] =
-        common::fixedField(std::string(24, ' ') + "Alt-F10 - " + v.editorCommand, helpWidth);
+    v.view.helpLines[editorHelpLine] = common::fixedField(
+        std::string(24, ' ') + "Alt-F10 - " + v.results.editorCommand, helpWidth);
 }
 
 } // namespace viewer

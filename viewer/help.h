@@ -21,11 +21,10 @@ constexpr int firstKeyLine = common::functionKeySlot(1); // "F1 - " and its file
 constexpr int lastKeyLine = common::functionKeySlot(common::functionKeyCount);
 
 constexpr int editorHelpLine = 16;
-inline const std::string helpTableMarker = "999"; // the help lines follow it
 
-// The ordered list of built-in texts: the day names, the month numbers, the
-// marker, the help table and its end marker.
-const std::vector<std::string>& builtInTexts();
+// The built-in help lines, before the function-key files and the language
+// names are filled in.
+const std::vector<std::string>& helpTable();
 
 // Builds helpLines and helpLineCount from the table, the function-key files
 // and the language names.

@@ -21,66 +21,54 @@ constexpr int msPerSecond = 1000;
 // clock is read on the new second.
 constexpr int secondMarginMs = 2;
 
-void selectLanguage(ViewerState& v) {
-    v.languageLetter = std::string(1, static_cast<char>(v.letterIndex + 64));
-    v.languageName = v.languageNames[v.letterIndex];
+// A letter key: the language of that letter, selected anew.
+Change selectLanguage(ViewerState& v, int letterIndex) {
+    v.results.languageLetter = std::string(1, static_cast<char>(letterIndex + 64));
+    v.results.languageName = v.settings.languageNames[letterIndex];
     setLanguageTag(v);
-    refreshResults(v);
+    return Change::results;
 }
 
-void cycleAndShow(ViewerState& v) {
-    if (v.lastLine <= pageLines) return; // nothing to page, nothing redrawn
-    cyclePage(v);
-    showCurrentPage(v);
-}
-
-void pageUpAndShow(ViewerState& v) {
-    pageUp(v);
-    showCurrentPage(v);
-}
-
-void pageDownAndShow(ViewerState& v) {
-    pageDown(v);
-    showCurrentPage(v);
-}
-
-void escape(ViewerState& v) {
-    if (v.helpMode) {
-        toggleHelp(v);
-        return;
-    }
+Change escape(ViewerState& v) {
+    if (v.view.helpMode) return toggleHelp(v);
     endProgram(v, common::exitNormal);
 }
 
-void stepForward(ViewerState& v) {
-    stepSearchTime(v, +1);
+// The time keys: the search time half an hour on or back, selected anew.
+Change stepSearchTime(ViewerState& v, int direction) {
+    shiftSearchTime(v, direction);
+    drawBottomTags(v);
+    return Change::results;
 }
 
-void stepBack(ViewerState& v) {
-    stepSearchTime(v, -1);
+Change stepForward(ViewerState& v) {
+    return stepSearchTime(v, +1);
 }
 
-void backToCurrentTime(ViewerState& v) {
-    v.timeShift = 0;
-    v.redrawPending = true;
-    refreshResults(v);
+Change stepBack(ViewerState& v) {
+    return stepSearchTime(v, -1);
 }
 
-void chooseFunctionKeyFile(ViewerState& v) {
-    int k = static_cast<unsigned char>(v.keyText[1]) - scanF1 + 1;
-    v.logFileName = v.configLines[common::functionKeySlot(k)];
-    decideFile(v);
+Change backToCurrentTime(ViewerState& v) {
+    v.searchTime.timeShift = 0;
+    v.searchTime.redrawPending = true;
+    return Change::results;
 }
 
-void openShell(ViewerState& v) {
+Change chooseFunctionKeyFile(ViewerState& v) {
+    int k = static_cast<unsigned char>(v.keys.keyText[1]) - scanF1 + 1;
+    return decideFile(v, v.settings.configLines[common::functionKeySlot(k)]);
+}
+
+Change openShell(ViewerState& v) {
     takeSnapshot(v);
-    runShell(v);
+    return runShell(v);
 }
 
 // One row a key, in the order the rows are tested.
 // clang-format off
 constexpr KeyRow ordinaryKeys[] = { // after the screen has been made visible
-    {keyEnter, keyEnter, cycleAndShow},
+    {keyEnter, keyEnter, cyclePage},
     {'1', '9', startFrequencySearch}, // "0" has no command
     {keyEsc, keyEsc, escape},
     {keyTab, keyTab, printSchedule},
@@ -98,10 +86,10 @@ constexpr KeyRow extendedKeys[] = {
     {scanShiftF10, scanShiftF10, printSchedule},
     {scanAltF10, scanAltF10, runEditor},
     {scanAltF1, scanAltF1, openShell},
-    {scanPageUp, scanPageUp, pageUpAndShow},
-    {scanUp, scanUp, pageUpAndShow},
-    {scanPageDown, scanPageDown, pageDownAndShow},
-    {scanDown, scanDown, pageDownAndShow},
+    {scanPageUp, scanPageUp, pageUp},
+    {scanUp, scanUp, pageUp},
+    {scanPageDown, scanPageDown, pageDown},
+    {scanDown, scanDown, pageDown},
     {scanInsert, scanInsert, toggleHelp},
     {scanDelete, scanDelete, toggleHelp},
     {scanHome, scanHome, backToCurrentTime},
@@ -122,9 +110,17 @@ int msUntilNextSecond(ViewerState& v) {
     return msPerSecond - console::localTime(v.console).millisecond + secondMarginMs;
 }
 
+// The schedule view at the page it left; whether its results are shown
+// again is returnToView's decision.
+void restoreSchedulePage(ViewerState& v) {
+    v.view.helpMode = false;
+    v.view.pageTop = v.view.savedPageTop;
+}
+
 bool theClockMatchesTheSnapshot(ViewerState& v) {
     console::LocalTime now = searchClock(v);
-    return now.hour == v.snapshotHour && halfHourOfMinute(now.minute) == v.snapshotHalfHour;
+    return now.hour == v.searchTime.snapshotHour &&
+           halfHourOfMinute(now.minute) == v.searchTime.snapshotHalfHour;
 }
 
 } // namespace
@@ -152,86 +148,105 @@ void keyLoop(ViewerState& v) {
 
 void enterKeyLoop(ViewerState& v) {
     refreshStatus(v);
-    v.idleTickSecond = v.clockSecond == 0 ? secondsPerMinute - 1 : v.clockSecond - 1;
-    v.idleMinutes = 0;
-    v.previousLogName = v.logFileName;
-    v.refreshMinute = v.clockMinute < 30 ? 30 : 0;
+    console::present(v.console); // what the command changed, shown at once
+    v.keys.idleTickSecond = v.view.clockSecond == 0 ? secondsPerMinute - 1 : v.view.clockSecond - 1;
+    v.keys.idleMinutes = 0;
+    v.keys.refreshMinute = v.view.clockMinute < 30 ? 30 : 0;
     for (int i = 0; i < typeAheadDiscard; ++i)
         console::readKeyNoWait(v.console);
 }
 
 bool waitForKey(ViewerState& v) {
     for (;;) {
-        v.keyText = console::readKeyNoWait(v.console);
+        v.keys.keyText = console::readKeyNoWait(v.console);
         drawStatusLine(v);
+        console::present(v.console); // the clock of this pass
         // The half hour has come, or it passed while the program was not
         // waiting here (a message that waited for its key, the program
         // stopped and resumed): a key read in this pass is dropped.
-        if (v.clockMinute == v.refreshMinute || clockHalfHour(v) != v.selectedHalfHour) {
-            v.selectedHalfHour = clockHalfHour(v); // in the help view nothing is loaded
+        if (v.view.clockMinute == v.keys.refreshMinute ||
+            clockHalfHour(v) != v.searchTime.selectedHalfHour) {
+            v.searchTime.selectedHalfHour = clockHalfHour(v); // in the help view nothing is loaded
             unblankScreen(v);
-            v.shownShift = staleShift;
-            refreshResults(v);
+            v.searchTime.shownShift = staleShift;
+            show(v, Change::results);
             return false;
         }
         // An idle tick every 59 seconds: the tick second moves one back each time.
-        if (v.clockSecond == v.idleTickSecond) {
-            ++v.idleMinutes;
-            v.idleTickSecond = v.idleTickSecond == 0 ? secondsPerMinute - 1 : v.idleTickSecond - 1;
+        if (v.view.clockSecond == v.keys.idleTickSecond) {
+            ++v.keys.idleMinutes;
+            v.keys.idleTickSecond =
+                v.keys.idleTickSecond == 0 ? secondsPerMinute - 1 : v.keys.idleTickSecond - 1;
         }
         // A delay of 0 or less: the screen never blanks by itself.
-        if (v.blankDelayMinutes > 0 && v.screenState == ScreenState::normal &&
-            v.idleMinutes == v.blankDelayMinutes)
+        if (v.settings.blankDelayMinutes > 0 && v.view.screenState == ScreenState::normal &&
+            v.keys.idleMinutes == v.settings.blankDelayMinutes)
             toggleBlank(v);
-        if (!v.keyText.empty()) return true;
+        if (!v.keys.keyText.empty()) return true;
         console::waitForKeyOrTimeout(v.console, msUntilNextSecond(v));
     }
 }
 
 void dispatchKey(ViewerState& v) {
-    v.keyCode = static_cast<unsigned char>(v.keyText[0]);
-    v.letterIndex = v.keyCode - 64;
-    if (v.letterIndex > 32) v.letterIndex -= 32; // small letters count as capitals
-    if (v.letterIndex > 0 && v.letterIndex <= languageCount) {
+    int keyCode = static_cast<unsigned char>(v.keys.keyText[0]);
+    int letterIndex = keyCode - 64;
+    if (letterIndex > 32) letterIndex -= 32; // small letters count as capitals
+    if (letterIndex > 0 && letterIndex <= languageCount) {
         // The screen stays blanked: in the schedule view the load brings it back.
-        selectLanguage(v);
+        show(v, selectLanguage(v, letterIndex));
         return;
     }
-    if (v.keyCode == keySpace) {
+    if (keyCode == keySpace) {
         toggleBlank(v);
         return;
     }
     unblankScreen(v);
-    if (v.keyCode == 0) {
+    if (keyCode == 0) {
         dispatchExtendedKey(v);
         return;
     }
-    if (const KeyRow* row = findRow(ordinaryKeyTable(), v.keyCode)) row->action(v);
+    if (const KeyRow* row = findRow(ordinaryKeyTable(), keyCode)) show(v, row->action(v));
 }
 
 void dispatchExtendedKey(ViewerState& v) {
-    int scan = v.keyText.size() > 1 ? static_cast<unsigned char>(v.keyText[1]) : 0;
-    v.previousLogName = v.logFileName;
+    int scan = v.keys.keyText.size() > 1 ? static_cast<unsigned char>(v.keys.keyText[1]) : 0;
     if (const KeyRow* row = findRow(extendedKeyTable(), scan)) {
-        row->action(v);
+        show(v, row->action(v));
         return;
     }
-    decideFile(v);
+    show(v, decideFile(v, v.results.logFileName));
 }
 
-void decideFile(ViewerState& v) {
-    if (v.logFileName == helpKeyword) {
-        v.logFileName = v.previousLogName;
-        switchHelp(v);
-    } else if (v.logFileName != v.previousLogName) {
-        selectLogFile(v);
-    } else {
-        switchHelp(v);
+Change decideFile(ViewerState& v, const std::string& requested) {
+    if (requested == helpKeyword || requested == v.results.logFileName) return switchHelp(v);
+    selectLogFile(v, requested);
+    return Change::nothing;
+}
+
+void show(ViewerState& v, Change changed) {
+    switch (changed) {
+    case Change::nothing:
+        return;
+    case Change::page:
+        showCurrentPage(v);
+        return;
+    case Change::view:
+        returnToView(v);
+        return;
+    case Change::results:
+        // In the schedule view, results still those of the shift shown are
+        // shown again from the first page without reading the file.
+        if (!v.view.helpMode && resultsStillShown(v)) {
+            finishLoad(v);
+        } else {
+            refreshResults(v);
+        }
+        return;
     }
 }
 
 void showCurrentPage(ViewerState& v) {
-    if (v.helpMode) {
+    if (v.view.helpMode) {
         showHelpPage(v);
     } else {
         showResultPage(v);
@@ -241,68 +256,65 @@ void showCurrentPage(ViewerState& v) {
 void returnToView(ViewerState& v) {
     // The help view shows no results: it comes back at the page it left,
     // whatever the clock did meanwhile; leaving it decides about the results.
-    if (v.helpMode) {
+    if (v.view.helpMode) {
         redrawHelpView(v);
         return;
     }
     // The results are shown again only when they are still those of the
     // language and the search time chosen (a half hour that passed in help,
     // the time keys and Home there leave them behind).
-    if (theClockMatchesTheSnapshot(v) && v.timeShift == v.shownShift &&
-        v.snapshotLetter == v.languageLetter && resultsAreCurrent(v)) {
+    if (theClockMatchesTheSnapshot(v) && v.searchTime.timeShift == v.searchTime.shownShift &&
+        v.searchTime.snapshotLetter == v.results.languageLetter && resultsAreCurrent(v)) {
         showResults(v);
         return;
     }
     console::clearScreen(v.console);
     drawFrame(v);
-    v.redrawPending = true;
+    v.searchTime.redrawPending = true;
     refreshResults(v);
 }
 
-void toggleHelp(ViewerState& v) {
-    if (v.helpMode) {
-        leaveHelp(v);
-    } else {
-        enterHelp(v);
-    }
+Change toggleHelp(ViewerState& v) {
+    if (v.view.helpMode) return leaveHelp(v);
+    enterHelp(v);
+    return Change::nothing;
 }
 
-void switchHelp(ViewerState& v) {
-    if (!v.helpMode) {
+Change switchHelp(ViewerState& v) {
+    if (!v.view.helpMode) {
         enterHelp(v);
-        return;
+        return Change::nothing;
     }
-    v.helpMode = false;
-    v.pageTop = v.savedPageTop;
-    returnToView(v);
+    restoreSchedulePage(v);
+    return Change::view;
 }
 
 void enterHelp(ViewerState& v) {
-    v.savedPageTop = v.pageTop;
-    v.pageTop = 0;
+    v.view.savedPageTop = v.view.pageTop;
+    v.view.pageTop = 0;
     console::clearScreen(v.console);
     takeSnapshot(v);
-    v.helpMode = true;
-    v.lastLine = v.helpLineCount;
-    v.statusMessage = helpBanner;
+    v.view.helpMode = true;
+    v.view.lastLine = v.view.helpLineCount;
+    v.view.statusMessage = helpBanner;
     showMessage(v);
     redrawHelpView(v);
 }
 
-void leaveHelp(ViewerState& v) {
-    v.helpMode = false;
-    v.pageTop = v.savedPageTop;
-    v.lastLine = v.resultCount;
+Change leaveHelp(ViewerState& v) {
+    restoreSchedulePage(v);
+    v.view.lastLine = v.results.resultCount;
     // With the language unchanged only the half hour decides whether the
     // broadcasts are selected again.
-    if (v.languageLetter == v.snapshotLetter) v.snapshotHour = searchClock(v).hour;
-    returnToView(v);
+    if (v.results.languageLetter == v.searchTime.snapshotLetter)
+        v.searchTime.snapshotHour = searchClock(v).hour;
+    return Change::view;
 }
 
 void redrawHelpView(ViewerState& v) {
     drawFrame(v);
-    console::setColour(v.console, 7, 0);
-    v.shownShift = v.timeShift;
+    console::setColour(v.console, normalColour, black);
+    v.searchTime.shownShift = v.searchTime.timeShift;
     showHelpPage(v);
 }
 

@@ -9,40 +9,18 @@
 
 #include <span>
 
+#include "viewer/keycodes.h"
 #include "viewer/state.h"
 
 namespace viewer {
 
-constexpr int typeAheadDiscard = 20; // keys dropped at each entry of the loop
 constexpr int secondsPerMinute = 60;
-
-// Character codes of the ordinary keys with a command.
-constexpr int keyTab = 9;
-constexpr int keyEnter = 13;
-constexpr int keyEsc = 27;
-constexpr int keySpace = 32;
-
-// Scan codes of the extended keys with a command.
-constexpr int scanF1 = 59;
-constexpr int scanF10 = 68;
-constexpr int scanHome = 71;
-constexpr int scanUp = 72;
-constexpr int scanPageUp = 73;
-constexpr int scanLeft = 75;
-constexpr int scanRight = 77;
-constexpr int scanEnd = 79;
-constexpr int scanDown = 80;
-constexpr int scanPageDown = 81;
-constexpr int scanInsert = 82;
-constexpr int scanDelete = 83;
-constexpr int scanShiftF10 = 93;
-constexpr int scanAltF1 = 104;
-constexpr int scanAltF10 = 113;
 
 // The configuration value of a function key that opens the help view.
 inline const std::string helpKeyword = "HELP ";
 
-using KeyAction = void (*)(ViewerState&);
+// A command: it returns what it changed and has not shown itself.
+using KeyAction = Change (*)(ViewerState&);
 
 // One row of a key table: the keys from first to last (character codes, or
 // scan codes of extended keys) and the command they run.
@@ -60,8 +38,7 @@ std::span<const KeyRow> extendedKeyTable();
 // Runs the key loop until the program ends (Unwind with endProgram).
 void keyLoop(ViewerState& v);
 
-// The entry steps: status line, idle count, previous file, refresh minute,
-// type-ahead dropped.
+// The entry steps: status line, idle count, refresh minute, type-ahead dropped.
 void enterKeyLoop(ViewerState& v);
 
 // Waiting passes until a key arrives (true) or the half-hour refresh has run
@@ -76,10 +53,14 @@ void dispatchKey(ViewerState& v);
 // decision.
 void dispatchExtendedKey(ViewerState& v);
 
-// After F1 to F10 and extended keys without a command: the help keyword
-// switches the help view, another file is loaded, the same file switches the
-// help view.
-void decideFile(ViewerState& v);
+// After F1 to F10 (the file of the key requested) and extended keys without
+// a command (the file shown requested): the help keyword switches the help
+// view, another file is loaded, the same file switches the help view.
+Change decideFile(ViewerState& v, const std::string& requested);
+
+// The one place that shows what a command changed: the page at pageTop, the
+// view again, or the results selected anew.
+void show(ViewerState& v, Change changed);
 
 // The help page or the result page at pageTop.
 void showCurrentPage(ViewerState& v);
@@ -90,14 +71,17 @@ void showCurrentPage(ViewerState& v);
 void returnToView(ViewerState& v);
 
 // Insert, Delete, and Esc in the help view: open or close the help view.
-void toggleHelp(ViewerState& v);
+Change toggleHelp(ViewerState& v);
 
 // The file decision's help switch: closes help without renewing the
 // snapshot hour, or opens it.
-void switchHelp(ViewerState& v);
+Change switchHelp(ViewerState& v);
 
+// Opens the help view and shows its first page.
 void enterHelp(ViewerState& v);
-void leaveHelp(ViewerState& v);
+
+// Closes the help view; the view is then to come back.
+Change leaveHelp(ViewerState& v);
 
 // Draws the frame and the help page at pageTop.
 void redrawHelpView(ViewerState& v);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "common/schedule.h"
 #include "viewer/configuration.h"
@@ -32,118 +33,105 @@ static_assert((resultWidth - stationNameWidth - static_cast<int>(stationSeparato
 } // namespace
 
 void fillColumnTime(ViewerState& v) {
-    v.columnTime.fill(noColumnTime);
+    v.settings.columnTime.fill(noColumnTime);
     for (int s = 0; s < common::halfHoursOfDay; ++s)
-        v.columnTime[common::cellColumn(s)] = s / 2.0;
+        v.settings.columnTime[common::cellColumn(s)] = s / 2.0;
 }
 
-int halfHourOfMinute(int minute) {
-    return minute > 29 ? 30 : 0;
-}
-
-int halfHourIndex(int hour, int minute) {
-    return hour * 2 + (minute > 29 ? 1 : 0);
-}
-
-int clockHalfHour(ViewerState& v) {
-    console::LocalTime now = searchClock(v);
-    return halfHourIndex(now.hour, now.minute);
-}
-
-void takeSnapshot(ViewerState& v) {
-    console::LocalTime now = searchClock(v);
-    v.snapshotHour = now.hour;
-    v.snapshotHalfHour = halfHourOfMinute(now.minute);
-    v.snapshotLetter = v.languageLetter;
-    v.shownShift = v.timeShift;
+bool resultsStillShown(const ViewerState& v) {
+    return !v.searchTime.redrawPending && v.searchTime.timeShift == v.searchTime.shownShift;
 }
 
 void refreshResults(ViewerState& v) {
-    if (v.helpMode) {
+    if (v.view.helpMode) {
         // Nothing is selected while help is shown: leaving it selects anew.
-        v.redrawPending = false;
+        v.searchTime.redrawPending = false;
         return;
     }
-    if (!v.redrawPending && v.timeShift == v.shownShift) {
-        finishLoad(v);
-        return;
-    }
-    v.resultShown = false;
-    v.redrawPending = false;
-    v.titleText = updatingTitle + v.logFileName;
+    v.view.resultShown = false;
+    v.searchTime.redrawPending = false;
+    v.view.titleText = updatingTitle + v.results.logFileName;
     drawStatusLine(v);
     loadLogFile(v);
 }
 
 bool resultsAreCurrent(ViewerState& v) {
     console::LocalTime now = searchClock(v);
-    return v.selectedLetter == v.languageLetter && v.selectedHour == v.searchHour &&
-           v.selectedHour == halfHourOf(now.hour, now.minute, searchClockOffset(v), v.timeShift);
+    return v.results.selectedLetter == v.results.languageLetter &&
+           v.results.selectedHour == v.searchTime.searchHour &&
+           v.results.selectedHour ==
+               halfHourOf(now.hour, now.minute, searchClockOffset(v), v.searchTime.timeShift);
 }
 
 namespace {
 
-// Tries to open the current file. A failure goes to the error handler, which
-// does not come back from it (a key press and the key loop, or the end).
-bool logFileOpens(ViewerState& v) {
-    int code = common::openForReading(v.logReader, v.logFileName);
-    common::closeReader(v.logReader);
+// Opens the current file. A failure goes to the error handler, which does
+// not come back from it (a key press and the key loop, or the end).
+bool logFileOpens(ViewerState& v, common::LineReader& reader, const std::string& name) {
+    int code = common::openForReading(reader, name);
     if (code == 0) return true;
-    handleError(v, code, stepTestOpenLog);
+    handleError(v, code, stepTestOpenLog, name);
     return false;
+}
+
+// The load of a file that has opened: the search time, the selection and
+// the first result page.
+void loadOpenFile(ViewerState& v, common::LineReader& reader) {
+    setLanguageTag(v);
+    unblankScreen(v);
+    computeSearchTime(v);
+    drawBottomTags(v);
+    v.searchTime.shownShift = v.searchTime.timeShift;
+    v.view.resultShown = false;
+    drawStatusLine(v);
+    console::present(v.console); // the load's title stands while the file is read
+    readOnAirLines(v, reader);
+    finishLoad(v);
 }
 
 } // namespace
 
-void selectLogFile(ViewerState& v) {
+void selectLogFile(ViewerState& v, std::string name) {
     // The schedule view gets the frame of the load at once; a file that does
     // not open leaves the page of the file shown inside it. The help view is
     // left only once the file opens, so that a failure leaves it whole.
-    if (!v.helpMode) drawFrame(v);
-    if (!logFileOpens(v)) return;
-    if (v.helpMode) drawFrame(v);
-    v.helpMode = false;
-    v.timeShift = 0;
+    if (!v.view.helpMode) drawFrame(v);
+    common::LineReader reader;
+    if (!logFileOpens(v, reader, name)) return;
+    v.results.logFileName = std::move(name);
+    if (v.view.helpMode) drawFrame(v);
+    v.view.helpMode = false;
+    v.searchTime.timeShift = 0;
     takeSnapshot(v);
-    v.titleText = loadingTitle + v.logFileName;
-    v.editorCommand = v.configLines[common::editorSlot] + v.logFileName + " " +
-                      v.configLines[common::editorArgumentsSlot];
+    v.view.titleText = loadingTitle + v.results.logFileName;
+    v.results.editorCommand = v.settings.configLines[common::editorSlot] + v.results.logFileName +
+                              " " + v.settings.configLines[common::editorArgumentsSlot];
     setEditorHelpLine(v);
-    loadLogFile(v);
+    loadOpenFile(v, reader);
 }
 
 void loadLogFile(ViewerState& v) {
-    if (!logFileOpens(v)) return;
-    setLanguageTag(v);
-    unblankScreen(v);
-    computeSearchTime(v);
-    v.shownShift = v.timeShift;
-    v.resultShown = false;
-    drawStatusLine(v);
-    if (readOnAirLines(v)) finishLoad(v);
+    common::LineReader reader;
+    if (logFileOpens(v, reader, v.results.logFileName)) loadOpenFile(v, reader);
 }
 
 void selectWithoutShowing(ViewerState& v) {
-    if (!logFileOpens(v)) return;
+    common::LineReader reader;
+    if (!logFileOpens(v, reader, v.results.logFileName)) return;
     computeSearchTime(v);
+    drawBottomTags(v);
     drawStatusLine(v); // the status line that a printout repeats names this search time
-    if (readOnAirLines(v)) countResults(v);
+    readOnAirLines(v, reader);
+    writeNothingFoundLine(v);
 }
 
-bool readOnAirLines(ViewerState& v) {
-    v.selectedHour = v.searchHour;
-    v.selectedLetter = v.languageLetter;
-    v.anyOnAir = false;
-    v.blockEnd = 0;
+void readOnAirLines(ViewerState& v, common::LineReader& reader) {
+    v.results.selectedHour = v.searchTime.searchHour;
+    v.results.selectedLetter = v.results.languageLetter;
+    v.results.anyOnAir = false;
     for (int i = 1; i <= resultCapacity; ++i)
-        v.resultLines[i].assign(1, ' ');
-    v.nextResult = 1;
-
-    int code = common::openForReading(v.logReader, v.logFileName);
-    if (code != 0) {
-        handleError(v, code, stepOpenLog);
-        return false;
-    }
+        v.results.resultLines[i].assign(1, ' ');
+    int nextResult = 1;
     int slot = 0;
     for (;;) {
         ++slot;
@@ -151,92 +139,92 @@ bool readOnAirLines(ViewerState& v) {
         bool reachedEnd = false;
         std::string* line;
         do {
-            line = &v.logLines[slot];
-            code = common::readLine(v.logReader, *line, reachedEnd);
+            line = &v.results.logLines[slot];
+            int code = common::readLine(reader, *line, reachedEnd);
             if (code != 0) handleError(v, code, stepReadLogLine);
             if (reachedEnd) break;
         } while (common::lineKind(*line) == LineKind::empty ||
                  common::lineKind(*line) == LineKind::comment);
         if (reachedEnd) break;
         if (common::lineKind(*line) == LineKind::blockEnd) {
-            v.blockEnd = slot;
-            pickOnAirLines(v);
+            pickOnAirLines(v, slot, nextResult);
             slot = 0;
         }
     }
-    return true;
+    v.results.resultCount = nextResult - 1;
 }
 
-void pickOnAirLines(ViewerState& v) {
-    v.cellOnAir = false;
+void pickOnAirLines(ViewerState& v, int blockEnd, int& nextResult) {
+    std::string onAirFrequencies;
     int position = 0;
     for (;;) {
         ++position;
-        if (position > v.blockEnd) return;
-        const std::string& station = v.logLines[position];
+        if (position > blockEnd) return;
+        const std::string& station = v.results.logLines[position];
         if (!common::endsFrequencyLines(common::lineKind(station))) return;
-        v.onAirFrequencies.clear();
+        onAirFrequencies.clear();
         // Stations past the last slot are left out: the first 120 stand.
         std::string* result =
-            v.nextResult <= resultCapacity ? &v.resultLines[v.nextResult] : nullptr;
+            nextResult <= resultCapacity ? &v.results.resultLines[nextResult] : nullptr;
         if (result) {
             common::assignStationNameField(*result, station);
         }
-        for (++position; position <= v.blockEnd; ++position) {
-            const std::string& line = v.logLines[position];
+        for (++position; position <= blockEnd; ++position) {
+            const std::string& line = v.results.logLines[position];
             LineKind kind = common::lineKind(line);
             if (common::endsFrequencyLines(kind)) break;
             if (kind != LineKind::frequency) continue;
-            testHalfHourCell(v, line);
-            if (v.cellOnAir) {
+            if (testHalfHourCell(line, v.searchTime.searchHour, v.results.languageLetter,
+                                 v.settings.columnTime)) {
                 // A line on the air reaches its cells, so its field is whole.
-                v.onAirFrequencies += common::frequencyField(line);
-                v.anyOnAir = true;
-                v.cellOnAir = false;
+                onAirFrequencies += common::frequencyField(line);
+                v.results.anyOnAir = true;
             }
         }
         if (!result) continue;
-        if (v.onAirFrequencies.empty()) {
+        if (onAirFrequencies.empty()) {
             result->clear(); // the next station takes this slot
         } else {
             *result += stationSeparator;
-            *result += v.onAirFrequencies;
-            ++v.nextResult;
+            *result += onAirFrequencies;
+            ++nextResult;
         }
     }
 }
 
-void testHalfHourCell(ViewerState& v, const std::string& line) {
-    int first = 2 * static_cast<int>(std::floor(v.searchHour)); // the hour's first half hour
+bool testHalfHourCell(const std::string& line, double searchHour, const std::string& letter,
+                      const ColumnTimes& columnTime) {
+    int first = 2 * static_cast<int>(std::floor(searchHour)); // the hour's first half hour
+    bool onAir = false;
     for (int halfHour = first; halfHour <= first + 1; ++halfHour) {
         int column = common::cellColumn(halfHour);
         if (column > lastColumnIndex) break;
         char mark = common::cellOf(line, halfHour);
-        bool matches = mark == common::everyLanguageMark ||
-                       (!v.languageLetter.empty() && mark == v.languageLetter[0]);
-        if (matches && v.columnTime[column] == v.searchHour) v.cellOnAir = true;
+        bool matches = mark == common::everyLanguageMark || (!letter.empty() && mark == letter[0]);
+        if (matches && columnTime[column] == searchHour) onAir = true;
     }
+    return onAir;
 }
 
 void finishLoad(ViewerState& v) {
-    countResults(v);
-    v.pageTop = 0;
+    writeNothingFoundLine(v);
+    v.view.pageTop = 0;
     showResults(v);
 }
 
-void countResults(ViewerState& v) {
-    common::closeReader(v.logReader);
-    v.resultCount = v.nextResult - 1;
-    if (!v.anyOnAir) {
-        v.resultLines[1] = "No " + v.languageName + "language broadcast found at this time";
-        if (v.languageName == v.languageNames[common::everyLanguageMark - 64])
-            v.resultLines[1] = "No " + v.languageName + "broadcast found at this time";
+void writeNothingFoundLine(ViewerState& v) {
+    if (!v.results.anyOnAir) {
+        v.results.resultLines[1] =
+            "No " + v.results.languageName + "language broadcast found at this time";
+        if (v.results.languageName == v.settings.languageNames[common::everyLanguageMark - 64])
+            v.results.resultLines[1] =
+                "No " + v.results.languageName + "broadcast found at this time";
     }
 }
 
 void showResults(ViewerState& v) {
     drawBottomBorder(v);
-    v.lastLine = std::min(v.resultCount, maxShownLines);
+    v.view.lastLine = std::min(v.results.resultCount, maxShownLines);
     showResultPage(v);
 }
 

@@ -19,75 +19,75 @@ const std::string resultBlanks(resultWidth, ' ');
 
 void showResultPage(ViewerState& v) {
     drawBottomTags(v);
-    console::setColour(v.console, 15, 0);
+    console::setColour(v.console, resultColour, black);
     // Each line is shown cut or filled to 75 columns; the stored line stays
     // whole for the printout.
-    for (int i = v.pageTop + 1; i <= v.pageTop + pageLines; ++i) {
-        std::string_view line = v.resultLines[i];
+    for (int i = v.view.pageTop + 1; i <= v.view.pageTop + pageLines; ++i) {
+        std::string_view line = v.results.resultLines[i];
         line = line.substr(0, resultWidth);
-        int row = i - v.pageTop + firstResultRow - 1;
+        int row = i - v.view.pageTop + firstResultRow - 1;
         writeAt(v, row, resultColumn, line);
         if (line.size() < resultWidth)
             writeAt(v, row, resultColumn + static_cast<int>(line.size()),
                     std::string_view(resultBlanks).substr(line.size()));
     }
-    v.displayStarted = true;
-    v.resultShown = true;
+    v.view.displayStarted = true;
+    v.view.resultShown = true;
     drawPageMarker(v);
     refreshStatus(v);
 }
 
 void showHelpPage(ViewerState& v) {
-    for (int i = v.pageTop + 1; i <= v.pageTop + helpPageLines && i <= helpCapacity; ++i) {
-        const std::string& line = v.helpLines[i];
+    for (int i = v.view.pageTop + 1; i <= v.view.pageTop + helpPageLines && i <= helpCapacity;
+         ++i) {
+        const std::string& line = v.view.helpLines[i];
         if (!line.empty() && line[0] == '~') continue;
-        int row = i - v.pageTop + 1;
-        if (v.pageTop > 0) --row;
+        int row = i - v.view.pageTop + 1;
+        if (v.view.pageTop > 0) --row;
         if (row < 2) row = 2;
-        console::setColour(v.console, 7, 0);
+        console::setColour(v.console, normalColour, black);
         writeAt(v, row, helpColumn, line);
         int slot = slotBesideHelpLine(i);
-        if (v.pageTop == 0 && slot <= configCount &&
-            v.configLines[slot].find(v.logFileName) != std::string::npos)
+        if (v.view.pageTop == 0 && slot <= configCount &&
+            v.settings.configLines[slot].find(v.results.logFileName) != std::string::npos)
             writeAt(v, row, markColumn, currentFileMark);
     }
     drawPageMarker(v);
 }
 
 void drawPageMarker(ViewerState& v) {
-    if (v.lastLine <= pageLines) return;
-    v.pageMarker = v.pageTop != 0 ? middlePageMarker : firstPageMarker;
-    if (v.lastLine - v.pageTop <= pageLines) v.pageMarker = lastPageMarker;
-    console::setColour(v.console, 10, 0);
-    writeAt(v, 23, centredColumn(static_cast<int>(v.pageMarker.size())), v.pageMarker);
+    if (v.view.lastLine <= pageLines) return;
+    v.view.pageMarker = v.view.pageTop != 0 ? middlePageMarker : firstPageMarker;
+    if (v.view.lastLine - v.view.pageTop <= pageLines) v.view.pageMarker = lastPageMarker;
+    console::setColour(v.console, frameColour, black);
+    writeAt(v, frameBottomRow, centredColumn(static_cast<int>(v.view.pageMarker.size())),
+            v.view.pageMarker);
 }
 
-void pageDown(ViewerState& v) {
-    v.pageTop += pageLines;
-    bool past = v.helpMode ? v.pageTop > lastHelpTop : v.pageTop >= v.lastLine;
+Change pageDown(ViewerState& v) {
+    v.view.pageTop += pageLines;
+    bool past = v.view.helpMode ? v.view.pageTop > lastHelpTop : v.view.pageTop >= v.view.lastLine;
     if (past) {
-        v.pageTop -= pageLines;
+        v.view.pageTop -= pageLines;
         console::soundBell(v.console);
     }
+    return Change::page;
 }
 
-void pageUp(ViewerState& v) {
-    v.pageTop -= pageLines;
-    if (v.pageTop < 0) {
-        v.pageTop = 0;
+Change pageUp(ViewerState& v) {
+    v.view.pageTop -= pageLines;
+    if (v.view.pageTop < 0) {
+        v.view.pageTop = 0;
         console::soundBell(v.console);
     }
+    return Change::page;
 }
 
-void cyclePage(ViewerState& v) {
-    if (v.lastLine <= pageLines) return;
-    if (v.pageTop == 0) v.pageDirection = 1;
-    if (v.lastLine - v.pageTop <= pageLines) v.pageDirection = 0;
-    if (v.pageDirection == 0) {
-        pageUp(v);
-    } else {
-        pageDown(v);
-    }
+Change cyclePage(ViewerState& v) {
+    if (v.view.lastLine <= pageLines) return Change::nothing; // nothing to page, nothing redrawn
+    if (v.view.pageTop == 0) v.view.pageDirection = 1;
+    if (v.view.lastLine - v.view.pageTop <= pageLines) v.view.pageDirection = 0;
+    return v.view.pageDirection == 0 ? pageUp(v) : pageDown(v);
 }
 
 } // namespace viewer

@@ -27,8 +27,11 @@ void showResultPage(ViewerState& v);
 void showHelpPage(ViewerState& v);
 
 void drawPageMarker(ViewerState& v);
-void pageDown(ViewerState& v);
-void pageUp(ViewerState& v);
-void cyclePage(ViewerState& v);
+
+// The page moves of PgDn and Down, PgUp and Up, and Enter (forward to the
+// last page, then back): each rings at an end and leaves the page to show.
+Change pageDown(ViewerState& v);
+Change pageUp(ViewerState& v);
+Change cyclePage(ViewerState& v);
 
 } // namespace viewer

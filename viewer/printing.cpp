@@ -40,37 +40,39 @@ int sendPrintout(const ViewerState& v, int& step) {
 
 std::string printJobTitle(const ViewerState& v) {
     // A configuration value ends in a blank, which the title leaves out.
-    return "TORV18: " + common::withoutTrailingBlanks(v.languageName) + ", " +
-           common::withoutTrailingBlanks(v.logFileName) + ", " + v.searchTimeText + " UTC";
+    return "TORV18: " + common::withoutTrailingBlanks(v.results.languageName) + ", " +
+           common::withoutTrailingBlanks(v.results.logFileName) + ", " +
+           v.searchTime.searchTimeText + " UTC";
 }
 
 std::vector<std::string> printoutLines(const ViewerState& v) {
     std::vector<std::string> lines = {
         normalisedMessage(versionText + " -- Shortwave Log"),
         rule(),
-        normalisedMessage(" Schedule for " + v.languageName + "Language Broadcasts"),
+        normalisedMessage(" Schedule for " + v.results.languageName + "Language Broadcasts"),
         "",
-        v.statusLine,
+        v.view.statusLine,
         rule(),
     };
     // Every line whole, at least as wide as the screen shows it.
-    for (int i = 1; i <= v.resultCount && i <= resultCapacity; ++i) {
-        const std::string& line = v.resultLines[i];
+    for (int i = 1; i <= v.results.resultCount && i <= resultCapacity; ++i) {
+        const std::string& line = v.results.resultLines[i];
         lines.push_back(line.size() < resultWidth ? common::fixedField(line, resultWidth) : line);
     }
     return lines;
 }
 
-void printSchedule(ViewerState& v) {
+Change printSchedule(ViewerState& v) {
     // The help view may hold the results of a language or a search time
     // chosen before: the printout is of those chosen now.
     if (!resultsAreCurrent(v)) selectWithoutShowing(v);
-    v.statusMessage = printingMessage;
+    v.view.statusMessage = printingMessage;
     showMessage(v);
     console::present(v.console); // the message stands while the printer works
     int step = 0;
     int failure = sendPrintout(v, step);
     if (failure != 0) handleError(v, failure, step);
+    return Change::nothing; // the message stands until the status line comes back
 }
 
 } // namespace viewer

@@ -25,6 +25,6 @@ std::string printJobTitle(const ViewerState& v);
 // language and search time chosen now, shows " Printing......" and sends the
 // printout to the printer. A printer failure goes to the error handler,
 // which abandons the rest of it.
-void printSchedule(ViewerState& v);
+Change printSchedule(ViewerState& v);
 
 } // namespace viewer

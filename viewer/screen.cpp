@@ -8,10 +8,6 @@ namespace viewer {
 
 namespace {
 
-constexpr int frameColour = 10;
-constexpr int resultColour = 15;
-constexpr int normalColour = 7;
-constexpr int black = 0;
 constexpr int frameInnerWidth = 77;
 constexpr int clockShownUpTo = 10; // seconds of each minute the blanked screen shows the clock
 constexpr int exitHintColumn = 64;
@@ -63,7 +59,7 @@ void drawBottomBorder(ViewerState& v) {
     console::setColour(v.console, frameColour, black);
     writeAt(v, frameBottomRow, 1,
             boxBottomLeft + repeated(boxHorizontal, frameInnerWidth) + boxBottomRight);
-    if (!v.startupFrameDone)
+    if (!v.view.startupFrameDone)
         writeAt(v, frameBottomRow, centredColumn(static_cast<int>(creditLine.size())), creditLine);
     drawBottomTags(v);
 }
@@ -77,23 +73,24 @@ void drawBottomTags(ViewerState& v) {
     // The language tag is cut where the day tag ends, so that an over-long
     // name leaves the corner whole and never wraps onto row 24.
     writeAt(v, frameBottomRow, languageTagColumn,
-            std::string_view(v.languageTag).substr(0, lastTagColumn - languageTagColumn + 1));
-    writeAt(v, frameBottomRow, lastTagColumn + 1 - static_cast<int>(v.dayTag.size()), v.dayTag);
+            std::string_view(v.view.languageTag).substr(0, lastTagColumn - languageTagColumn + 1));
+    writeAt(v, frameBottomRow, lastTagColumn + 1 - static_cast<int>(v.searchTime.dayTag.size()),
+            v.searchTime.dayTag);
     console::setColour(v.console, resultColour, black);
     console::setWrittenPage(v.console, written);
 }
 
 void setLanguageTag(ViewerState& v) {
-    v.languageTag = std::string(boxHorizontal) + tagLeft + " " + v.languageName + tagRight +
-                    repeated(boxHorizontal, 7);
+    v.view.languageTag = std::string(boxHorizontal) + tagLeft + " " + v.results.languageName +
+                         tagRight + repeated(boxHorizontal, 7);
     drawBottomTags(v);
-    v.redrawPending = true;
+    v.searchTime.redrawPending = true;
 }
 
 void showMessage(ViewerState& v) {
-    v.statusMessage = normalisedMessage(v.statusMessage);
+    v.view.statusMessage = normalisedMessage(v.view.statusMessage);
     reverseColour(v);
-    writeAt(v, statusRow, 1, v.statusMessage);
+    writeAt(v, statusRow, 1, v.view.statusMessage);
     console::setColour(v.console, normalColour, black);
     // What row 24 says is shown now, not at the next key read: the work that
     // follows (reading a file, printing) may take a while.
@@ -101,10 +98,11 @@ void showMessage(ViewerState& v) {
 }
 
 void refreshStatus(ViewerState& v) {
-    v.titleText = v.logFileName;
+    v.view.titleText = v.results.logFileName;
     for (int k = 1; k <= common::functionKeyCount; ++k)
-        if (v.configLines[common::functionKeySlot(k)].find(v.logFileName) != std::string::npos)
-            v.titleText = "F" + std::to_string(k) + " - " + v.logFileName;
+        if (v.settings.configLines[common::functionKeySlot(k)].find(v.results.logFileName) !=
+            std::string::npos)
+            v.view.titleText = "F" + std::to_string(k) + " - " + v.results.logFileName;
     drawStatusLine(v);
 }
 
@@ -131,49 +129,48 @@ void drawStatusLine(ViewerState& v) {
     // The minute of the search time and of the half-hour refresh is that of
     // the clock the search time is taken from: in a zone a quarter of an hour
     // off, the UTC minute differs from the local one.
-    v.clockMinute = searchClockOf(v, now).minute;
-    v.clockSecond = now.second;
-    if (v.zoneLabelFromClock) v.zoneLabel.assign(now.zone, 0, zoneAbbreviationLength);
+    v.view.clockMinute = searchClockOf(v, now).minute;
+    v.view.clockSecond = now.second;
+    if (v.settings.zoneLabelFromClock) v.view.zoneLabel.assign(now.zone, 0, zoneAbbreviationLength);
     updateSearchTimeTexts(v);
-    v.statusLine = buildStatusLine(console::clockTime(now), v.zoneLabel, v.titleText, v.shiftLabel);
-    if (v.screenState == ScreenState::blanked && v.clockSecond <= clockShownUpTo) {
+    v.view.statusLine = buildStatusLine(console::clockTime(now), v.view.zoneLabel, v.view.titleText,
+                                        v.searchTime.shiftLabel);
+    if (v.view.screenState == ScreenState::blanked && v.view.clockSecond <= clockShownUpTo) {
         console::setWrittenPage(v.console, clockPage);
         console::setShownPage(v.console, clockPage);
-        v.screenState = ScreenState::blankedClock;
+        v.view.screenState = ScreenState::blankedClock;
     }
-    if (v.screenState == ScreenState::blankedClock && v.clockSecond > clockShownUpTo) {
+    if (v.view.screenState == ScreenState::blankedClock && v.view.clockSecond > clockShownUpTo) {
         console::setWrittenPage(v.console, workingPage);
         console::setShownPage(v.console, blackPage);
-        v.screenState = ScreenState::blanked;
+        v.view.screenState = ScreenState::blanked;
     }
     reverseColour(v);
-    writeAt(v, statusRow, 1, v.statusLine);
-    if (v.titleText.find(updatingTitle) != std::string::npos) {
+    writeAt(v, statusRow, 1, v.view.statusLine);
+    if (v.view.titleText.find(updatingTitle) != std::string::npos) {
         writeAt(v, statusRow, 1, helpHint);
-    } else if (!v.resultShown) {
+    } else if (!v.view.resultShown) {
         writeAt(v, statusRow, 1, helpHint);
         writeAt(v, statusRow, exitHintColumn, exitHint);
     }
     console::setColour(v.console, normalColour, black);
-    // A load or an update shows its title before the file is read.
-    console::present(v.console);
 }
 
 void toggleBlank(ViewerState& v) {
-    if (v.screenState != ScreenState::normal) {
+    if (v.view.screenState != ScreenState::normal) {
         console::setWrittenPage(v.console, workingPage);
         console::setShownPage(v.console, workingPage);
         console::setColour(v.console, normalColour, black);
-        v.screenState = ScreenState::normal;
+        v.view.screenState = ScreenState::normal;
     } else {
         console::setWrittenPage(v.console, workingPage);
         console::setShownPage(v.console, blackPage);
-        v.screenState = ScreenState::blanked;
+        v.view.screenState = ScreenState::blanked;
     }
 }
 
 void unblankScreen(ViewerState& v) {
-    v.screenState = ScreenState::blanked;
+    v.view.screenState = ScreenState::blanked;
     toggleBlank(v);
 }
 

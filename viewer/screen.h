@@ -19,6 +19,12 @@ constexpr int workingPage = 0;
 constexpr int blackPage = 1;
 constexpr int clockPage = 2;
 
+// The colours of the screen (PC colour numbers).
+constexpr int black = 0;
+constexpr int normalColour = 7;  // light grey: help text, messages reversed
+constexpr int frameColour = 10;  // light green: frame, tags, page marker
+constexpr int resultColour = 15; // white: the result lines
+
 // The column at which a text of the given length is centred about column 40
 // (an exact half goes to the even neighbour).
 int centredColumn(int length);
@@ -37,12 +43,16 @@ void drawBottomBorder(ViewerState& v);
 void drawBottomTags(ViewerState& v);
 void setLanguageTag(ViewerState& v);
 void showMessage(ViewerState& v);
+// The status line again, titled with the file shown (and its function key).
 void refreshStatus(ViewerState& v);
 
 // Builds the status line from the clock, the title and the search time.
 std::string buildStatusLine(const std::string& time, const std::string& zoneLabel,
                             const std::string& title, const std::string& shiftLabel);
 
+// Writes the status line from the clock, the title and the search time; the
+// terminal shows it at the next present (the key loop's, or a load's before
+// it reads the file).
 void drawStatusLine(ViewerState& v);
 void toggleBlank(ViewerState& v);
 void unblankScreen(ViewerState& v);

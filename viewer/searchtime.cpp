@@ -5,8 +5,6 @@
 
 #include "common/calendar.h"
 #include "common/text.h"
-#include "viewer/logload.h"
-#include "viewer/screen.h"
 
 namespace viewer {
 
@@ -23,8 +21,29 @@ int weekdayOf(std::int64_t days) {
 
 } // namespace
 
+int halfHourOfMinute(int minute) {
+    return minute > 29 ? 30 : 0;
+}
+
+int halfHourIndex(int hour, int minute) {
+    return hour * 2 + (minute > 29 ? 1 : 0);
+}
+
+int clockHalfHour(ViewerState& v) {
+    console::LocalTime now = searchClock(v);
+    return halfHourIndex(now.hour, now.minute);
+}
+
+void takeSnapshot(ViewerState& v) {
+    console::LocalTime now = searchClock(v);
+    v.searchTime.snapshotHour = now.hour;
+    v.searchTime.snapshotHalfHour = halfHourOfMinute(now.minute);
+    v.searchTime.snapshotLetter = v.results.languageLetter;
+    v.searchTime.shownShift = v.searchTime.timeShift;
+}
+
 console::LocalTime searchClockOf(const ViewerState& v, const console::LocalTime& now) {
-    return v.utcFromClock ? console::utcOf(now) : now;
+    return v.settings.utcFromClock ? console::utcOf(now) : now;
 }
 
 console::LocalTime searchClock(ViewerState& v) {
@@ -32,11 +51,7 @@ console::LocalTime searchClock(ViewerState& v) {
 }
 
 double searchClockOffset(const ViewerState& v) {
-    return v.utcFromClock ? 0 : v.utcOffset;
-}
-
-int dayOfWeek(int year, int month, int day) {
-    return weekdayOf(common::daysSince1970(year, month, day));
+    return v.settings.utcFromClock ? 0 : v.settings.utcOffset;
 }
 
 double halfHourOf(int hour, int minute, double utcOffset, double timeShift) {
@@ -82,29 +97,26 @@ int utcDayOf(int year, int month, int day, int hour, int minute, double utcOffse
 void computeSearchTime(ViewerState& v) {
     console::LocalTime now = searchClock(v);
     double offset = searchClockOffset(v);
-    v.searchHour = halfHourOf(now.hour, now.minute, offset, v.timeShift);
+    v.searchTime.searchHour = halfHourOf(now.hour, now.minute, offset, v.searchTime.timeShift);
     // From the same reading of the clock, so that a half hour that begins
     // during a load is not taken for the one the results were selected for.
-    v.selectedHalfHour = halfHourIndex(now.hour, now.minute);
+    v.searchTime.selectedHalfHour = halfHourIndex(now.hour, now.minute);
     // The day of the moment the search time stands for: the local date and
     // clock moved to UTC and by the shift, whole days included.
-    v.dayTag =
-        dayTagOf(utcDayOf(now.year, now.month, now.day, now.hour, now.minute, offset, v.timeShift));
-    drawBottomTags(v);
+    v.searchTime.dayTag = dayTagOf(utcDayOf(now.year, now.month, now.day, now.hour, now.minute,
+                                            offset, v.searchTime.timeShift));
 }
 
-void stepSearchTime(ViewerState& v, int direction) {
-    drawStatusLine(v);
-    v.timeShift += direction > 0 ? 0.5 : -0.5;
-    v.hourLabel = v.timeShift >= -1 && v.timeShift <= 1 ? hourUnit : hoursUnit;
+void shiftSearchTime(ViewerState& v, int direction) {
+    v.searchTime.timeShift += direction > 0 ? 0.5 : -0.5;
     computeSearchTime(v);
-    v.shiftLabel = shiftTextOf(v.timeShift);
-    refreshResults(v);
+    v.searchTime.shiftLabel = shiftTextOf(v.searchTime.timeShift);
 }
 
 void updateSearchTimeTexts(ViewerState& v) {
-    v.searchTimeText = searchTimeTextOf(v.searchHour, v.clockMinute);
-    if (v.timeShift == 0) v.shiftLabel = v.searchTimeText + utcUnit;
+    v.searchTime.searchTimeText = searchTimeTextOf(v.searchTime.searchHour, v.view.clockMinute);
+    if (v.searchTime.timeShift == 0)
+        v.searchTime.shiftLabel = v.searchTime.searchTimeText + utcUnit;
 }
 
 } // namespace viewer

@@ -30,9 +30,6 @@ console::LocalTime searchClock(ViewerState& v);
 // The hours that take the search clock to UTC: none when it is UTC already.
 double searchClockOffset(const ViewerState& v);
 
-// The day of the week of a date of the Gregorian calendar, 1 = Sunday to 7 = Saturday.
-int dayOfWeek(int year, int month, int day);
-
 // The UTC half hour of a local clock hour and minute, moved by offset and shift.
 double halfHourOf(int hour, int minute, double utcOffset, double timeShift);
 
@@ -51,13 +48,27 @@ std::string searchTimeTextOf(double searchHour, int minute);
 // The shift form: "+ .5 hour   ", "-2.5 hours  ".
 std::string shiftTextOf(double timeShift);
 
-// Sets searchHour and dayTag from the clock, utcOffset and timeShift, and
-// redraws the bottom tags.
+constexpr double staleShift = 30; // a shownShift that forces a new selection
+
+// 30 when the clock's minute lies in the second half of its hour, else 0.
+int halfHourOfMinute(int minute);
+
+// The half hour of a clock time, counted from midnight: 0 to 47.
+int halfHourIndex(int hour, int minute);
+
+// The half hour of the clock now.
+int clockHalfHour(ViewerState& v);
+
+// Records the clock hour and half hour and the language; shownShift = timeShift.
+void takeSnapshot(ViewerState& v);
+
+// Sets searchHour, selectedHalfHour and dayTag from the clock, utcOffset and
+// timeShift; the caller draws the bottom tags.
 void computeSearchTime(ViewerState& v);
 
-// Moves the search time half an hour forward (+1) or back (-1) and has the
-// broadcasts selected again.
-void stepSearchTime(ViewerState& v, int direction);
+// Moves the search time half an hour forward (+1) or back (-1): the shift,
+// the search time and the shift's label; the caller draws and selects.
+void shiftSearchTime(ViewerState& v, int direction);
 
 // Rebuilds searchTimeText and, while no shift is set, shiftLabel.
 void updateSearchTimeTexts(ViewerState& v);

@@ -14,9 +14,8 @@
 #include "viewer/children.h"
 #include "viewer/configuration.h"
 #include "viewer/errors.h"
-#include "viewer/keyloop.h"
-#include "viewer/logload.h"
 #include "viewer/screen.h"
+#include "viewer/searchtime.h"
 
 namespace viewer {
 
@@ -133,12 +132,12 @@ std::string quotedForShell(const std::string& name) {
 
 std::string editorFileName(const ViewerState& v) {
     // editorCommand = editor value + file name + " " + arguments value.
-    const std::string& editor = v.configLines[common::editorSlot];
-    const std::string tail = " " + v.configLines[common::editorArgumentsSlot];
-    const std::string& command = v.editorCommand;
+    const std::string& editor = v.settings.configLines[common::editorSlot];
+    const std::string tail = " " + v.settings.configLines[common::editorArgumentsSlot];
+    const std::string& command = v.results.editorCommand;
     if (command.size() < editor.size() + tail.size() || command.compare(0, editor.size(), editor) ||
         command.compare(command.size() - tail.size(), tail.size(), tail))
-        return v.logFileName;
+        return v.results.logFileName;
     return command.substr(editor.size(), command.size() - editor.size() - tail.size());
 }
 
@@ -146,18 +145,18 @@ std::string editorRunCommand(const ViewerState& v) {
     std::string file = common::resolveFileName(editorFileName(v));
     // The file name keeps its bytes, so that the editor opens the file the
     // viewer reads; the configured texts are shown to the shell in UTF-8.
-    return common::cp437ToUtf8(v.configLines[common::editorSlot]) +
+    return common::cp437ToUtf8(v.settings.configLines[common::editorSlot]) +
            (file.empty() ? "" : quotedForShell(file)) + " " +
-           common::cp437ToUtf8(v.configLines[common::editorArgumentsSlot]);
+           common::cp437ToUtf8(v.settings.configLines[common::editorArgumentsSlot]);
 }
 
-void runShell(ViewerState& v) {
+Change runShell(ViewerState& v) {
     if (!setPrompt()) handleError(v, failOutOfMemory, stepSetPrompt);
     ChildProgram shell;
     shell.program = interpreterPath();
     if (!canStart(shell.program)) {
         handleError(v, failCannotStart, stepStartShell);
-        return;
+        return Change::nothing;
     }
     ShellStartupFile startup;
     shell.environment.push_back(std::string(bashExitVariable) + "=" + exitFunction);
@@ -166,39 +165,35 @@ void runShell(ViewerState& v) {
     int failure = runOnTerminal(v, shell);
     if (failure != 0) {
         handleError(v, failure, stepStartShell);
-        return;
+        return Change::nothing;
     }
     console::clearScreen(v.console);
     drawFrame(v);
-    if (v.helpMode) {
-        redrawHelpView(v);
-    } else {
-        returnToView(v);
-    }
+    return Change::view;
 }
 
-void runEditor(ViewerState& v) {
-    v.statusMessage = editingMessage + v.logFileName;
+Change runEditor(ViewerState& v) {
+    v.view.statusMessage = editingMessage + v.results.logFileName;
     showMessage(v);
     ChildProgram editor;
     editor.program = interpreterPath();
     editor.arguments = {"-c", editorRunCommand(v)};
     if (!canStart(editor.program)) {
-        handleError(v, failCannotStart, stepRunEditor);
-        return;
+        handleError(v, failCannotStart, stepRunEditor, v.settings.configLines[common::editorSlot]);
+        return Change::nothing;
     }
     int exitStatus = noExitStatus;
     int failure = runOnTerminal(v, editor, &exitStatus);
     if (failure == 0 && editorNotStarted(exitStatus)) failure = failCannotStart;
     if (failure != 0) {
-        handleError(v, failure, stepRunEditor);
-        return;
+        handleError(v, failure, stepRunEditor, v.settings.configLines[common::editorSlot]);
+        return Change::nothing;
     }
     console::clearScreen(v.console);
     drawFrame(v);
-    v.shownShift = staleShift; // the file may have changed: it is read again
-    v.helpMode = false;
-    refreshResults(v);
+    v.searchTime.shownShift = staleShift; // the file may have changed: it is read again
+    v.view.helpMode = false;
+    return Change::results;
 }
 
 } // namespace viewer

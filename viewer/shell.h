@@ -38,11 +38,13 @@ std::string editorFileName(const ViewerState& v);
 // quoted for the shell (and found as the viewer finds it), in UTF-8.
 std::string editorRunCommand(const ViewerState& v);
 
-// Alt-F1: sets the prompt, runs the interpreter for interactive use, redraws.
-void runShell(ViewerState& v);
+// Alt-F1: sets the prompt, runs the interpreter for interactive use and
+// draws the frame again; the view is then to come back.
+Change runShell(ViewerState& v);
 
-// Alt-F10: shows "Editing " + the file name, runs the editor command, redraws
-// and reads the schedule file again, in the schedule view.
-void runEditor(ViewerState& v);
+// Alt-F10: shows "Editing " + the file name, runs the editor command and
+// draws the frame again; the schedule file is then to be read again, in the
+// schedule view.
+Change runEditor(ViewerState& v);
 
 } // namespace viewer

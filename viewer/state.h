@@ -1,6 +1,7 @@
-// The viewer's shared state: every value that its operations read and write,
-// with its start value. Tables that the viewer numbers from 1 keep that
-// numbering: slot 0 of each array is unused.
+// The viewer's state: a few plain structs, each written by the file of its
+// work, gathered in ViewerState, every value with its start value. The
+// scratch of one operation lives in its locals. Tables that the viewer
+// numbers from 1 keep that numbering: slot 0 of each array is unused.
 #pragma once
 
 #include <array>
@@ -52,26 +53,26 @@ inline const std::string helpHint = "  INSert for Help";
 inline const std::string helpBanner =
     std::string(31, ' ') + "-- HELP --" + std::string(23, ' ') + "ESC to Exit";
 
+// The half hour that each column of a frequency line stands for.
+using ColumnTimes = std::array<double, lastColumnIndex + 1>;
+
 // What the monitor shows: the working page, the black page, or the black
 // page with the status line that the clock phase of each minute brings.
 enum class ScreenState { normal, blanked, blankedClock };
 
-struct ViewerState {
-    console::Console console;
+// What a command changed that it has not shown itself, for the key loop to
+// show once the command has run: nothing, the page at pageTop (results or
+// help), the whole view (which a box or a child program covered, or help
+// left), or the results, to be selected anew.
+enum class Change { nothing, page, view, results };
 
-    // Tables, numbered from 1.
+// The settings fixed at start-up: the configuration and what is derived
+// from it (startup.cpp, configuration.cpp, logload.cpp's columnTime).
+struct Settings {
     std::array<std::string, configCount + 1> configLines;
     std::array<int, configCount + 1> configFileLines{}; // file line of each value, for messages
     std::array<std::string, languageCount + 1> languageNames;
-    std::array<std::string, resultCapacity + 1> resultLines;
-    std::array<std::string, logCapacity + 1> logLines;
-    std::array<std::string, helpCapacity + 1> helpLines;
-    std::array<double, lastColumnIndex + 1> columnTime{}; // filled at start-up
-
-    // Files and settings.
-    std::string logFileName;
-    std::string previousLogName;
-    std::string zoneLabel;
+    ColumnTimes columnTime{};
     double utcOffset = 0;
     // Setting 1 or 2 says TZ: the label is the zone's abbreviation of each
     // clock reading, and UTC is the moment of each reading, both from the C
@@ -79,20 +80,11 @@ struct ViewerState {
     bool zoneLabelFromClock = false;
     bool utcFromClock = false;
     double blankDelayMinutes = 0;
-    std::string languageLetter;
-    std::string languageName;
-    std::string editorCommand;
-    std::string frequencyListName;
-    common::LineReader configReader; // open only while the configuration is read
-    common::LineReader logReader;    // open only during a load
+};
 
-    // Flags and phases.
-    bool displayStarted = false;   // the first result page has been shown
-    bool startupFrameDone = false; // the start-up frame is drawn: no more credit line
-    bool helpMode = false;         // the help view is shown, not the schedule
-    bool printerFailed = false;    // a printer failure is being reported
-
-    // Search time.
+// The search time and the snapshot that tells whether the results are still
+// those of the clock and the settings (searchtime.cpp, logload.cpp).
+struct SearchTime {
     double timeShift = 0;
     double shownShift = 0;      // the shift of resultLines; 30 forces a new selection
     bool redrawPending = false; // select again even when the shift is unchanged
@@ -100,56 +92,77 @@ struct ViewerState {
     int snapshotHour = 0;
     int snapshotHalfHour = 0;
     std::string snapshotLetter;
+    int selectedHalfHour = 0; // the clock's half hour (0 to 47) of the last selection or refresh
     std::string dayTag;
     std::string searchTimeText;
     std::string shiftLabel;
-    std::string hourLabel;
+};
 
-    // Screen.
-    std::string statusMessage = initializingMessage;
-    std::string titleText;
-    ScreenState screenState = ScreenState::normal;
-    bool resultShown = false; // a result page has been shown since the last load began
-    int clockMinute = 0;
-    int clockSecond = 0;
-    std::string languageTag;
-    std::string statusLine;
-
-    // Results and paging.
+// The file shown, the language chosen and the broadcasts selected from them
+// (logload.cpp; the letter keys choose the language).
+struct Results {
+    std::string logFileName;
+    std::string languageLetter;
+    std::string languageName;
+    std::string editorCommand;
+    std::array<std::string, resultCapacity + 1> resultLines;
+    int resultCount = 0;
+    bool anyOnAir = false;      // a frequency on the air was found in the last load
     double selectedHour = -1;   // the searchHour that resultLines were selected for
     std::string selectedLetter; // and the language letter
-    int resultCount = 0;
+    std::array<std::string, logCapacity + 1> logLines; // the block being read; kept for its buffers
+};
+
+// What the screen shows: the view, its page, the texts of the frame and of
+// row 24 (keyloop.cpp, screen.cpp, pager.cpp, help.cpp).
+struct View {
+    bool displayStarted = false;   // the first result page has been shown
+    bool startupFrameDone = false; // the start-up frame is drawn: no more credit line
+    bool helpMode = false;         // the help view is shown, not the schedule
+    ScreenState screenState = ScreenState::normal;
+    bool resultShown = false; // a result page has been shown since the last load began
     int pageTop = 0;
     int lastLine = 0;
     int pageDirection = 0; // of the next Enter: 1 forward, 0 back
+    int savedPageTop = 0;  // the schedule's pageTop while help is shown
     std::string pageMarker;
+    std::array<std::string, helpCapacity + 1> helpLines;
     int helpLineCount = builtInHelpLines;
+    std::string statusMessage = initializingMessage;
+    std::string titleText;
+    std::string zoneLabel;
+    std::string languageTag;
+    std::string statusLine;
+    int clockMinute = 0;
+    int clockSecond = 0;
+};
 
-    // Log loading, private.
-    int blockEnd = 0;
-    int nextResult = 1;
-    bool anyOnAir = false; // a frequency on the air was found in this load
-    std::string onAirFrequencies;
-    bool cellOnAir = false;
-
-    // Frequency search.
+// The frequency search (freqsearch.cpp).
+struct FrequencySearch {
+    std::string frequencyListName;
     std::string searchText;
     float searchValue = 0;
     bool matchSeen = false; // the place of searchValue in the list has been found
     std::array<std::string, searchWindowSlots + 1> searchWindow;
-    int windowSlot = 1;
-    std::string notFoundLine;
-    common::LineReader frequencyReader; // open only during a search
+};
 
-    // Key loop, private.
+// The key loop's key and its counts (keyloop.cpp).
+struct KeyLoop {
     std::string keyText;
     int idleMinutes = 0;
     int idleTickSecond = 0;
     int refreshMinute = 0;
-    int selectedHalfHour = 0; // the clock's half hour (0 to 47) of the last selection or refresh
-    int keyCode = 0;
-    int letterIndex = 0;
-    int savedPageTop = 0; // the schedule's pageTop while help is shown
+};
+
+struct ViewerState {
+    console::Console console;
+    Settings settings;
+    SearchTime searchTime;
+    Results results;
+    View view;
+    FrequencySearch search;
+    KeyLoop keys;
+    bool printerFailed = false; // a printer failure is being reported (errors.cpp)
 };
 
 } // namespace viewer

@@ -109,15 +109,15 @@ struct RunTest : viewertest::ViewerTest {
     }
     // The stations the viewer lists for a file at a UTC time and a letter.
     std::set<std::string> viewerLists(const std::string& file, int minute, char letter) {
-        v.displayStarted = 1;
+        v.view.displayStarted = 1;
         console::setClock(viewer.backend, 2024, 11, 1, minute / 60, minute % 60, 0);
-        v.logFileName = file + " ";
-        v.languageLetter = std::string(1, letter);
-        v.languageName = v.languageNames[letter - 64];
+        v.results.logFileName = file + " ";
+        v.results.languageLetter = std::string(1, letter);
+        v.results.languageName = v.settings.languageNames[letter - 64];
         viewer::loadLogFile(v);
         std::set<std::string> stations;
-        for (int k = 1; k <= v.resultCount; ++k)
-            stations.insert(v.resultLines[k].substr(0, 21));
+        for (int k = 1; k <= v.results.resultCount; ++k)
+            stations.insert(v.results.resultLines[k].substr(0, 21));
         return stations;
     }
 };
@@ -130,7 +130,7 @@ TEST_F(RunTest, TheViewerListsTheStationsOnTheAir) {
     prepare(importertest::linesOf(importertest::readFile("CONFIG.TRV")));
     std::map<std::string, char> letterOf;
     for (int k = 1; k <= 26; ++k)
-        letterOf[common::withoutTrailingBlanks(v.languageNames[k])] = '@' + k;
+        letterOf[common::withoutTrailingBlanks(v.settings.languageNames[k])] = '@' + k;
     struct Band {
         const char* file;
         int low, high;
@@ -190,10 +190,10 @@ TEST_F(RunTest, TheConfigurationHoldsTheFilesTheKeysAndTheLanguages) {
                           {22, "F=French "}, {35, "S=Spanish "}, {40, "X=Multilingual "},
                           {17, "A=(none) "}};
     for (const Case& c : cases)
-        EXPECT_EQ(v.configLines[c.line], c.value) << "line " << c.line;
+        EXPECT_EQ(v.settings.configLines[c.line], c.value) << "line " << c.line;
     for (int n = 1; n <= 42; ++n) {
         if (n != 16) {
-            EXPECT_FALSE(v.configLines[n].empty()) << "line " << n;
+            EXPECT_FALSE(v.settings.configLines[n].empty()) << "line " << n;
         }
     }
     // Every setting has a comment above it.
@@ -208,11 +208,11 @@ TEST_F(RunTest, AFixedOffsetWritesItsNumberAndTheLabelOfTheStandardTime) {
     writeTestList();
     ASSERT_EQ(run.run({"--utc-offset", "3.5", "LIST.CSV"}), 0) << run.err.str();
     prepare(importertest::linesOf(importertest::readFile("CONFIG.TRV")));
-    EXPECT_EQ(v.configLines[1], "UTC ");
-    EXPECT_EQ(v.configLines[2], "3.5 ");
-    EXPECT_EQ(v.utcOffset, 3.5);
-    EXPECT_FALSE(v.utcFromClock);
-    EXPECT_FALSE(v.zoneLabelFromClock);
+    EXPECT_EQ(v.settings.configLines[1], "UTC ");
+    EXPECT_EQ(v.settings.configLines[2], "3.5 ");
+    EXPECT_EQ(v.settings.utcOffset, 3.5);
+    EXPECT_FALSE(v.settings.utcFromClock);
+    EXPECT_FALSE(v.settings.zoneLabelFromClock);
     EXPECT_NE(run.out.str().find("CONFIG.TRV: zone UTC, UTC offset 3.5 (fixed)"), std::string::npos)
         << run.out.str();
 }
@@ -221,8 +221,8 @@ TEST_F(RunTest, TheDefaultFollowsTheTimeZoneInBothSettings) {
     writeTestList();
     ASSERT_EQ(run.run({"LIST.CSV"}), 0) << run.err.str();
     prepare(importertest::linesOf(importertest::readFile("CONFIG.TRV")));
-    EXPECT_TRUE(v.utcFromClock);
-    EXPECT_TRUE(v.zoneLabelFromClock);
+    EXPECT_TRUE(v.settings.utcFromClock);
+    EXPECT_TRUE(v.settings.zoneLabelFromClock);
     std::string text = importertest::readFile("CONFIG.TRV");
     EXPECT_NE(text.find("daylight saving"), std::string::npos);
     EXPECT_NE(run.out.str().find("CONFIG.TRV: zone TZ (now UTC, UTC+0000), UTC from the time zone"),

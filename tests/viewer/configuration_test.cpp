@@ -35,15 +35,15 @@ TEST_F(ConfigurationTest, TheLastLineOfTheFileIsNeverUsed) {
     std::vector<std::string> lines = configurationLines();
     lines.pop_back();
     prepare(lines);
-    EXPECT_EQ(v.configLines[41], "Y-Yiddish ");
-    EXPECT_EQ(v.configLines[42], "");
-    EXPECT_EQ(v.languageNames[26], "");
+    EXPECT_EQ(v.settings.configLines[41], "Y-Yiddish ");
+    EXPECT_EQ(v.settings.configLines[42], "");
+    EXPECT_EQ(v.settings.languageNames[26], "");
 }
 
 TEST_F(ConfigurationTest, OneLineAfterTheFortySecondMakesItCount) {
     prepare(configurationLines());
-    EXPECT_EQ(v.configLines[42], "Z-Zulu ");
-    EXPECT_EQ(v.languageNames[26], "Zulu ");
+    EXPECT_EQ(v.settings.configLines[42], "Z-Zulu ");
+    EXPECT_EQ(v.settings.languageNames[26], "Zulu ");
 }
 
 TEST_F(ConfigurationTest, CommentAndEmptyLinesNeverShiftTheNumbering) {
@@ -54,12 +54,12 @@ TEST_F(ConfigurationTest, CommentAndEmptyLinesNeverShiftTheNumbering) {
     lines.insert(lines.begin(), "");
     lines.insert(lines.end() - 1, "too many  counting lines");
     prepare(lines);
-    EXPECT_EQ(v.configLines[4], "E ");
-    EXPECT_EQ(v.configLines[5], "ASIA.LOG ");
-    EXPECT_EQ(v.configLines[21], "E-English ");
-    EXPECT_EQ(v.configLines[42], "Z-Zulu ");
-    EXPECT_EQ(v.configFileLines[1], 3);
-    EXPECT_EQ(v.configFileLines[5], 8);
+    EXPECT_EQ(v.settings.configLines[4], "E ");
+    EXPECT_EQ(v.settings.configLines[5], "ASIA.LOG ");
+    EXPECT_EQ(v.settings.configLines[21], "E-English ");
+    EXPECT_EQ(v.settings.configLines[42], "Z-Zulu ");
+    EXPECT_EQ(v.settings.configFileLines[1], 3);
+    EXPECT_EQ(v.settings.configFileLines[5], 8);
 }
 
 TEST_F(ConfigurationTest, SettingsAreDerivedFromTheValues) {
@@ -87,9 +87,9 @@ TEST_F(ConfigurationTest, SettingsAreDerivedFromTheValues) {
         ScriptedViewer fresh;
         writeLines("CONFIG.TRV", configurationLines({{c.line, c.text}}));
         viewer::prepareViewer(*fresh.state, "");
-        EXPECT_EQ(fresh.state->zoneLabel, c.zone);
-        EXPECT_EQ(fresh.state->utcOffset, c.offset);
-        EXPECT_EQ(fresh.state->blankDelayMinutes, c.delay);
+        EXPECT_EQ(fresh.state->view.zoneLabel, c.zone);
+        EXPECT_EQ(fresh.state->settings.utcOffset, c.offset);
+        EXPECT_EQ(fresh.state->settings.blankDelayMinutes, c.delay);
     }
 }
 
@@ -112,22 +112,22 @@ TEST_F(ConfigurationTest, TzInTheFirstTwoSettingsFollowsTheComputersZone) {
         ScriptedViewer fresh;
         writeLines("CONFIG.TRV", configurationLines({{1, c.zone}, {2, c.offset}}));
         viewer::prepareViewer(*fresh.state, "");
-        EXPECT_EQ(fresh.state->zoneLabelFromClock, c.labelFromClock);
-        EXPECT_EQ(fresh.state->utcFromClock, c.utcFromClock);
-        EXPECT_EQ(fresh.state->zoneLabel, c.label);
-        EXPECT_EQ(fresh.state->utcOffset, c.utcOffset);
+        EXPECT_EQ(fresh.state->settings.zoneLabelFromClock, c.labelFromClock);
+        EXPECT_EQ(fresh.state->settings.utcFromClock, c.utcFromClock);
+        EXPECT_EQ(fresh.state->view.zoneLabel, c.label);
+        EXPECT_EQ(fresh.state->settings.utcOffset, c.utcOffset);
     }
 }
 
 TEST_F(ConfigurationTest, ValuesKeepTheirFinalBlank) {
     prepare(configurationLines({{14, "HELP  F10"}, {7, "help  F3"}, {20, "D  nothing"}}));
-    EXPECT_EQ(v.configLines[14], "HELP ");
-    EXPECT_EQ(v.configLines[7], "help ");
-    EXPECT_EQ(v.languageNames[1], "Arabic ");
-    EXPECT_EQ(v.languageNames[4], "");     // "D " has nothing after its separator
-    EXPECT_EQ(v.languageName, "English "); // letter E: configuration line 21
-    EXPECT_EQ(v.logFileName, "ASIA.LOG ");
-    EXPECT_EQ(v.previousLogName, "ASIA.LOG ");
+    EXPECT_EQ(v.settings.configLines[14], "HELP ");
+    EXPECT_EQ(v.settings.configLines[7], "help ");
+    EXPECT_EQ(v.settings.languageNames[1], "Arabic ");
+    EXPECT_EQ(v.settings.languageNames[4], "");    // "D " has nothing after its separator
+    EXPECT_EQ(v.results.languageName, "English "); // letter E: configuration line 21
+    EXPECT_EQ(v.results.logFileName, "ASIA.LOG ");
+    EXPECT_EQ(v.settings.configLines[5], "ASIA.LOG ");
 }
 
 TEST_F(ConfigurationTest, LinesEndedByLineFeedAloneAreRead) {
@@ -138,15 +138,15 @@ TEST_F(ConfigurationTest, LinesEndedByLineFeedAloneAreRead) {
     std::fwrite(text.data(), 1, text.size(), f);
     std::fclose(f);
     viewer::prepareViewer(v, "");
-    EXPECT_EQ(v.configLines[5], "ASIA.LOG ");
-    EXPECT_EQ(v.configLines[42], "Z-Zulu ");
+    EXPECT_EQ(v.settings.configLines[5], "ASIA.LOG ");
+    EXPECT_EQ(v.settings.configLines[42], "Z-Zulu ");
 }
 
 TEST_F(ConfigurationTest, TheCommandLineNamesTheFirstFile) {
     writeLines("CONFIG.TRV", configurationLines());
     viewer::prepareViewer(v, "A.LOG B.LOG");
-    EXPECT_EQ(v.logFileName, "A.LOG B.LOG");
-    EXPECT_EQ(v.previousLogName, "ASIA.LOG ");
+    EXPECT_EQ(v.results.logFileName, "A.LOG B.LOG");
+    EXPECT_EQ(v.settings.configLines[5], "ASIA.LOG ");
 }
 
 } // namespace

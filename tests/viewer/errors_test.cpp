@@ -22,52 +22,51 @@ TEST(HandleError, MessageAndContinuationByStepCodeAndPhase) {
         bool displayStarted;
         const char* message;
         Outcome outcome;
-        const char* fileAfter; // logFileName afterwards; it is "NEW.LOG " before
+        const char* file = "NEW.LOG "; // the file the failing step could not open or start
     } cases[] = {
         {"configuration missing", 53, viewer::stepOpenConfiguration, false,
-         " File NEW.LOG  Not found.....", Outcome::end, "NEW.LOG "},
+         " File NEW.LOG  Not found.....", Outcome::end},
         {"configuration empty", 62, viewer::stepReadConfiguration, false,
-         "Error Number 62 in line 220", Outcome::end, "NEW.LOG "},
+         "Error Number 62 in line 220", Outcome::end},
         {"first schedule file missing", 53, viewer::stepTestOpenLog, false,
-         " File NEW.LOG  Not found.....", Outcome::end, "NEW.LOG "},
+         " File NEW.LOG  Not found.....", Outcome::end},
         {"schedule file missing later", 53, viewer::stepTestOpenLog, true,
-         " File NEW.LOG  Not found.....", Outcome::restart, "OLD.LOG "},
+         " File NEW.LOG  Not found.....", Outcome::restart},
         {"schedule file forbidden later", 70, viewer::stepTestOpenLog, true,
-         " File NEW.LOG  Not found.....", Outcome::restart, "OLD.LOG "},
+         " File NEW.LOG  Not found.....", Outcome::restart},
         {"schedule line unreadable at start", 62, viewer::stepReadLogLine, false,
-         "Error Number 62 in line 430", Outcome::end, "NEW.LOG "},
+         "Error Number 62 in line 430", Outcome::end},
         {"schedule line unreadable later", 62, viewer::stepReadLogLine, true,
-         "Error Number 62 in line 430", Outcome::goOn, "NEW.LOG "},
+         "Error Number 62 in line 430", Outcome::goOn},
         {"second open of the schedule file", 57, viewer::stepOpenLog, true,
-         "Error Number 57 in line 420", Outcome::end, "NEW.LOG "},
-        {"index outside a table later", 9, 999, true, "Error Number 9 in line 999", Outcome::goOn,
-         "NEW.LOG "},
+         "Error Number 57 in line 420", Outcome::end},
+        {"index outside a table later", 9, 999, true, "Error Number 9 in line 999", Outcome::goOn},
         {"index outside a table at start", 9, 999, false, "Error Number 9 in line 999",
-         Outcome::end, "NEW.LOG "},
+         Outcome::end},
         {"empty language letter", 5, viewer::stepLanguageIndex, false, "Error Number 5 in line 130",
-         Outcome::end, "NEW.LOG "},
+         Outcome::end},
         {"out of memory in a key's command", 7, viewer::stepKeyCommand, true,
-         "Error Number 7 in line 610", Outcome::end, "NEW.LOG "},
+         "Error Number 7 in line 610", Outcome::end},
         {"paper out, whatever the step", 27, viewer::stepReadLogLine, true,
-         " Printer Not Ready......", Outcome::restart, "NEW.LOG "},
+         " Printer Not Ready......", Outcome::restart},
         {"printer cannot be opened", 70, viewer::stepOpenPrinter, true, " Printer Not Ready......",
-         Outcome::restart, "NEW.LOG "},
+         Outcome::restart},
         {"a printout line cannot be sent", 57, viewer::stepPrintLine, true,
-         " Printer Not Ready......", Outcome::restart, "NEW.LOG "},
+         " Printer Not Ready......", Outcome::restart},
         {"the printer fails at the end", 25, viewer::stepClosePrinter, true,
-         " Printer Not Ready......", Outcome::restart, "NEW.LOG "},
+         " Printer Not Ready......", Outcome::restart},
         {"frequency list missing", 53, viewer::stepOpenFrequencyList, true,
-         " File KORVELIN.DAT Not found.....", Outcome::restart, "NEW.LOG "},
+         " File KORVELIN.DAT Not found.....", Outcome::restart, "KORVELIN.DAT"},
         {"frequency list empty", 62, viewer::stepReadFrequencyList, true,
-         "Error Number 62 in line 820", Outcome::restart, "NEW.LOG "},
+         "Error Number 62 in line 820", Outcome::restart},
         {"frequency list unreadable", 57, viewer::stepReadFrequencyList, true,
-         "Error Number 57 in line 820", Outcome::restart, "NEW.LOG "},
+         "Error Number 57 in line 820", Outcome::restart},
         {"no room for PROMPT", 7, viewer::stepSetPrompt, true, " Type EXIT to return to TORV ",
-         Outcome::goOn, "NEW.LOG "},
+         Outcome::goOn},
         {"no command interpreter", 5, viewer::stepStartShell, true,
-         "File COMMAND.COM Not found.....", Outcome::restart, "NEW.LOG "},
+         "File COMMAND.COM Not found.....", Outcome::restart},
         {"editor not started", 5, viewer::stepRunEditor, true,
-         "Editor File 'vi 'or File COMMAND.COM Not found.....", Outcome::restart, "NEW.LOG "},
+         "Editor File 'vi 'or File COMMAND.COM Not found.....", Outcome::restart, "vi "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,16 +75,15 @@ TEST(HandleError, MessageAndContinuationByStepCodeAndPhase) {
         ScriptedViewer viewer;
         viewer::ViewerState& v = *viewer.state;
         console::typeText(viewer.backend, "k"); // the key a wait takes
-        v.displayStarted = c.displayStarted;
-        v.logFileName = "NEW.LOG ";
-        v.previousLogName = "OLD.LOG ";
-        v.frequencyListName = "KORVELIN.DAT";
-        v.configLines[15] = "vi ";
-        ASSERT_EQ(common::openForReading(v.logReader, "OPEN.TXT"), 0);
+        v.view.displayStarted = c.displayStarted;
+        v.results.logFileName = "OLD.LOG "; // the file shown; "NEW.LOG " is the one that failed
+        int descriptorsBefore = openDescriptors();
         Outcome outcome = Outcome::goOn;
         int exitStatus = -1;
         try {
-            viewer::handleError(v, c.code, c.step);
+            common::LineReader reader; // a file that the failing step has open
+            ASSERT_EQ(common::openForReading(reader, "OPEN.TXT"), 0);
+            viewer::handleError(v, c.code, c.step, c.file);
         } catch (const viewer::Unwind& signal) {
             outcome =
                 signal.kind == viewer::Unwind::restartKeyLoop ? Outcome::restart : Outcome::end;
@@ -97,11 +95,11 @@ TEST(HandleError, MessageAndContinuationByStepCodeAndPhase) {
         EXPECT_EQ(viewer.backend.bells, 1);
         EXPECT_EQ(viewer.backend.keys.size(), c.outcome == Outcome::restart ? 0u : 1u)
             << "a key is waited for";
-        EXPECT_EQ(v.logFileName, c.fileAfter);
+        EXPECT_EQ(v.results.logFileName, "OLD.LOG ") << "the file shown stays";
         EXPECT_FALSE(v.printerFailed) << "cleared after the key";
         if (c.outcome == Outcome::end) {
             EXPECT_EQ(exitStatus, 1);
-            EXPECT_EQ(v.logReader.fd, -1) << "files closed at the end";
+            EXPECT_EQ(openDescriptors(), descriptorsBefore) << "files closed at the end";
             EXPECT_EQ(v.console.attribute, 0x07);
         }
     }
@@ -127,18 +125,17 @@ TEST(HandleError, AMissingFileAfterStartUpKeepsThePreviousResults) {
     viewer::ViewerState& v = *viewer.state;
     console::setClock(viewer.backend, 2024, 3, 15, 13, 30, 0);
     viewer::prepareViewer(v, "");
-    viewer::selectLogFile(v);
-    ASSERT_EQ(v.resultCount, 1);
+    viewer::selectLogFile(v, v.results.logFileName);
+    ASSERT_EQ(v.results.resultCount, 1);
     std::string shownBefore = console::rowText(v.console.pages[0], 3);
 
     console::typeText(viewer.backend, "k");
-    v.previousLogName = v.logFileName;
-    v.logFileName = "MISSING.LOG ";
-    EXPECT_THROW(viewer::selectLogFile(v), viewer::Unwind);
-    EXPECT_EQ(v.logFileName, "ASIA.LOG ");
-    EXPECT_EQ(v.resultCount, 1);
+    EXPECT_THROW(viewer::selectLogFile(v, "MISSING.LOG "), viewer::Unwind);
+    EXPECT_EQ(v.results.logFileName, "ASIA.LOG ");
+    EXPECT_EQ(v.results.resultCount, 1);
     EXPECT_EQ(console::rowText(v.console.pages[0], 3), shownBefore);
-    EXPECT_EQ(v.editorCommand, "vi ASIA.LOG  +1 ") << "the editor still opens the file shown";
+    EXPECT_EQ(v.results.editorCommand, "vi ASIA.LOG  +1 ")
+        << "the editor still opens the file shown";
 }
 
 } // namespace
@@ -167,18 +164,16 @@ TEST(HandleError, AScheduleThatIsNoPlainFileIsNotFoundAndNeverWaitedOn) {
         viewer::ViewerState& v = *viewer.state;
         console::setClock(viewer.backend, 2024, 3, 15, 13, 30, 0);
         viewer::prepareViewer(v, "");
-        viewer::selectLogFile(v);
-        ASSERT_EQ(v.resultCount, 1) << c.name;
+        viewer::selectLogFile(v, v.results.logFileName);
+        ASSERT_EQ(v.results.resultCount, 1) << c.name;
         std::string shownBefore = console::rowText(v.console.pages[0], 3);
 
         console::typeText(viewer.backend, "k");
-        v.previousLogName = v.logFileName;
-        v.logFileName = "other.log ";
-        EXPECT_THROW(viewer::selectLogFile(v), viewer::Unwind) << c.name;
+        EXPECT_THROW(viewer::selectLogFile(v, "other.log "), viewer::Unwind) << c.name;
         EXPECT_NE(console::rowText(v.console.pages[0], 24).find(" File other.log  Not found"),
                   std::string::npos)
             << c.name << ": " << console::rowText(v.console.pages[0], 24);
-        EXPECT_EQ(v.logFileName, "ASIA.LOG ") << c.name;
+        EXPECT_EQ(v.results.logFileName, "ASIA.LOG ") << c.name;
         EXPECT_EQ(console::rowText(v.console.pages[0], 3), shownBefore) << c.name;
     }
 }

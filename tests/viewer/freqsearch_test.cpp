@@ -45,16 +45,16 @@ struct Window {
 
 Window searchLines(const std::vector<std::string>& list, const std::string& typed) {
     viewer::ViewerState v;
-    v.searchText = typed;
-    v.matchSeen = false;
-    v.searchValue = viewer::searchValueOf(typed);
-    viewer::clearSearchWindow(v);
+    v.search.searchText = typed;
+    v.search.matchSeen = false;
+    v.search.searchValue = viewer::searchValueOf(typed);
+    int slot = viewer::clearSearchWindow(v);
     Window w;
     for (std::size_t i = 0; i < list.size(); ++i) {
         ++w.linesTaken;
-        if (viewer::placeListLine(v, list[i], i + 1 == list.size())) break;
+        if (viewer::placeListLine(v, slot, list[i], i + 1 == list.size())) break;
     }
-    w.slots = v.searchWindow;
+    w.slots = v.search.searchWindow;
     return w;
 }
 
@@ -248,7 +248,7 @@ TEST_F(SearchTest, TypingTheFrequency) {
         typeKeys(fresh, keys);
         EXPECT_EQ(run(fresh), -1); // the script ends while the search waits for Enter
         const viewer::ViewerState& s = *fresh.state;
-        EXPECT_EQ(s.searchText, c.searchText);
+        EXPECT_EQ(s.search.searchText, c.searchText);
         EXPECT_EQ(fresh.backend.bells, c.bells);
         std::string expected = viewer::normalisedMessage(c.searchText);
         expected.replace(2, viewer::searchPrompt.size(), viewer::searchPrompt);
@@ -303,6 +303,8 @@ TEST_F(SearchTest, TheMarkerInYellowAndLongLinesCut) {
 TEST_F(SearchTest, AKeyClosesTheBoxAndTheSamePageComesBack) {
     typeKeys({"9", "5", "3", "5", enter});
     typeKeys({"x"}, 2); // closes the box; no command
+    viewer.backend.recording = true;
+    int descriptorsBefore = openDescriptors();
     EXPECT_EQ(run(), -1);
     console::Page withoutSearch;
     {
@@ -315,8 +317,9 @@ TEST_F(SearchTest, AKeyClosesTheBoxAndTheSamePageComesBack) {
     }
     for (int r = 1; r <= 23; ++r)
         EXPECT_EQ(row(r), console::rowText(withoutSearch, r)) << "row " << r;
-    EXPECT_EQ(v.languageLetter, "E") << "the closing key selects no language";
-    EXPECT_EQ(v.frequencyReader.fd, -1) << "the list is closed";
+    EXPECT_EQ(v.results.languageLetter, "E") << "the closing key selects no language";
+    ASSERT_FALSE(viewer.backend.descriptorsAtDraw.empty());
+    EXPECT_EQ(viewer.backend.descriptorsAtDraw.back(), descriptorsBefore) << "the list is closed";
 }
 
 TEST_F(SearchTest, AListThatCannotBeReadCostsAKeyAndTheViewComesBack) {
@@ -349,14 +352,17 @@ TEST_F(SearchTest, AListThatCannotBeReadCostsAKeyAndTheViewComesBack) {
             if (help) typeKeys(fresh, {insert});
             typeKeys(fresh, {"9", enter}, 2);
             typeKeys(fresh, {"x"}, 4); // the key the message waits for
+            int descriptorsBefore = openDescriptors();
             EXPECT_EQ(run(fresh), -1) << "the viewer goes on";
             const console::Page& failed = fresh.backend.shownAt(t0 + 3000);
             EXPECT_EQ(console::rowText(failed, 24).substr(0, 79),
                       viewer::normalisedMessage(c.message));
             EXPECT_EQ(fresh.backend.bells, 1);
             const viewer::ViewerState& s = *fresh.state;
-            EXPECT_EQ(s.frequencyReader.fd, -1) << "the list is closed";
-            EXPECT_EQ(s.helpMode, help);
+            ASSERT_FALSE(fresh.backend.descriptorsAtDraw.empty());
+            EXPECT_EQ(fresh.backend.descriptorsAtDraw.back(), descriptorsBefore)
+                << "the list is closed";
+            EXPECT_EQ(s.view.helpMode, help);
             std::string row3 = console::rowText(s.console.pages[0], 3);
             if (help) {
                 EXPECT_NE(row3.find("FUNCTION KEY ASSIGNMENTS"), std::string::npos) << row3;
@@ -366,7 +372,7 @@ TEST_F(SearchTest, AListThatCannotBeReadCostsAKeyAndTheViewComesBack) {
             EXPECT_NE(console::rowText(s.console.pages[0], 24).find("F1 - ASIA.LOG"),
                       std::string::npos)
                 << "the status line again";
-            EXPECT_EQ(s.languageLetter, "E") << "the key after the message is no command";
+            EXPECT_EQ(s.results.languageLetter, "E") << "the key after the message is no command";
         }
     }
 }
@@ -376,7 +382,7 @@ TEST_F(SearchTest, FromTheHelpViewBackToIt) {
     typeKeys({"9", "5", "3", "5", enter}, 2);
     typeKeys({"x"}, 3);
     EXPECT_EQ(run(), -1);
-    EXPECT_TRUE(v.helpMode);
+    EXPECT_TRUE(v.view.helpMode);
     EXPECT_NE(row(3).find("FUNCTION KEY ASSIGNMENTS"), std::string::npos) << row(3);
     EXPECT_EQ(row(7).find("9535  - Radio Example"), std::string::npos) << "the box is gone";
 }

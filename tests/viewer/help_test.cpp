@@ -21,10 +21,10 @@ struct HelpTest : ViewerTest {
 
 TEST_F(HelpTest, SixtyLinesOf76WithTheEmptyEnd) {
     prepare();
-    EXPECT_EQ(v.helpLineCount, 60);
+    EXPECT_EQ(v.view.helpLineCount, 60);
     for (int i = 1; i <= 60; ++i)
-        EXPECT_EQ(v.helpLines[i].size(), 76u) << "line " << i;
-    EXPECT_EQ(v.helpLines[61], "");
+        EXPECT_EQ(v.view.helpLines[i].size(), 76u) << "line " << i;
+    EXPECT_EQ(v.view.helpLines[61], "");
     struct Case {
         int line;
         std::string expected;
@@ -48,7 +48,7 @@ TEST_F(HelpTest, SixtyLinesOf76WithTheEmptyEnd) {
     };
     cases[9].expected = line(18, "A - Arabic " + std::string(16, ' ') + "N - Nepali ");
     for (const Case& c : cases)
-        EXPECT_EQ(v.helpLines[c.line], c.expected) << "line " << c.line;
+        EXPECT_EQ(v.view.helpLines[c.line], c.expected) << "line " << c.line;
 }
 
 TEST_F(HelpTest, LanguageLinesFollowTheNames) {
@@ -68,7 +68,7 @@ TEST_F(HelpTest, LanguageLinesFollowTheNames) {
         ScriptedViewer fresh;
         writeLines("CONFIG.TRV", configurationLines({{17, c.left}, {30, c.right}}));
         viewer::prepareViewer(*fresh.state, "");
-        EXPECT_EQ(fresh.state->helpLines[26], common::fixedField(c.expected, 76)) << c.name;
+        EXPECT_EQ(fresh.state->view.helpLines[26], common::fixedField(c.expected, 76)) << c.name;
     }
 }
 
@@ -90,9 +90,9 @@ TEST_F(HelpTest, TheAltF10LineShowsTheEditorCommandOfTheFileLoaded) {
         writeLines("CONFIG.TRV", configurationLines({{15, c.editor}, {16, c.arguments}}));
         writeLines("ASIA.LOG", exampleSchedule());
         viewer::prepareViewer(*fresh.state, "");
-        fresh.state->displayStarted = 1;
-        viewer::selectLogFile(*fresh.state);
-        EXPECT_EQ(fresh.state->helpLines[16],
+        fresh.state->view.displayStarted = 1;
+        viewer::selectLogFile(*fresh.state, fresh.state->results.logFileName);
+        EXPECT_EQ(fresh.state->view.helpLines[16],
                   common::fixedField(std::string(24, ' ') + "Alt-F10 - " + c.expected, 76));
     }
 }

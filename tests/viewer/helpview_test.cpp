@@ -197,7 +197,7 @@ TEST_F(HelpViewTest, LeavingHelpShowsTheSelectionOfTheSearchTime) {
         EXPECT_EQ(s.runFrom(13, c.minute, c.second, c.keys, c.seen + 1), -1);
         EXPECT_EQ(s.rowAt(c.seen, 3).substr(3, 75), c.row3);
         EXPECT_EQ(s.labelAt(c.seen, c.label.size()), c.label);
-        EXPECT_FALSE(s.state().helpMode);
+        EXPECT_FALSE(s.state().view.helpMode);
     }
 }
 
@@ -291,7 +291,7 @@ TEST_F(HelpViewTest, AFailedFunctionKeyInHelpLeavesTheHelpViewAsItWas) {
         }
         EXPECT_NE(s.rowAt(5, 24).find("F1 - ASIA.LOG"), std::string::npos) << s.rowAt(5, 24);
         EXPECT_EQ(s.rowAt(7, 3).substr(3, 75), result("English 1300", 6001)) << "Esc left help";
-        EXPECT_FALSE(s.state().helpMode);
+        EXPECT_FALSE(s.state().view.helpMode);
     }
 }
 
@@ -303,7 +303,7 @@ TEST_F(HelpViewTest, AFailedFunctionKeyKeepsTheFileShownItsShiftAndItsEditor) {
         -1);
     EXPECT_EQ(s.rowAt(5, 3).substr(3, 75), result("English 1400", 6003));
     EXPECT_EQ(s.labelAt(5, 11), "+ 1 hour   ") << "the shift text stays";
-    EXPECT_EQ(s.state().logFileName, "ASIA.LOG ");
+    EXPECT_EQ(s.state().results.logFileName, "ASIA.LOG ");
     EXPECT_EQ(s.rowAt(7, 17).substr(2, 76), helpHeading(24, "Alt-F10 - vi ASIA.LOG  +1 "))
         << "the help's editor line names the file shown";
     EXPECT_EQ(contentsOf("args"), "-c\nvi ASIA.LOG +1 \n") << "the editor opens the file shown";

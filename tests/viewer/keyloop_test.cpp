@@ -2,12 +2,12 @@
 // typed at given seconds, the clock moving only while the viewer waits, and
 // the pages the terminal was shown checked row by row.
 #include <gtest/gtest.h>
-#include <iostream>
 #include <malloc.h>
 #include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "common/text.h"
@@ -163,8 +163,8 @@ TEST_F(KeyLoopTest, FunctionKeysLoadOpenAndCloseHelp) {
              {"F1 again opens help", F1, 3, 3, helpLine(26, "FUNCTION KEY ASSIGNMENTS"), nullptr},
              {"Del closes it", del, 3, 4, result("Asia 1", 6001), nullptr},
          });
-    EXPECT_EQ(v.languageLetter, "E") << "the key after the message is not a command";
-    EXPECT_FALSE(v.helpMode);
+    EXPECT_EQ(v.results.languageLetter, "E") << "the key after the message is not a command";
+    EXPECT_FALSE(v.view.helpMode);
 }
 
 TEST_F(KeyLoopTest, HelpFromTheFourthPageReturnsToIt) {
@@ -238,9 +238,9 @@ TEST_F(KeyLoopTest, EachKeyFromABlankedSchedule) {
         console::endAfterSeconds(fresh.backend, 5);
         EXPECT_EQ(fresh.run(), -1);
         viewer::ViewerState& s = *fresh.state;
-        EXPECT_EQ(s.languageLetter, c.letter);
-        EXPECT_EQ(s.timeShift, c.shift);
-        EXPECT_EQ(s.screenState != viewer::ScreenState::normal, c.blanked);
+        EXPECT_EQ(s.results.languageLetter, c.letter);
+        EXPECT_EQ(s.searchTime.timeShift, c.shift);
+        EXPECT_EQ(s.view.screenState != viewer::ScreenState::normal, c.blanked);
         EXPECT_EQ(fresh.row(1).substr(0, 1), c.blanked ? " " : "\xC9");
         std::string first = c.letter == std::string("F") ? "French 1" : "English 1";
         if (c.shift == 0) {
@@ -268,7 +268,7 @@ TEST_F(KeyLoopTest, HomeAndEndGoBackToTheCurrentTime) {
                   "+ 1 hour   ");
         EXPECT_EQ(fresh.row(3).substr(3, 75), result("One 1", 6001)) << "back";
         EXPECT_EQ(fresh.row(24).substr(63, 16), "1300 hours UTC  ");
-        EXPECT_EQ(fresh.state->timeShift, 0);
+        EXPECT_EQ(fresh.state->searchTime.timeShift, 0);
     }
 }
 
@@ -289,7 +289,7 @@ TEST_F(KeyLoopTest, EnterPagesOnlyWhenThereIsMoreThanOnePage) {
             fresh.backend.keys.push_back(console::ScriptedKey{t0 + 2000 * i + 500, "\r"});
         console::endAfterSeconds(fresh.backend, 2 * c.presses + 1);
         fresh.run();
-        EXPECT_EQ(fresh.state->pageTop, c.pageTop);
+        EXPECT_EQ(fresh.state->view.pageTop, c.pageTop);
         EXPECT_EQ(fresh.backend.bells, 0);
         EXPECT_EQ(fresh.row(3).substr(3, 75),
                   result("Asia " + std::to_string(c.pageTop + 1), 6001 + c.pageTop));
@@ -410,7 +410,7 @@ TEST_F(KeyLoopTest, BlankingCountsTicksOf59Seconds) {
         console::setClock(fresh.backend, 2024, 3, 15, 13, 0, 20);
         console::endAfterSeconds(fresh.backend, c.seconds);
         fresh.run();
-        EXPECT_EQ(fresh.state->screenState != viewer::ScreenState::normal, c.blanked);
+        EXPECT_EQ(fresh.state->view.screenState != viewer::ScreenState::normal, c.blanked);
     }
 }
 
@@ -426,7 +426,7 @@ TEST_F(KeyLoopTest, WithNoDelayOnlySpaceBlanksTheScreen) {
     EXPECT_EQ(rowAt(69, 3), std::string(80, ' ')) << "and it stays blanked";
     EXPECT_EQ(resultAt(71, 3), result("Asia 1", 6001)) << "a key brings it back";
     EXPECT_EQ(resultAt(139, 3), result("Asia 1", 6001)) << "for good";
-    EXPECT_EQ(v.screenState, viewer::ScreenState::normal);
+    EXPECT_EQ(v.view.screenState, viewer::ScreenState::normal);
 }
 
 TEST_F(KeyLoopTest, KeysTypedWhileAPageIsBuiltAreDropped) {
@@ -434,15 +434,54 @@ TEST_F(KeyLoopTest, KeysTypedWhileAPageIsBuiltAreDropped) {
     console::typeText(viewer.backend, "f.."); // typed before the first page
     key("-", 2);
     runFor(3);
-    EXPECT_EQ(v.languageLetter, "E");
-    EXPECT_EQ(v.timeShift, -0.5);
+    EXPECT_EQ(v.results.languageLetter, "E");
+    EXPECT_EQ(v.searchTime.timeShift, -0.5);
 }
 
-} // namespace
+// A backend that removes a file once the clock reaches a given time.
+struct RemovingBackend : RecordingBackend {
+    std::string file;
+    std::int64_t atMs = 0;
+    void collectKeys(std::string& queue, int timeoutMs) override {
+        if (!file.empty() && nowMs >= atMs) {
+            std::remove(file.c_str());
+            file.clear();
+        }
+        RecordingBackend::collectKeys(queue, timeoutMs);
+    }
+};
 
-namespace {
-
-using namespace viewertest;
+// After a load that failed, a time key that brings the shift back to that
+// of the results shown shows them again from the first page without reading
+// the file, which is gone meanwhile.
+TEST_F(KeyLoopTest, ATimeKeyBackToTheShiftShownShowsTheResultsWithoutReading) {
+    writeLines("ASIA.LOG", stations("Asia", 25, {{47, 'E'}, {48, 'E'}}));
+    ScriptedViewer fresh;
+    RemovingBackend backend;
+    fresh.state->console.backend = &backend;
+    console::setClock(backend, 2024, 3, 15, 13, 0, 0);
+    std::int64_t t0 = backend.nowMs;
+    backend.recording = true;
+    backend.file = "ASIA.LOG";
+    backend.atMs = t0 + 2000;
+    console::typeKey(backend, pageDown, 1);
+    console::typeKey(backend, "+", 3); // the load fails: the file is gone
+    console::typeKey(backend, "k", 5); // taken by the message
+    console::typeKey(backend, "-", 7); // the shift of the results shown
+    console::endAfterSeconds(backend, 9);
+    EXPECT_EQ(fresh.run(), -1);
+    EXPECT_EQ(console::rowText(backend.shownAt(t0 + 2500), 3).substr(3, 75),
+              result("Asia 21", 6021));
+    EXPECT_EQ(console::rowText(backend.shownAt(t0 + 4000), 24).substr(0, 79),
+              viewer::normalisedMessage(" File ASIA.LOG  Not found....."));
+    EXPECT_EQ(console::rowText(backend.shownAt(t0 + 6000), 3).substr(3, 75),
+              result("Asia 21", 6021))
+        << "the results shown before stay";
+    EXPECT_EQ(console::rowText(backend.lastDrawn, 3).substr(3, 75), result("Asia 1", 6001));
+    EXPECT_EQ(trimmed(console::rowText(backend.lastDrawn, 24).substr(14, 49)), "F1 - ASIA.LOG");
+    EXPECT_EQ(backend.bells, 1) << "no failure after the first";
+    EXPECT_EQ(fresh.state->searchTime.timeShift, 0);
+}
 
 // What returnToView shows: the help page again (whatever the clock did; the
 // results are decided when help is left), the results again, or the results
@@ -475,16 +514,16 @@ TEST_F(KeyLoopTest, ReturnToViewComparesTheSnapshotWithTheClockAndTheSettings) {
         viewer::ViewerState& s = *fresh.state;
         console::setClock(fresh.backend, 2024, 3, 15, 13, 10, 0);
         viewer::prepareViewer(s, "");
-        viewer::selectLogFile(s); // takes the snapshot
+        viewer::selectLogFile(s, s.results.logFileName); // takes the snapshot
         viewer::pageDown(s);
         viewer::showResultPage(s);
-        s.redrawPending = false;
+        s.searchTime.redrawPending = false;
         console::setClock(fresh.backend, 2024, 3, 15, c.hour, c.minute, 0);
-        s.timeShift = c.shift;
-        s.languageLetter = c.letter;
-        s.languageName = s.languageNames[c.letter[0] - 64];
-        s.helpMode = c.help;
-        s.lastLine = c.help ? s.helpLineCount : s.lastLine;
+        s.searchTime.timeShift = c.shift;
+        s.results.languageLetter = c.letter;
+        s.results.languageName = s.settings.languageNames[c.letter[0] - 64];
+        s.view.helpMode = c.help;
+        s.view.lastLine = c.help ? s.view.helpLineCount : s.view.lastLine;
         viewer::returnToView(s);
         const console::Page& page = s.console.pages[0];
         switch (c.shown) {
@@ -493,23 +532,17 @@ TEST_F(KeyLoopTest, ReturnToViewComparesTheSnapshotWithTheClockAndTheSettings) {
                       helpLine(26, "LANGUAGE KEY ASSIGNMENTS"));
             break;
         case Shown::resultsAgain:
-            EXPECT_EQ(s.pageTop, 20);
+            EXPECT_EQ(s.view.pageTop, 20);
             EXPECT_EQ(console::rowText(page, 3).substr(3, 75), result("Asia 21", 6021));
             break;
         case Shown::newSelection:
-            EXPECT_EQ(s.pageTop, 0);
-            EXPECT_EQ(s.shownShift, c.shift) << "selected for the shift now";
+            EXPECT_EQ(s.view.pageTop, 0);
+            EXPECT_EQ(s.searchTime.shownShift, c.shift) << "selected for the shift now";
             EXPECT_EQ(console::rowText(page, 3).substr(3, std::string(c.row3).size()), c.row3);
             break;
         }
     }
 }
-
-} // namespace
-
-namespace {
-
-using namespace viewertest;
 
 // Stack and heap that a session of the given number of keys needed.
 struct Usage {
@@ -605,8 +638,6 @@ TEST_F(KeyLoopTest, AHundredThousandKeysRunInConstantMemory) {
     EXPECT_EQ(small.exitStatus, -1) << "the script ended while the viewer waited";
     EXPECT_EQ(large.exitStatus, -1) << "the script ended while the viewer waited";
     EXPECT_EQ(large.keysRead, 100000);
-    std::cout << "stack " << small.stackBytes << " / " << large.stackBytes << " bytes, heap growth "
-              << small.heapGrowth << " / " << large.heapGrowth << " bytes (1,100 / 100,000 keys)\n";
     EXPECT_LE(large.stackBytes, small.stackBytes + 1024)
         << "stack: " << small.stackBytes << " bytes after 1,100 keys, " << large.stackBytes
         << " after 100,000";
@@ -614,12 +645,6 @@ TEST_F(KeyLoopTest, AHundredThousandKeysRunInConstantMemory) {
         << "heap: " << small.heapGrowth << " bytes more after 1,100 keys, " << large.heapGrowth
         << " after 100,000";
 }
-
-} // namespace
-
-namespace {
-
-using namespace viewertest;
 
 // F5 after PgDn on the schedule of F1: the configured value decides.
 TEST_F(KeyLoopTest, TheFileDecisionComparesTheConfiguredNameExactly) {
@@ -655,7 +680,7 @@ TEST_F(KeyLoopTest, TheFileDecisionComparesTheConfiguredNameExactly) {
                       viewer::normalisedMessage(c.row24));
         }
         EXPECT_EQ(fresh.row(3).substr(1, c.row3.size()), c.row3);
-        EXPECT_EQ(fresh.state->logFileName, c.file);
+        EXPECT_EQ(fresh.state->results.logFileName, c.file);
     }
 }
 

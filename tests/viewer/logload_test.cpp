@@ -44,30 +44,64 @@ std::vector<std::string> joined(std::vector<std::vector<std::string>> parts) {
 struct LoadTest : ViewerTest {
     void SetUp() override {
         prepare();
-        v.displayStarted = 1;
+        v.view.displayStarted = 1;
     }
 
     // Loads the schedule at the given UTC clock time with the given letter.
     void load(const std::vector<std::string>& schedule, int hour, int minute, char letter) {
         writeLines("ASIA.LOG", schedule);
         console::setClock(viewer.backend, 2024, 3, 15, hour, minute, 0);
-        v.languageLetter = std::string(1, letter);
+        v.results.languageLetter = std::string(1, letter);
         // A small letter is named like its capital; the table holds A to Z only.
-        v.languageName = v.languageNames[std::toupper(static_cast<unsigned char>(letter)) - 64];
+        v.results.languageName =
+            v.settings.languageNames[std::toupper(static_cast<unsigned char>(letter)) - 64];
         viewer::loadLogFile(v);
     }
 };
 
 TEST_F(LoadTest, ColumnTimeHoldsTheHalfHourOfEachCell) {
-    EXPECT_EQ(v.columnTime[8], 0);
-    EXPECT_EQ(v.columnTime[9], 0.5);
-    EXPECT_EQ(v.columnTime[11], 1);
-    EXPECT_EQ(v.columnTime[47], 13);
-    EXPECT_EQ(v.columnTime[48], 13.5);
-    EXPECT_EQ(v.columnTime[77], 23);
-    EXPECT_EQ(v.columnTime[78], 23.5);
+    EXPECT_EQ(v.settings.columnTime[8], 0);
+    EXPECT_EQ(v.settings.columnTime[9], 0.5);
+    EXPECT_EQ(v.settings.columnTime[11], 1);
+    EXPECT_EQ(v.settings.columnTime[47], 13);
+    EXPECT_EQ(v.settings.columnTime[48], 13.5);
+    EXPECT_EQ(v.settings.columnTime[77], 23);
+    EXPECT_EQ(v.settings.columnTime[78], 23.5);
     for (int separator = 10; separator <= 79; separator += 3)
-        EXPECT_EQ(v.columnTime[separator], viewer::noColumnTime) << "column " << separator;
+        EXPECT_EQ(v.settings.columnTime[separator], viewer::noColumnTime) << "column " << separator;
+}
+
+TEST_F(LoadTest, AHalfHourCellIsOnAirWithXOrTheSelectedLetter) {
+    struct Case {
+        const char* name;
+        std::string line;
+        double searchHour;
+        const char* letter;
+        bool onAir;
+    } cases[] = {
+        {"the letter in the full hour", frequencyLine("9535", {{47, 'E'}}), 13, "E", true},
+        {"the full hour at the half hour", frequencyLine("9535", {{47, 'E'}}), 13.5, "E", false},
+        {"the letter in the half hour", frequencyLine("9535", {{48, 'E'}}), 13.5, "E", true},
+        {"the half hour at the full hour", frequencyLine("9535", {{48, 'E'}}), 13, "E", false},
+        {"X whatever the letter", frequencyLine("9535", {{47, 'X'}}), 13, "F", true},
+        {"X with no letter", frequencyLine("9535", {{47, 'X'}}), 13, "", true},
+        {"another letter", frequencyLine("9535", {{47, 'F'}}), 13, "E", false},
+        {"no letter", frequencyLine("9535", {{47, 'E'}}), 13, "", false},
+        {"a small letter in the cell", frequencyLine("9535", {{47, 'e'}}), 13, "E", false},
+        {"the separator after the hour", frequencyLine("9535", {{49, 'E'}}), 13.5, "E", false},
+        {"the next hour's cell", frequencyLine("9535", {{50, 'E'}}), 13.5, "E", false},
+        {"the first cell", frequencyLine("9535", {{8, 'E'}}), 0, "E", true},
+        {"the last cell", frequencyLine("9535", {{78, 'E'}}), 23.5, "E", true},
+        {"the last cell at the full hour", frequencyLine("9535", {{78, 'E'}}), 23, "E", false},
+        {"a line that ends with the cell", std::string(46, ' ') + "E", 13, "E", true},
+        {"a line that ends before the cell", std::string(46, ' '), 13, "E", false},
+        {"a line that ends before the half hour", std::string(46, ' ') + "E", 13.5, "E", false},
+        {"an empty line", "", 0, "E", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(viewer::testHalfHourCell(c.line, c.searchHour, c.letter, v.settings.columnTime),
+                  c.onAir)
+            << c.name;
 }
 
 TEST_F(LoadTest, TheWorkedExampleAtEachHalfHour) {
@@ -97,33 +131,33 @@ TEST_F(LoadTest, TheWorkedExampleAtEachHalfHour) {
         SCOPED_TRACE(testing::Message() << c.hour << ":" << c.minute << " " << c.letter);
         load(exampleSchedule(), c.hour, c.minute, c.letter);
         if (*c.result) {
-            EXPECT_EQ(v.resultCount, 1);
-            EXPECT_EQ(v.resultLines[1], shown(exampleName + " - " + c.result));
-            EXPECT_EQ(v.resultLines[2], " ");
+            EXPECT_EQ(v.results.resultCount, 1);
+            EXPECT_EQ(v.results.resultLines[1], shown(exampleName + " - " + c.result));
+            EXPECT_EQ(v.results.resultLines[2], " ");
             EXPECT_EQ(resultRow(v, 3), common::fixedField(exampleName + " - " + c.result, 75));
             EXPECT_EQ(resultRow(v, 4), std::string(75, ' '));
         } else {
-            EXPECT_EQ(v.resultCount, 0);
-            EXPECT_EQ(v.anyOnAir, 0);
+            EXPECT_EQ(v.results.resultCount, 0);
+            EXPECT_EQ(v.results.anyOnAir, 0);
         }
     }
 }
 
 TEST_F(LoadTest, NothingFoundNamesTheLanguage) {
     load(exampleSchedule(), 15, 0, 'E');
-    EXPECT_EQ(v.resultCount, 0);
-    EXPECT_EQ(v.lastLine, 0);
-    EXPECT_EQ(v.resultLines[1], shown("No English language broadcast found at this time"));
-    EXPECT_EQ(v.resultLines[2], " ");
+    EXPECT_EQ(v.results.resultCount, 0);
+    EXPECT_EQ(v.view.lastLine, 0);
+    EXPECT_EQ(v.results.resultLines[1], shown("No English language broadcast found at this time"));
+    EXPECT_EQ(v.results.resultLines[2], " ");
 }
 
 TEST_F(LoadTest, NothingFoundWithTheNameOfXLacksTheWordLanguage) {
     load(exampleSchedule(), 15, 0, 'X');
-    EXPECT_EQ(v.resultLines[1], shown("No Various broadcast found at this time"));
+    EXPECT_EQ(v.results.resultLines[1], shown("No Various broadcast found at this time"));
     // Any letter whose configured name equals that of X.
-    v.languageNames[23] = "Various ";
+    v.settings.languageNames[23] = "Various ";
     load(exampleSchedule(), 15, 0, 'W');
-    EXPECT_EQ(v.resultLines[1], shown("No Various broadcast found at this time"));
+    EXPECT_EQ(v.results.resultLines[1], shown("No Various broadcast found at this time"));
 }
 
 TEST_F(LoadTest, BlocksAndLinesByKind) {
@@ -185,9 +219,9 @@ TEST_F(LoadTest, BlocksAndLinesByKind) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         load(c.schedule, 13, 0, 'E');
-        ASSERT_EQ(v.resultCount, static_cast<int>(c.results.size()));
+        ASSERT_EQ(v.results.resultCount, static_cast<int>(c.results.size()));
         for (std::size_t i = 0; i < c.results.size(); ++i) {
-            EXPECT_EQ(v.resultLines[i + 1], shown(c.results[i])) << "result " << i + 1;
+            EXPECT_EQ(v.results.resultLines[i + 1], shown(c.results[i])) << "result " << i + 1;
             EXPECT_EQ(resultRow(v, 3 + static_cast<int>(i)), common::fixedField(c.results[i], 75))
                 << "shown cut or filled to 75";
         }
@@ -205,12 +239,12 @@ TEST_F(LoadTest, ABlockOf198LinesIsReadAndOneMoreEndsTheReading) {
     };
     // 198 station and frequency lines plus the block end line: read in full.
     load(joined({block("First", {"6000"}), longBlock(197), block("After", {"7000"})}), 13, 0, 'E');
-    ASSERT_EQ(v.resultCount, 3);
-    EXPECT_EQ(v.resultLines[2], shown("Long                  - 2000  "));
+    ASSERT_EQ(v.results.resultCount, 3);
+    EXPECT_EQ(v.results.resultLines[2], shown("Long                  - 2000  "));
     // One line more: reading stops in that block; the blocks before it stand.
     load(joined({block("First", {"6000"}), longBlock(198), block("After", {"7000"})}), 13, 0, 'E');
-    ASSERT_EQ(v.resultCount, 1);
-    EXPECT_EQ(v.resultLines[1], shown("First                 - 6000  "));
+    ASSERT_EQ(v.results.resultCount, 1);
+    EXPECT_EQ(v.results.resultLines[1], shown("First                 - 6000  "));
 }
 
 TEST_F(LoadTest, MoreThan120StationsKeepTheFirst120) {
@@ -218,18 +252,18 @@ TEST_F(LoadTest, MoreThan120StationsKeepTheFirst120) {
     for (int i = 1; i <= 130; ++i)
         blocks.push_back(block("Station " + std::to_string(i), {"6000"}));
     load(joined(blocks), 13, 0, 'E');
-    EXPECT_EQ(v.resultCount, 120);
-    EXPECT_EQ(v.lastLine, 100);
-    EXPECT_EQ(v.resultLines[120].substr(0, 12), "Station 120 ");
-    EXPECT_EQ(v.pageTop, 0);
+    EXPECT_EQ(v.results.resultCount, 120);
+    EXPECT_EQ(v.view.lastLine, 100);
+    EXPECT_EQ(v.results.resultLines[120].substr(0, 12), "Station 120 ");
+    EXPECT_EQ(v.view.pageTop, 0);
 }
 
 TEST_F(LoadTest, AnEmptyFileAfterStartUpGivesTheGeneralMessageThenNothingFound) {
     writeLines("ASIA.LOG", {});
     load({}, 13, 0, 'E');
     EXPECT_EQ(viewer.backend.bells, 1);
-    EXPECT_EQ(v.resultCount, 0);
-    EXPECT_EQ(v.resultLines[1], shown("No English language broadcast found at this time"));
+    EXPECT_EQ(v.results.resultCount, 0);
+    EXPECT_EQ(v.results.resultLines[1], shown("No English language broadcast found at this time"));
 }
 
 } // namespace

@@ -15,10 +15,10 @@ struct PagerTest : ViewerTest {
     // Results "Line 1" to "Line n", the rest one blank each, as a load leaves them.
     void results(int n) {
         for (int i = 1; i <= viewer::resultCapacity; ++i)
-            v.resultLines[i] = i <= n ? "Line " + std::to_string(i) : " ";
-        v.resultCount = n;
-        v.lastLine = std::min(n, viewer::maxShownLines);
-        v.pageTop = 0;
+            v.results.resultLines[i] = i <= n ? "Line " + std::to_string(i) : " ";
+        v.results.resultCount = n;
+        v.view.lastLine = std::min(n, viewer::maxShownLines);
+        v.view.pageTop = 0;
     }
     std::string row(int r) { return console::rowText(v.console.pages[0], r); }
     std::string marker() { return row(23).substr(27, 23); }
@@ -48,7 +48,7 @@ TEST_F(PagerTest, FortyFiveLinesMakeThreePages) {
 
     EXPECT_EQ(viewer.backend.bells, 0);
     viewer::pageDown(v);
-    EXPECT_EQ(v.pageTop, 40);
+    EXPECT_EQ(v.view.pageTop, 40);
     EXPECT_EQ(viewer.backend.bells, 1);
 }
 
@@ -67,10 +67,10 @@ TEST_F(PagerTest, MovesAndBellsByListLength) {
     };
     for (const Case& c : cases) {
         results(c.lines);
-        v.pageTop = c.top;
+        v.view.pageTop = c.top;
         viewer.backend.bells = 0;
         c.down ? viewer::pageDown(v) : viewer::pageUp(v);
-        EXPECT_EQ(v.pageTop, c.topAfter)
+        EXPECT_EQ(v.view.pageTop, c.topAfter)
             << c.lines << " lines from " << c.top << (c.down ? " down" : " up");
         EXPECT_EQ(viewer.backend.bells, c.bells)
             << c.lines << " lines from " << c.top << (c.down ? " down" : " up");
@@ -82,20 +82,20 @@ TEST_F(PagerTest, EnterWalksForwardThenBack) {
     std::vector<int> tops;
     for (int i = 0; i < 7; ++i) {
         viewer::cyclePage(v);
-        tops.push_back(v.pageTop);
+        tops.push_back(v.view.pageTop);
     }
     EXPECT_EQ(tops, (std::vector<int>{20, 40, 20, 0, 20, 40, 20}));
     EXPECT_EQ(viewer.backend.bells, 0);
 
     results(20);
     viewer::cyclePage(v);
-    EXPECT_EQ(v.pageTop, 0);
+    EXPECT_EQ(v.view.pageTop, 0);
     EXPECT_EQ(viewer.backend.bells, 0); // nothing at all with 20 lines or fewer
 }
 
 TEST_F(PagerTest, TheLastPageMarkerOverridesTheFirstAndShortListsHaveNone) {
     results(110);
-    v.pageTop = 80;
+    v.view.pageTop = 80;
     viewer::showResultPage(v);
     EXPECT_EQ(marker(), viewer::lastPageMarker);
     EXPECT_EQ(resultRow(22), common::fixedField("Line 100", 75));
@@ -108,28 +108,29 @@ TEST_F(PagerTest, TheLastPageMarkerOverridesTheFirstAndShortListsHaveNone) {
 
 TEST_F(PagerTest, ResultLinesAreShownCutOrFilledAndKeptWhole) {
     results(2);
-    v.resultLines[1] = std::string(90, 'x');
-    v.resultLines[2] = std::string(10, 'y');
+    v.results.resultLines[1] = std::string(90, 'x');
+    v.results.resultLines[2] = std::string(10, 'y');
     viewer::showResultPage(v);
-    EXPECT_EQ(v.resultLines[1], std::string(90, 'x'));
-    EXPECT_EQ(v.resultLines[2], std::string(10, 'y'));
+    EXPECT_EQ(v.results.resultLines[1], std::string(90, 'x'));
+    EXPECT_EQ(v.results.resultLines[2], std::string(10, 'y'));
     EXPECT_EQ(row(3), "\xBA  " + std::string(75, 'x') + "\xBA ");
     EXPECT_EQ(row(4), "\xBA  " + std::string(10, 'y') + std::string(65, ' ') + "\xBA ");
     EXPECT_EQ(row(5), "\xBA  " + std::string(75, ' ') + "\xBA ") << "a single blank";
-    EXPECT_EQ(v.displayStarted, 1);
-    EXPECT_EQ(v.resultShown, 1);
+    EXPECT_EQ(v.view.displayStarted, 1);
+    EXPECT_EQ(v.view.resultShown, 1);
 }
 
 TEST_F(PagerTest, HelpPagesSkipBreaksAndMarkTheCurrentFile) {
     // Help lines numbered by their text; "~" at 22 and 42 as in the help table.
     for (int i = 1; i <= 60; ++i)
-        v.helpLines[i] = common::fixedField("help " + std::to_string(i), 76);
-    v.helpLines[22] = common::fixedField("~", 76);
-    v.helpLines[42] = common::fixedField("~", 76);
-    v.helpLines[21] = v.helpLines[41] = std::string(76, ' '); // blank lines before the breaks
-    v.helpMode = 1;
-    v.lastLine = 60;
-    v.logFileName = "AMERICA.LOG "; // configured for F3: configuration line 7
+        v.view.helpLines[i] = common::fixedField("help " + std::to_string(i), 76);
+    v.view.helpLines[22] = common::fixedField("~", 76);
+    v.view.helpLines[42] = common::fixedField("~", 76);
+    v.view.helpLines[21] = v.view.helpLines[41] =
+        std::string(76, ' '); // blank lines before the breaks
+    v.view.helpMode = 1;
+    v.view.lastLine = 60;
+    v.results.logFileName = "AMERICA.LOG "; // configured for F3: configuration line 7
     viewer::showHelpPage(v);
     EXPECT_EQ(row(2).substr(2, 76), common::fixedField("help 1", 76));
     EXPECT_EQ(row(8).substr(29, 1), "\xAF");
@@ -155,7 +156,7 @@ TEST_F(PagerTest, HelpPagesSkipBreaksAndMarkTheCurrentFile) {
 
     viewer.backend.bells = 0;
     viewer::pageDown(v);
-    EXPECT_EQ(v.pageTop, 40);
+    EXPECT_EQ(v.view.pageTop, 40);
     EXPECT_EQ(viewer.backend.bells, 1);
 }
 

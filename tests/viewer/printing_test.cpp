@@ -44,21 +44,22 @@ struct PrintTest : ViewerTest {
     EnvironmentValue target{viewer::printerVariable, "out.prn"};
     void SetUp() override {
         prepare();
-        v.statusLine = statusLine;
+        v.view.statusLine = statusLine;
     }
     // Result lines "Station i" padded to the given length, as a load leaves them.
     void results(int count, int length = 40) {
         for (int i = 1; i <= viewer::resultCapacity; ++i)
-            v.resultLines[i] = i <= count ? common::fixedField("Station " + std::to_string(i),
-                                                               static_cast<std::size_t>(length))
-                                          : " ";
-        v.resultCount = count;
-        v.lastLine = std::min(count, viewer::maxShownLines);
-        v.pageTop = 0;
+            v.results.resultLines[i] = i <= count
+                                           ? common::fixedField("Station " + std::to_string(i),
+                                                                static_cast<std::size_t>(length))
+                                           : " ";
+        v.results.resultCount = count;
+        v.view.lastLine = std::min(count, viewer::maxShownLines);
+        v.view.pageTop = 0;
         // Selected for the language and the search time of now.
         viewer::computeSearchTime(v);
-        v.selectedHour = v.searchHour;
-        v.selectedLetter = v.languageLetter;
+        v.results.selectedHour = v.searchTime.searchHour;
+        v.results.selectedLetter = v.results.languageLetter;
     }
 };
 
@@ -74,9 +75,9 @@ TEST_F(PrintTest, TheJobsTitle) {
         {"", "A.LOG", "2359", "TORV18: , A.LOG, 2359 UTC"},
     };
     for (const Case& c : cases) {
-        v.languageName = c.languageName;
-        v.logFileName = c.logFileName;
-        v.searchTimeText = c.searchTimeText;
+        v.results.languageName = c.languageName;
+        v.results.logFileName = c.logFileName;
+        v.searchTime.searchTimeText = c.searchTimeText;
         EXPECT_EQ(viewer::printJobTitle(v), c.title);
     }
 }
@@ -96,7 +97,7 @@ TEST_F(PrintTest, TheHeaderLines) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.languageName);
-        v.languageName = c.languageName;
+        v.results.languageName = c.languageName;
         results(0);
         std::vector<std::string> lines = viewer::printoutLines(v);
         EXPECT_EQ(lines, header(c.centred));
@@ -125,13 +126,13 @@ TEST_F(PrintTest, TheResultLinesWholeWhateverWasViewed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::remove("out.prn");
-        v.languageName = "English ";
+        v.results.languageName = "English ";
         results(c.count, c.length);
         for (int page = 0; page < c.pagesShown; ++page) {
-            v.pageTop = page * viewer::pageLines;
+            v.view.pageTop = page * viewer::pageLines;
             viewer::showResultPage(v);
         }
-        v.statusLine = statusLine; // as built before the page was shown
+        v.view.statusLine = statusLine; // as built before the page was shown
         std::vector<std::string> expected = header(languageLine);
         for (int i = 1; i <= c.count; ++i) {
             std::string line = common::fixedField("Station " + std::to_string(i),
@@ -159,9 +160,9 @@ TEST_F(PrintTest, APrinterFailureCostsOneKeyAndLeavesTheLinesSent) {
         SCOPED_TRACE(c.name);
         std::remove("out.prn");
         ::setenv(viewer::printerVariable, c.target.c_str(), 1);
-        v.languageName = "English ";
+        v.results.languageName = "English ";
         results(2);
-        v.displayStarted = true;
+        v.view.displayStarted = true;
         viewer.backend.bells = 0;
         console::typeText(viewer.backend, "k");
         bool restarted = false;
@@ -230,7 +231,7 @@ TEST_F(PrintKeysTest, TabAndShiftF10PrintTheScheduleFromEitherView) {
                   std::string::npos)
             << "the schedule's result line is printed";
         EXPECT_EQ(printout.find("FUNCTION KEY"), std::string::npos) << "no help text";
-        EXPECT_EQ(fresh.state->helpMode, c.helpShown) << "printing keeps the view";
+        EXPECT_EQ(fresh.state->view.helpMode, c.helpShown) << "printing keeps the view";
     }
 }
 

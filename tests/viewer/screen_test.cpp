@@ -97,21 +97,21 @@ struct ScreenTest : ViewerTest {
 };
 
 TEST_F(ScreenTest, KeyHintsWhileLoadingAndUpdating) {
-    v.searchHour = 14;
-    v.titleText = " Loading ASIA.LOG ";
-    v.resultShown = false;
+    v.searchTime.searchHour = 14;
+    v.view.titleText = " Loading ASIA.LOG ";
+    v.view.resultShown = false;
     viewer::drawStatusLine(v);
     EXPECT_EQ(row24(0).substr(0, 17), "  INSert for Help");
     EXPECT_EQ(row24(0).substr(63, 14), "ESCape to Exit");
     EXPECT_EQ(row24(0).substr(77, 3), "   ");
 
-    v.titleText = " Updating ASIA.LOG ";
+    v.view.titleText = " Updating ASIA.LOG ";
     viewer::drawStatusLine(v);
     EXPECT_EQ(row24(0).substr(0, 17), "  INSert for Help");
     EXPECT_EQ(row24(0).substr(63, 16), "1405 hours UTC  "); // no Esc hint while updating
 
-    v.titleText = "F1 - ASIA.LOG ";
-    v.resultShown = true;
+    v.view.titleText = "F1 - ASIA.LOG ";
+    v.view.resultShown = true;
     viewer::drawStatusLine(v);
     EXPECT_EQ(row24(0).substr(0, 14), "  14:05:09 UTC");
     EXPECT_EQ(console::attributeAt(v.console.pages[0], 24, 1), 0x70);
@@ -120,44 +120,44 @@ TEST_F(ScreenTest, KeyHintsWhileLoadingAndUpdating) {
 
 TEST_F(ScreenTest, TheBlankedScreenShowsTheClockDuringSecondsZeroToTen) {
     console::setClock(viewer.backend, 2024, 3, 15, 14, 5, 30);
-    v.resultShown = true;
+    v.view.resultShown = true;
     viewer::toggleBlank(v);
-    EXPECT_EQ(v.screenState, viewer::ScreenState::blanked);
+    EXPECT_EQ(v.view.screenState, viewer::ScreenState::blanked);
     EXPECT_EQ(v.console.shownPage, 1);
     viewer::drawStatusLine(v);
-    EXPECT_EQ(v.screenState, viewer::ScreenState::blanked); // second 30: still black
+    EXPECT_EQ(v.view.screenState, viewer::ScreenState::blanked); // second 30: still black
     EXPECT_EQ(v.console.writtenPage, 0);
 
     console::setClock(viewer.backend, 2024, 3, 15, 14, 6, 0);
     viewer::drawStatusLine(v);
-    EXPECT_EQ(v.screenState, viewer::ScreenState::blankedClock);
+    EXPECT_EQ(v.view.screenState, viewer::ScreenState::blankedClock);
     EXPECT_EQ(v.console.shownPage, 2);
     EXPECT_EQ(row24(2).substr(0, 14), "  14:06:00 UTC");
     EXPECT_EQ(console::rowText(v.console.pages[2], 23), std::string(80, ' ')); // nothing but row 24
 
     console::setClock(viewer.backend, 2024, 3, 15, 14, 6, 10);
     viewer::drawStatusLine(v);
-    EXPECT_EQ(v.screenState, viewer::ScreenState::blankedClock);
+    EXPECT_EQ(v.view.screenState, viewer::ScreenState::blankedClock);
     console::setClock(viewer.backend, 2024, 3, 15, 14, 6, 11);
     viewer::drawStatusLine(v);
-    EXPECT_EQ(v.screenState, viewer::ScreenState::blanked);
+    EXPECT_EQ(v.view.screenState, viewer::ScreenState::blanked);
     EXPECT_EQ(v.console.shownPage, 1);
     EXPECT_EQ(v.console.writtenPage, 0);
     EXPECT_EQ(row24(0).substr(0, 14), "  14:06:11 UTC"); // the hidden page is kept up to date
 
     viewer::toggleBlank(v);
-    EXPECT_EQ(v.screenState, viewer::ScreenState::normal);
+    EXPECT_EQ(v.view.screenState, viewer::ScreenState::normal);
     EXPECT_EQ(v.console.shownPage, 0);
     EXPECT_EQ(v.console.writtenPage, 0);
 }
 
 TEST_F(ScreenTest, UnblankAlwaysEndsInTheNormalView) {
     for (int state : {0, 1, 2}) {
-        v.screenState = static_cast<viewer::ScreenState>(state);
+        v.view.screenState = static_cast<viewer::ScreenState>(state);
         v.console.shownPage = state;
         v.console.writtenPage = state == 2 ? 2 : 0;
         viewer::unblankScreen(v);
-        EXPECT_EQ(v.screenState, viewer::ScreenState::normal) << "from " << state;
+        EXPECT_EQ(v.view.screenState, viewer::ScreenState::normal) << "from " << state;
         EXPECT_EQ(v.console.shownPage, 0) << "from " << state;
         EXPECT_EQ(v.console.writtenPage, 0) << "from " << state;
         EXPECT_EQ(v.console.attribute, 0x07) << "from " << state;
@@ -175,20 +175,20 @@ TEST_F(ScreenTest, TheTitleNamesTheHighestFunctionKeyOfTheFile) {
         {"ASIA", "F1 - ASIA"}, // contained in the F1 entry
     };
     for (const Case& c : cases) {
-        v.logFileName = c.file;
+        v.results.logFileName = c.file;
         viewer::refreshStatus(v);
-        EXPECT_EQ(v.titleText, c.title) << c.file;
+        EXPECT_EQ(v.view.titleText, c.title) << c.file;
     }
-    v.configLines[11] = "ASIA.LOG "; // listed under F1 and F7
-    v.logFileName = "ASIA.LOG ";
+    v.settings.configLines[11] = "ASIA.LOG "; // listed under F1 and F7
+    v.results.logFileName = "ASIA.LOG ";
     viewer::refreshStatus(v);
-    EXPECT_EQ(v.titleText, "F7 - ASIA.LOG ");
+    EXPECT_EQ(v.view.titleText, "F7 - ASIA.LOG ");
 }
 
 TEST_F(ScreenTest, TheLanguageTagStandsFromColumnThree) {
-    v.languageName = "French ";
+    v.results.languageName = "French ";
     viewer::setLanguageTag(v);
-    EXPECT_TRUE(v.redrawPending);
+    EXPECT_TRUE(v.searchTime.redrawPending);
     EXPECT_EQ(console::rowText(v.console.pages[0], 23).substr(0, 20),
               "\xC8\xCD\xCD\xB5 French \xC6\xCD\xCD\xCD\xCD\xCD\xCD\xCD");
     EXPECT_EQ(console::attributeAt(v.console.pages[0], 23, 3), 0x0A);
@@ -215,20 +215,21 @@ TEST_F(ScreenTest, ALongLanguageNameIsCutBeforeTheCorner) {
     std::string before24 = row24(0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        v.languageName = std::string(static_cast<std::size_t>(c.nameLength - 1), 'n') + " ";
-        v.dayTag = repeat(H, 5) + "\xB5 " + c.day + " \xC6" + H;
+        v.results.languageName = std::string(static_cast<std::size_t>(c.nameLength - 1), 'n') + " ";
+        v.searchTime.dayTag = repeat(H, 5) + "\xB5 " + c.day + " \xC6" + H;
         viewer::drawBottomBorder(v);
         viewer::setLanguageTag(v);
-        std::string tag = H + "\xB5 " + v.languageName + "\xC6" + repeat(H, 7);
+        std::string tag = H + "\xB5 " + v.results.languageName + "\xC6" + repeat(H, 7);
         // The tag from column 3 up to column 77 at most, the day tag over its
         // end, then the border's last cell and the corner.
         std::string expected = "\xC8" + H + tag.substr(0, 75);
         expected.resize(77, H[0]);
-        expected.replace(77 - v.dayTag.size(), v.dayTag.size(), v.dayTag);
+        expected.replace(77 - v.searchTime.dayTag.size(), v.searchTime.dayTag.size(),
+                         v.searchTime.dayTag);
         expected += H + "\xBC ";
         EXPECT_EQ(console::rowText(v.console.pages[0], 23), expected);
         EXPECT_EQ(row24(0), before24) << "nothing wraps onto row 24";
-        EXPECT_EQ(v.languageTag, tag) << "the tag itself is kept whole";
+        EXPECT_EQ(v.view.languageTag, tag) << "the tag itself is kept whole";
     }
 }
 
@@ -255,8 +256,8 @@ TEST_F(ScreenTest, TheClockPageHoldsOnlyTheStatusLineAfterALetter) {
     console::typeKey(run.backend, " ", 60);     // 13:01:20 blank again
     console::endAfterSeconds(run.backend, 105); // 13:02:05: the clock shows again
     EXPECT_EQ(run.run(), -1);
-    EXPECT_EQ(run.state->languageLetter, "F"); // the letter was taken
-    EXPECT_EQ(run.state->screenState, viewer::ScreenState::blankedClock);
+    EXPECT_EQ(run.state->results.languageLetter, "F"); // the letter was taken
+    EXPECT_EQ(run.state->view.screenState, viewer::ScreenState::blankedClock);
     for (int r = 1; r <= 23; ++r)
         EXPECT_EQ(run.row(r), std::string(80, ' ')) << "row " << r;
     EXPECT_EQ(run.row(24).substr(0, 9), "  13:02:0");

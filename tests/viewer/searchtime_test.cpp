@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "support.h"
+#include "viewer/keyloop.h"
 #include "viewer/logload.h"
+#include "viewer/screen.h"
 #include "viewer/searchtime.h"
 #include "viewer/startup.h"
 
@@ -33,7 +35,8 @@ TEST(DayOfWeek, AgreesWithTheLeapYearRuleFrom1980To2023) {
         for (int month = 1; month <= 12; ++month)
             for (int day = 1; day <= daysIn[month]; ++day) {
                 if (month == 2 && day == 29 && year % 4 != 0) continue;
-                ASSERT_EQ(viewer::dayOfWeek(year, month, day), dayByLeapYearBases(year, month, day))
+                ASSERT_EQ(viewer::utcDayOf(year, month, day, 0, 0, 0, 0),
+                          dayByLeapYearBases(year, month, day))
                     << year << "-" << month << "-" << day;
                 ++checked;
             }
@@ -50,7 +53,7 @@ TEST(DayOfWeek, KnownDates) {
         {2026, 12, 31, 5}, {2100, 3, 1, 2},  {1979, 12, 31, 2},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(viewer::dayOfWeek(c.year, c.month, c.day), c.expected)
+        EXPECT_EQ(viewer::utcDayOf(c.year, c.month, c.day, 0, 0, 0, 0), c.expected)
             << c.year << "-" << c.month << "-" << c.day;
 }
 
@@ -138,20 +141,21 @@ TEST_F(ComputeTest, TheDayFollowsTheUtcDate) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         console::setClock(viewer.backend, c.year, c.month, c.day, c.hour, c.minute, 0);
-        v.utcOffset = c.offset;
-        v.timeShift = c.shift;
-        v.snapshotHour = 12; // the hour of some earlier snapshot: no part of the day
+        v.settings.utcOffset = c.offset;
+        v.searchTime.timeShift = c.shift;
+        v.searchTime.snapshotHour = 12; // the hour of some earlier snapshot: no part of the day
         viewer::computeSearchTime(v);
-        EXPECT_EQ(v.searchHour, c.searchHour);
-        EXPECT_EQ(v.dayTag, dayTag(c.dayName));
+        EXPECT_EQ(v.searchTime.searchHour, c.searchHour);
+        EXPECT_EQ(v.searchTime.dayTag, dayTag(c.dayName));
     }
 }
 
 TEST_F(ComputeTest, TheDayTagIsDrawnEndingAtColumn77) {
     console::setClock(viewer.backend, 2024, 3, 20, 12, 0, 0); // a Wednesday
     viewer::computeSearchTime(v);
+    viewer::drawBottomTags(v);
     std::string row = console::rowText(v.console.pages[0], 23);
-    EXPECT_EQ(row.substr(58, 19), v.dayTag);
+    EXPECT_EQ(row.substr(58, 19), v.searchTime.dayTag);
     EXPECT_EQ(row.substr(77, 3), "\xCD\xBC ");
 }
 
@@ -159,11 +163,17 @@ TEST_F(ComputeTest, TheDayTagIsDrawnEndingAtColumn77) {
 
 namespace {
 
+// The key "+" (forward) or "-" (back), as the key loop reads it.
+void pressTimeKey(viewer::ViewerState& v, int direction) {
+    v.keys.keyText = direction > 0 ? "+" : "-";
+    viewer::dispatchKey(v);
+}
+
 TEST_F(ComputeTest, StepsShiftTheSearchTimeAndShowTheShift) {
     writeLines("ASIA.LOG", exampleSchedule());
     console::setClock(viewer.backend, 2024, 3, 15, 13, 10, 0);
-    v.displayStarted = 1;
-    viewer::selectLogFile(v);
+    v.view.displayStarted = 1;
+    viewer::selectLogFile(v, v.results.logFileName);
     struct Step {
         int direction;
         double shift, searchHour;
@@ -176,20 +186,20 @@ TEST_F(ComputeTest, StepsShiftTheSearchTimeAndShowTheShift) {
         {-1, -1.5, 11.5, "-1.5 hours  "},
     };
     for (const Step& s : steps) {
-        viewer::stepSearchTime(v, s.direction);
+        pressTimeKey(v, s.direction);
         SCOPED_TRACE(s.label);
-        EXPECT_EQ(v.timeShift, s.shift);
-        EXPECT_EQ(v.searchHour, s.searchHour);
-        EXPECT_EQ(v.shownShift, s.shift); // the broadcasts were selected again
+        EXPECT_EQ(v.searchTime.timeShift, s.shift);
+        EXPECT_EQ(v.searchTime.searchHour, s.searchHour);
+        EXPECT_EQ(v.searchTime.shownShift, s.shift); // the broadcasts were selected again
         std::string row = console::rowText(v.console.pages[0], 24).substr(0, 79);
         EXPECT_EQ(row.substr(79 - std::string(s.label).size()), s.label);
     }
     // At 13:30 the shift of +0.5 selects the 13:30 broadcasts: both frequencies.
-    viewer::stepSearchTime(v, +1);
-    viewer::stepSearchTime(v, +1);
-    viewer::stepSearchTime(v, +1);
-    viewer::stepSearchTime(v, +1);
-    EXPECT_EQ(v.searchHour, 13.5);
+    pressTimeKey(v, +1);
+    pressTimeKey(v, +1);
+    pressTimeKey(v, +1);
+    pressTimeKey(v, +1);
+    EXPECT_EQ(v.searchTime.searchHour, 13.5);
     EXPECT_EQ(console::rowText(v.console.pages[0], 3).substr(3, 36),
               "Radio Example         - 9535  11720 ");
 }

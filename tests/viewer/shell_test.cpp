@@ -141,8 +141,8 @@ TEST_F(ChildTest, TheEditorCommandItsHelpLineAndWhatIsRun) {
         writeLines("CONFIG.TRV", configurationLines(c.configuration));
         fresh.runWithKeys(c.keys);
         const viewer::ViewerState& s = *fresh.state;
-        EXPECT_EQ(s.editorCommand, c.editorCommand);
-        EXPECT_EQ(s.helpLines[viewer::editorHelpLine],
+        EXPECT_EQ(s.results.editorCommand, c.editorCommand);
+        EXPECT_EQ(s.view.helpLines[viewer::editorHelpLine],
                   common::fixedField(std::string(24, ' ') + "Alt-F10 - " + c.editorCommand, 76));
         EXPECT_EQ(viewer::editorRunCommand(s), c.run);
     }
@@ -162,10 +162,10 @@ TEST_F(ChildTest, TheEditorRunsThroughTheInterpreterAndTheFileIsReadAgain) {
     EXPECT_EQ(console::rowText(viewer.backend.drawnWhenLeft, 24).substr(0, 79),
               viewer::normalisedMessage("Editing ASIA.LOG "))
         << "the message stands while the editor starts";
-    EXPECT_FALSE(v.helpMode) << "the editor comes back to the schedule view";
+    EXPECT_FALSE(v.view.helpMode) << "the editor comes back to the schedule view";
     EXPECT_EQ(row(3).substr(3, 35), "Radio Example         - 9535  11720");
     EXPECT_EQ(row(4).substr(3, 30), "New Station           - 6070  ");
-    EXPECT_EQ(v.resultCount, 2);
+    EXPECT_EQ(v.results.resultCount, 2);
 }
 
 TEST_F(ChildTest, TheShellGetsThePromptAndComesBackToTheSamePage) {
@@ -193,7 +193,7 @@ TEST_F(ChildTest, TheShellGetsThePromptAndComesBackToTheSamePage) {
 TEST_F(ChildTest, TheShellFromTheHelpViewComesBackToIt) {
     interpreter("exit 0");
     EXPECT_EQ(run({insert, altF1}), -1);
-    EXPECT_TRUE(v.helpMode);
+    EXPECT_TRUE(v.view.helpMode);
     EXPECT_EQ(viewer.backend.screenLeaves, 1);
     for (int r = 1; r <= 23; ++r)
         EXPECT_EQ(row(r), console::rowText(viewer.backend.drawnWhenLeft, r)) << "row " << r;
@@ -228,8 +228,8 @@ TEST_F(ChildTest, AnInterpreterThatCannotStartCostsAKey) {
                   viewer::normalisedMessage(c.message));
         EXPECT_EQ(fresh.backend.screenLeaves, 0) << "the screen was not left";
         EXPECT_EQ(fresh.backend.bells, 1);
-        EXPECT_EQ(s.helpMode, c.helpModeAfter) << "nothing else changed";
-        EXPECT_NE(s.shownShift, 30.0) << "the file is not read again";
+        EXPECT_EQ(s.view.helpMode, c.helpModeAfter) << "nothing else changed";
+        EXPECT_NE(s.searchTime.shownShift, 30.0) << "the file is not read again";
     }
 }
 
@@ -270,7 +270,7 @@ TEST_F(ChildTest, AnEditorThatTheInterpreterCouldNotRunIsReported) {
         if (c.reported) {
             // The script ends while the message waits for its key.
             EXPECT_EQ(row24, viewer::normalisedMessage(editorMessage));
-            EXPECT_NE(s.shownShift, 30.0) << "the file is not read again";
+            EXPECT_NE(s.searchTime.shownShift, 30.0) << "the file is not read again";
         } else {
             EXPECT_NE(row24, viewer::normalisedMessage(editorMessage));
             EXPECT_NE(row24.find("hours UTC"), std::string::npos) << row24;

@@ -72,8 +72,8 @@ TEST_F(StartTest, TheFirstResultPageRowByRow) {
     EXPECT_EQ(console::attributeAt(viewer.shown(), 3, 4), 0x0F);
     EXPECT_EQ(console::attributeAt(viewer.shown(), 23, 3), 0x0A);
     EXPECT_EQ(console::attributeAt(viewer.shown(), 24, 40), 0x70);
-    EXPECT_EQ(v.displayStarted, 1);
-    EXPECT_EQ(v.startupFrameDone, 1);
+    EXPECT_EQ(v.view.displayStarted, 1);
+    EXPECT_EQ(v.view.startupFrameDone, 1);
     EXPECT_EQ(viewer.backend.bells, 0);
 }
 
@@ -116,13 +116,14 @@ TEST_F(StartTest, StartUpFailuresEndTheProgramAfterTheirMessage) {
         console::typeText(fresh.backend, "x"); // a key that must stay unread
         if (c.writeConfig) writeLines("CONFIG.TRV", c.config);
         writeLines("ASIA.LOG", exampleSchedule());
+        int descriptorsBefore = openDescriptors();
         EXPECT_EQ(fresh.run(c.arguments), 1);
         EXPECT_EQ(fresh.row(24).substr(0, 79), viewer::normalisedMessage(c.message));
         EXPECT_EQ(fresh.backend.bells, 1);
         EXPECT_EQ(fresh.backend.keys.size(), 1u);
         EXPECT_EQ(fresh.state->console.attribute, 0x07);
-        EXPECT_EQ(fresh.state->configReader.fd, -1);
-        EXPECT_EQ(fresh.state->logReader.fd, -1);
+        EXPECT_EQ(openDescriptors(), descriptorsBefore)
+            << "the configuration and the schedule closed";
     }
 }
 
@@ -131,8 +132,8 @@ TEST_F(StartTest, ASmallLanguageLetterIsTakenAsItsCapital) {
     writeLines("ASIA.LOG", exampleSchedule());
     console::setClock(viewer.backend, 2024, 3, 15, 14, 0, 0);
     run();
-    EXPECT_EQ(v.languageLetter, "F");
-    EXPECT_EQ(v.languageName, "French ");
+    EXPECT_EQ(v.results.languageLetter, "F");
+    EXPECT_EQ(v.results.languageName, "French ");
     EXPECT_EQ(viewer.row(3).substr(3, 30), "Radio Example         - 11720 ");
 }
 
@@ -141,7 +142,7 @@ TEST_F(StartTest, TheCommandLineFileIsFoundIgnoringCase) {
     writeLines("asia.log", exampleSchedule());
     console::setClock(viewer.backend, 2024, 3, 15, 13, 0, 0);
     run({"asia.log"});
-    EXPECT_EQ(v.logFileName, "ASIA.LOG");
+    EXPECT_EQ(v.results.logFileName, "ASIA.LOG");
     EXPECT_EQ(viewer.row(3).substr(3, 30), "Radio Example         - 9535  ");
     EXPECT_NE(row24().find("F1 - ASIA.LOG"), std::string::npos);
 }
@@ -170,14 +171,14 @@ TEST_F(StartTest, TheScreenBlanksAfterTheIdleTimeAndShowsTheClockAtEachMinute) {
     writeLines("ASIA.LOG", exampleSchedule());
     console::setClock(viewer.backend, 2024, 3, 15, 13, 0, 20);
     run({}, 58); // 13:01:18, one second before the first idle tick
-    EXPECT_EQ(v.screenState, viewer::ScreenState::normal);
+    EXPECT_EQ(v.view.screenState, viewer::ScreenState::normal);
     EXPECT_EQ(viewer.row(3).substr(3, 13), "Radio Example");
 
     ScriptedViewer later;
     console::setClock(later.backend, 2024, 3, 15, 13, 0, 20);
     console::endAfterSeconds(later.backend, 60); // 13:01:20: the tick came at second 19
     later.run();
-    EXPECT_EQ(later.state->screenState, viewer::ScreenState::blanked);
+    EXPECT_EQ(later.state->view.screenState, viewer::ScreenState::blanked);
     for (int r = 1; r <= 25; ++r)
         EXPECT_EQ(later.row(r), std::string(80, ' ')) << "row " << r;
 
@@ -185,7 +186,7 @@ TEST_F(StartTest, TheScreenBlanksAfterTheIdleTimeAndShowsTheClockAtEachMinute) {
     console::setClock(clock.backend, 2024, 3, 15, 13, 0, 20);
     console::endAfterSeconds(clock.backend, 102); // 13:02:02: the clock shows on the black screen
     clock.run();
-    EXPECT_EQ(clock.state->screenState, viewer::ScreenState::blankedClock);
+    EXPECT_EQ(clock.state->view.screenState, viewer::ScreenState::blankedClock);
     EXPECT_EQ(clock.row(24).substr(0, 9), "  13:02:0");
     EXPECT_EQ(clock.row(24).substr(33, 14), "F1 - ASIA.LOG ");
     EXPECT_EQ(clock.row(3), std::string(80, ' '));
@@ -210,10 +211,10 @@ TEST_F(StartTest, KeysOfTheMinimalLoop) {
     console::typeKey(viewer.backend, ".", 5);                      // and another
     console::typeKey(viewer.backend, "f", 6);                      // French
     run({}, 7);
-    EXPECT_EQ(v.timeShift, 1);
-    EXPECT_EQ(v.searchHour, 14);
-    EXPECT_EQ(v.languageLetter, "F");
-    EXPECT_EQ(v.pageTop, 0);
+    EXPECT_EQ(v.searchTime.timeShift, 1);
+    EXPECT_EQ(v.searchTime.searchHour, 14);
+    EXPECT_EQ(v.results.languageLetter, "F");
+    EXPECT_EQ(v.view.pageTop, 0);
     EXPECT_EQ(viewer.row(3).substr(3, 30), "Station 1             - 6000  ");
     EXPECT_EQ(row24().substr(68), "+ 1 hour   ");
 }
@@ -253,7 +254,7 @@ TEST_F(StartTest, PagingKeysMoveThroughTheResults) {
         fresh.run();
         const Step& s = steps[n - 1];
         SCOPED_TRACE(testing::Message() << "key " << n << ", " << s.name);
-        EXPECT_EQ(fresh.state->pageTop, s.pageTop);
+        EXPECT_EQ(fresh.state->view.pageTop, s.pageTop);
         EXPECT_EQ(fresh.backend.bells, s.bells);
         EXPECT_EQ(fresh.row(3).substr(3, 11),
                   common::fixedField("Station " + std::to_string(s.pageTop + 1), 11));

@@ -77,7 +77,10 @@ std::vector<std::string> exampleSchedule() {
 
 void RecordingBackend::draw(const console::Page& page) {
     ScriptedBackend::draw(page);
-    if (recording) drawn.emplace_back(nowMs, page);
+    if (recording) {
+        drawn.emplace_back(nowMs, page);
+        descriptorsAtDraw.push_back(openDescriptors());
+    }
 }
 
 const console::Page& RecordingBackend::shownAt(std::int64_t ms) const {
@@ -149,6 +152,13 @@ TimeZone::~TimeZone() {
         ::unsetenv("TZ");
     }
     ::tzset();
+}
+
+int openDescriptors() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
 }
 
 std::string contentsOf(const std::string& path) {

@@ -43,6 +43,7 @@ std::vector<std::string> exampleSchedule();
 struct RecordingBackend : console::ScriptedBackend {
     bool recording = false;
     std::vector<std::pair<std::int64_t, console::Page>> drawn;
+    std::vector<int> descriptorsAtDraw; // the descriptors open at each page kept
     void draw(const console::Page& page) override;
     // The page the terminal showed at clock time ms (the last one drawn by then).
     const console::Page& shownAt(std::int64_t ms) const;
@@ -96,6 +97,9 @@ struct TimeZone {
     TimeZone(const TimeZone&) = delete;
     TimeZone& operator=(const TimeZone&) = delete;
 };
+
+// The number of file descriptors this process has open.
+int openDescriptors();
 
 // The bytes of a file ("" when it cannot be read).
 std::string contentsOf(const std::string& path);

@@ -120,7 +120,7 @@ TEST_P(ZoneMoments, SearchTimeStatusLineAndDayTag) {
     EXPECT_EQ(run.row(24).substr(0, 79), statusRowOf(clock, m.label, m.utc));
     EXPECT_EQ(run.row(3).substr(3, 75), resultRowOf(m.halfHour));
     EXPECT_EQ(run.row(4).substr(3, 21), std::string(21, ' ')); // that station alone
-    EXPECT_EQ(run.state->searchHour, m.halfHour / 2.0);
+    EXPECT_EQ(run.state->searchTime.searchHour, m.halfHour / 2.0);
     std::string tag = dayTagOf(m.dayName);
     EXPECT_EQ(dayTagShown(run.shown(), tag), tag);
 }
@@ -301,7 +301,7 @@ TEST(ZoneViews, LeavingHelpKeepsThePageOfResultsOfTheHalfHour) {
     second += " - 7021";
     second.resize(75, ' ');
     EXPECT_EQ(run.row(3).substr(3, 75), second);
-    EXPECT_EQ(run.state->searchHour, 10);
+    EXPECT_EQ(run.state->searchTime.searchHour, 10);
     for (const auto& [ms, page] : run.backend.drawn) {
         if (ms > start + 500) {
             EXPECT_EQ(console::rowText(page, 24).find(" Updating "), std::string::npos)
