@@ -95,11 +95,15 @@ std::string configurationPath(const ImporterState& s) {
 }
 
 // The schedule files, then the configuration, each with its path and text.
-std::vector<PlannedFile> plannedFiles(const ImporterState& s, const ZoneAndEditor& here,
+// A file's blocks are made for its text and let go after it.
+std::vector<PlannedFile> plannedFiles(ImporterState& s, const ZoneAndEditor& here,
                                       const std::string& listName) {
     std::vector<PlannedFile> files;
-    for (const ScheduleFile& f : s.files)
+    for (ScheduleFile& f : s.files) {
+        f.blocks = buildBlocks(s.broadcasts, f.broadcasts);
         files.push_back({inFolder(s.options.folder, f.name), scheduleText(f, listName, s.madeAt)});
+        f.blocks = {};
+    }
     files.push_back({configurationPath(s), configurationText(s, here, listName)});
     return files;
 }
