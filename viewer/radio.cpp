@@ -3,6 +3,7 @@
 // values in or out.
 #include "viewer/radio.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -114,6 +115,15 @@ void callFailed(Radio& radio, Session& s, const std::string& refusal, const std:
     reportFailure(radio, noRadioMessage(radio.name, why));
 }
 
+// A radio that is open is read on the next clock second; one that is not is
+// left alone until its next attempt is due.
+int msUntilDue(const RadioTiming& timing, const Session& s) {
+    int wait = msUntilNextRead(timing);
+    if (s.open) return wait;
+    auto due = std::chrono::duration_cast<std::chrono::milliseconds>(s.nextAttempt - Clock::now());
+    return std::max(wait, static_cast<int>(due.count()));
+}
+
 void runRadio(Radio& radio) {
     Session s;
     bool first = true; // the radio is opened at once, then on the clock seconds
@@ -126,7 +136,7 @@ void runRadio(Radio& radio) {
                 std::lock_guard<std::mutex> hold(radio.lock);
                 woken = radio.stopping || radio.tuneWanted;
             }
-            if (!woken) sleepUnlessWoken(radio, msUntilNextRead(radio.timing));
+            if (!woken) sleepUnlessWoken(radio, msUntilDue(radio.timing, s));
         }
         first = false;
         {

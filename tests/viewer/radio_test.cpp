@@ -288,10 +288,12 @@ TEST(Rigctld, TheThreadTunesReadsLosesAndFindsTheDummyRadio) {
     ASSERT_EQ(viewer::parseRigAddress(radio.name, address), "");
     viewer::startRadio(radio, viewer::hamlibLink(address, 500));
 
-    // Tuned here, read back with rigctl.
+    // Heard, tuned here, read back with rigctl.
+    auto report = waitFor(radio, [](auto& r) { return r.heard; });
+    ASSERT_TRUE(report.heard) << report.failureText;
     viewer::tuneRadio(radio, 9740000);
-    auto report = waitFor(radio, [](auto& r) { return r.frequencyHz == 9740000; });
-    EXPECT_EQ(report.frequencyHz, 9740000);
+    report = waitFor(radio, [&](auto&) { return rigctld.frequencyByRigctl() == "9740000"; });
+    EXPECT_EQ(report.frequencyHz, 9740000) << report.failureText;
     EXPECT_EQ(rigctld.frequencyByRigctl(), "9740000");
 
     // Set with rigctl, followed here.
