@@ -14,9 +14,10 @@ namespace radiotest {
 struct StandInLink : viewer::RigLink {
     struct Script {
         std::string openFailure;
+        double heard = 0; // the frequency the radio is on from the start
     };
 
-    explicit StandInLink(Script script) : openFailure_(script.openFailure) {}
+    explicit StandInLink(Script script) : openFailure_(script.openFailure), heard_(script.heard) {}
 
     std::string open() override {
         std::unique_lock<std::mutex> hold(lock_);

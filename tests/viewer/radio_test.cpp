@@ -123,8 +123,7 @@ struct RadioThread : testing::Test {
 };
 
 TEST_F(RadioThread, ReadsTheFrequencyAndTunesWhenAsked) {
-    start({});
-    link->setHeard(9740000);
+    start({.openFailure = "", .heard = 9740000});
     auto report = waitFor(radio, [](auto& r) { return r.heard; });
     EXPECT_EQ(report.frequencyHz, 9740000);
     viewer::tuneRadio(radio, 15160000);
@@ -153,8 +152,7 @@ TEST_F(RadioThread, AnUnreachableRadioIsReportedOnceAndTriedAgainQuietly) {
 }
 
 TEST_F(RadioThread, ARadioThatStopsAnsweringIsLostThenFoundAgain) {
-    start({});
-    link->setHeard(9740000);
+    start({.openFailure = "", .heard = 9740000});
     waitFor(radio, [](auto& r) { return r.heard; });
     link->setCallFailure("no answer", true);
     auto report = waitFor(radio, [](auto& r) { return r.failureCount > 0; });
@@ -168,8 +166,7 @@ TEST_F(RadioThread, ARadioThatStopsAnsweringIsLostThenFoundAgain) {
 }
 
 TEST_F(RadioThread, ARefusedFrequencyIsReportedAndTheRadioKept) {
-    start({});
-    link->setHeard(9740000);
+    start({.openFailure = "", .heard = 9740000});
     waitFor(radio, [](auto& r) { return r.heard; });
     link->setRefusal("out of range");
     viewer::tuneRadio(radio, 99000000000);
