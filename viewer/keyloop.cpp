@@ -219,8 +219,7 @@ void dispatchExtendedKey(ViewerState& v) {
 
 Change decideFile(ViewerState& v, const std::string& requested) {
     if (requested == helpKeyword || requested == v.results.logFileName) return switchHelp(v);
-    selectLogFile(v, requested);
-    return Change::nothing;
+    return selectLogFile(v, requested);
 }
 
 void show(ViewerState& v, Change changed) {
@@ -238,9 +237,13 @@ void show(ViewerState& v, Change changed) {
         // shown again from the first page without reading the file.
         if (!v.view.helpMode && resultsStillShown(v)) {
             finishLoad(v);
+            showResults(v);
         } else {
-            refreshResults(v);
+            show(v, refreshResults(v));
         }
+        return;
+    case Change::selected:
+        showResults(v);
         return;
     }
 }
@@ -271,7 +274,7 @@ void returnToView(ViewerState& v) {
     console::clearScreen(v.console);
     drawFrame(v);
     v.searchTime.redrawPending = true;
-    refreshResults(v);
+    show(v, refreshResults(v));
 }
 
 Change toggleHelp(ViewerState& v) {

@@ -59,7 +59,8 @@ void dispatchExtendedKey(ViewerState& v);
 Change decideFile(ViewerState& v, const std::string& requested);
 
 // The one place that shows what a command changed: the page at pageTop, the
-// view again, or the results selected anew.
+// view again, the results selected anew, or those just selected from their
+// first page.
 void show(ViewerState& v, Change changed);
 
 // The help page or the result page at pageTop.
