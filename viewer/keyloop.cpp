@@ -279,20 +279,16 @@ void returnToView(ViewerState& v) {
 
 Change toggleHelp(ViewerState& v) {
     if (v.view.helpMode) return leaveHelp(v);
-    enterHelp(v);
-    return Change::nothing;
+    return enterHelp(v);
 }
 
 Change switchHelp(ViewerState& v) {
-    if (!v.view.helpMode) {
-        enterHelp(v);
-        return Change::nothing;
-    }
+    if (!v.view.helpMode) return enterHelp(v);
     restoreSchedulePage(v);
     return Change::view;
 }
 
-void enterHelp(ViewerState& v) {
+Change enterHelp(ViewerState& v) {
     v.view.savedPageTop = v.view.pageTop;
     v.view.pageTop = 0;
     console::clearScreen(v.console);
@@ -300,8 +296,8 @@ void enterHelp(ViewerState& v) {
     v.view.helpMode = true;
     v.view.lastLine = v.view.helpLineCount;
     v.view.statusMessage = helpBanner;
-    showMessage(v);
-    redrawHelpView(v);
+    showMessage(v); // the banner stands on the cleared screen while the help view opens
+    return Change::view;
 }
 
 Change leaveHelp(ViewerState& v) {

@@ -78,8 +78,9 @@ Change toggleHelp(ViewerState& v);
 // snapshot hour, or opens it.
 Change switchHelp(ViewerState& v);
 
-// Opens the help view and shows its first page.
-void enterHelp(ViewerState& v);
+// Opens the help view at its first page, which is then to be shown (view);
+// its banner is shown at once.
+Change enterHelp(ViewerState& v);
 
 // Closes the help view; the view is then to come back.
 Change leaveHelp(ViewerState& v);
