@@ -197,7 +197,7 @@ void dispatchKey(ViewerState& v) {
         return;
     }
     if (keyCode == keySpace) {
-        toggleBlank(v);
+        show(v, toggleBlank(v));
         return;
     }
     unblankScreen(v);
