@@ -127,9 +127,8 @@ ScheduleFile fileOf(const ImporterState& s, const std::string& name, const std::
     f.name = name + std::string(logSuffix);
     f.title = title;
     f.broadcasts = std::move(indexes);
-    f.blocks = buildBlocks(s.broadcasts, f.broadcasts);
     std::map<std::string, int> stations;
-    for (const StationBlock& block : f.blocks) {
+    for (const StationBlock& block : buildBlocks(s.broadcasts, f.broadcasts)) {
         f.frequencyLines += static_cast<int>(block.lines.size());
         ++stations[block.stationLine.substr(0, stationFieldWidth)];
     }
@@ -140,8 +139,7 @@ ScheduleFile fileOf(const ImporterState& s, const std::string& name, const std::
 // The parts of a group that the viewer can page through, in order.
 void splitUntilPaged(const ImporterState& s, std::vector<int> indexes,
                      std::vector<std::vector<int>>& parts) {
-    if (indexes.size() > 1 &&
-        mostOnAir(buildBlocks(s.broadcasts, indexes)) > common::maxPagedResults) {
+    if (indexes.size() > 1 && mostOnAir(s.broadcasts, indexes) > common::maxPagedResults) {
         for (std::vector<int>& half : splitInTwo(s, indexes))
             splitUntilPaged(s, std::move(half), parts);
         return;

@@ -34,8 +34,9 @@ const std::vector<Region>& regions();
 // empty or unknown one.
 int regionOf(std::string_view target);
 
-// Plans the files: groups, their blocks, splits of crowded groups. False, with
-// a message, when the broadcasts need more files than the keys F1 to F9.
+// Plans the files: groups, splits of crowded groups, the stations and lines of
+// each file's blocks (the blocks themselves are not kept). False, with a
+// message, when the broadcasts need more files than the keys F1 to F9.
 bool planFiles(ImporterState& s, std::string& message);
 
 // A crowded file in two: the first holds the broadcasts before the middle of

@@ -12,6 +12,7 @@
 #include "common/process.h"
 #include "common/signals.h"
 #include "common/text.h"
+#include "importer/fetch.h"
 #include "importer/grouping.h"
 #include "importer/languages.h"
 #include "importer/list.h"
@@ -94,11 +95,15 @@ std::string configurationPath(const ImporterState& s) {
 }
 
 // The schedule files, then the configuration, each with its path and text.
-std::vector<PlannedFile> plannedFiles(const ImporterState& s, const ZoneAndEditor& here,
+// A file's blocks are made for its text and let go after it.
+std::vector<PlannedFile> plannedFiles(ImporterState& s, const ZoneAndEditor& here,
                                       const std::string& listName) {
     std::vector<PlannedFile> files;
-    for (const ScheduleFile& f : s.files)
+    for (ScheduleFile& f : s.files) {
+        f.blocks = buildBlocks(s.broadcasts, f.broadcasts);
         files.push_back({inFolder(s.options.folder, f.name), scheduleText(f, listName, s.madeAt)});
+        f.blocks = {};
+    }
     files.push_back({configurationPath(s), configurationText(s, here, listName)});
     return files;
 }
@@ -151,6 +156,10 @@ int runImporter(ImporterState& s, const ZoneAndEditor& here, std::ostream& out, 
         return fail(message);
     if (s.options.dayChoice == DayChoice::date && s.options.dateIsToday)
         s.options.date = todayUtcDate();
+    if (namesListToFetch(s.options)) {
+        std::int64_t day = s.options.dayChoice == DayChoice::date ? s.options.date : todayUtcDate();
+        if (!fetchList(s.options, day, s.madeAt, out, message)) return fail(message);
+    }
     if (!readList(s, message)) return fail(message);
     chooseLetters(s, wantedLetters);
     keepTheDay(s);
@@ -183,7 +192,8 @@ int importerMain(int argc, char** argv) {
     bool help = false, version = false;
     if (!parseOptions(arguments, s.options, message, help, version)) {
         std::cerr << "torv-import: " << message << "\n"
-                  << "Usage: torv-import [options] LIST.csv [FOLDER]; --help tells more.\n";
+                  << "Usage: torv-import [options] LIST.csv|current|URL [FOLDER]; --help tells "
+                     "more.\n";
         return common::exitFailure;
     }
     if (help) {

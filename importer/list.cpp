@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <iterator>
-#include <map>
+#include <unordered_map>
 
 #include "common/files.h"
 #include "importer/names.h"
@@ -134,7 +135,7 @@ bool takeLanguages(ImporterState& s, const std::vector<std::string_view>& fields
         kept.push_back(std::move(code));
     }
     if (anyCode && isUtilityStation(listName, b.khz)) {
-        s.utilityStations.insert(b.fullName);
+        s.utilityStations.insert(&b.fullName.str());
         if (!o.utility) {
             leaveOut(s, LeftOut::utility);
             return false;
@@ -169,7 +170,9 @@ void takeRow(ImporterState& s, std::string_view row, int lineNumber) {
 void takeUtilityStationsWhole(ImporterState& s) {
     if (s.utilityStations.empty()) return;
     bool keep = s.options.utility;
-    auto isUtility = [&](const Broadcast& b) { return s.utilityStations.count(b.fullName) > 0; };
+    auto isUtility = [&](const Broadcast& b) {
+        return s.utilityStations.count(&b.fullName.str()) > 0;
+    };
     if (keep) {
         for (Broadcast& b : s.broadcasts)
             if (isUtility(b)) b.languageCodes = {std::string(utilityStationCode)};
@@ -326,15 +329,22 @@ bool readList(ImporterState& s, std::string& message) {
 }
 
 void nameStations(ImporterState& s) {
-    // Each whole name once: the broadcasts share one copy of it.
-    std::vector<std::string> fullNames;
-    std::map<const std::string*, std::size_t> indexOf;
+    // Each whole name once, read where the broadcasts share it; the field
+    // goes into the pool beside it.
+    std::vector<std::string_view> fullNames;
+    std::unordered_map<const std::string*, std::uint32_t> indexOf;
     for (const Broadcast& b : s.broadcasts)
-        if (indexOf.emplace(&b.fullName.str(), fullNames.size()).second)
-            fullNames.push_back(b.fullName);
-    std::vector<std::string> fields = distinctStationFields(fullNames);
+        if (indexOf.emplace(&b.fullName.str(), static_cast<std::uint32_t>(fullNames.size())).second)
+            fullNames.push_back(b.fullName.str());
+    std::vector<SharedText> fields;
+    {
+        std::vector<std::string> texts = distinctStationFields(fullNames);
+        fields.reserve(texts.size());
+        for (const std::string& text : texts)
+            fields.emplace_back(text);
+    }
     for (Broadcast& b : s.broadcasts)
-        b.stationName = fields[indexOf[&b.fullName.str()]];
+        b.stationName = fields[indexOf.at(&b.fullName.str())];
 }
 
 void keepTheDay(ImporterState& s) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
-#include <map>
 #include <set>
 #include <vector>
 
@@ -35,6 +35,11 @@ std::string withoutTrailingBlanks(std::string text) {
 // A word that a station line can begin with.
 bool startsStationLine(std::string_view word) {
     return common::lineKind(word) == common::LineKind::station;
+}
+
+// A name that its forms leave as it is: one that fits, without blanks at its end.
+bool isItsOwnField(std::string_view name) {
+    return name.size() <= stationFieldWidth && (name.empty() || name.back() != ' ');
 }
 
 std::string joined(const std::vector<std::string>& words, std::size_t from, std::size_t to) {
@@ -217,23 +222,68 @@ std::string readableStationName(std::string_view name) {
 
 namespace {
 
-// Each distinct whole name with its forms and the form it has now.
+// The distinct whole names, in name order, each read where the caller keeps
+// it; a name longer than the field has its forms and the one it has now.
 struct NameForms {
-    std::map<std::string, std::vector<std::string>> formsOf;
-    std::map<std::string, std::size_t> chosen;
+    struct Shortened {
+        std::vector<std::string> forms;
+        std::size_t chosen = 0;
+    };
+    static constexpr std::uint32_t fits = ~std::uint32_t{0};
+    std::vector<std::string_view> names;
+    std::vector<std::uint32_t> shortenedOf; // index into shortened, or fits
+    std::vector<Shortened> shortened;
+    std::vector<std::uint32_t> byField; // the names by field, one field's in name order
 };
 
-std::string fieldOf(NameForms& n, const std::string& name) {
-    const std::vector<std::string>& forms = n.formsOf[name];
-    return forms.empty() ? "" : forms[n.chosen[name]];
+std::string_view fieldOf(const NameForms& n, std::size_t name) {
+    if (n.shortenedOf[name] == NameForms::fits) return n.names[name];
+    const NameForms::Shortened& s = n.shortened[n.shortenedOf[name]];
+    return s.forms.empty() ? std::string_view() : std::string_view(s.forms[s.chosen]);
 }
 
-// The names that have each field now.
-std::map<std::string, std::vector<std::string>> namesByField(NameForms& n) {
-    std::map<std::string, std::vector<std::string>> by;
-    for (const auto& [name, forms] : n.formsOf)
-        by[fieldOf(n, name)].push_back(name);
-    return by;
+// The distinct names of fullNames, and for each of fullNames the index of
+// its name among them.
+std::vector<std::uint32_t> distinctNames(const std::vector<std::string_view>& fullNames,
+                                         NameForms& n) {
+    std::vector<std::uint32_t> byName(fullNames.size());
+    for (std::size_t k = 0; k < byName.size(); ++k)
+        byName[k] = static_cast<std::uint32_t>(k);
+    std::stable_sort(byName.begin(), byName.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return fullNames[a] < fullNames[b]; });
+    std::vector<std::uint32_t> nameOf(fullNames.size());
+    for (std::uint32_t k : byName) {
+        if (n.names.empty() || n.names.back() != fullNames[k]) n.names.push_back(fullNames[k]);
+        nameOf[k] = static_cast<std::uint32_t>(n.names.size() - 1);
+    }
+    n.shortenedOf.assign(n.names.size(), NameForms::fits);
+    for (std::size_t k = 0; k < n.names.size(); ++k)
+        if (!isItsOwnField(n.names[k])) {
+            n.shortenedOf[k] = static_cast<std::uint32_t>(n.shortened.size());
+            n.shortened.push_back({stationNameForms(n.names[k])});
+        }
+    return nameOf;
+}
+
+void sortByField(NameForms& n) {
+    n.byField.resize(n.names.size());
+    for (std::size_t k = 0; k < n.byField.size(); ++k)
+        n.byField[k] = static_cast<std::uint32_t>(k);
+    std::stable_sort(n.byField.begin(), n.byField.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return fieldOf(n, a) < fieldOf(n, b);
+    });
+}
+
+// Calls take(from, to) for each run of byField of two names or more that
+// share a field.
+template <typename Take> void forEachShared(const NameForms& n, Take take) {
+    for (std::size_t from = 0; from < n.byField.size();) {
+        std::size_t to = from + 1;
+        while (to < n.byField.size() && fieldOf(n, n.byField[to]) == fieldOf(n, n.byField[from]))
+            ++to;
+        if (to - from > 1) take(from, to);
+        from = to;
+    }
 }
 
 // A shortened name that shares its field takes its next form, until none is
@@ -241,61 +291,77 @@ std::map<std::string, std::vector<std::string>> namesByField(NameForms& n) {
 void moveSharedToNextForms(NameForms& n) {
     for (bool moved = true; moved;) {
         moved = false;
-        for (const auto& [field, names] : namesByField(n)) {
-            if (names.size() < 2) continue;
-            for (const std::string& name : names)
-                if (n.formsOf[name][0] != name && n.chosen[name] + 1 < n.formsOf[name].size()) {
-                    ++n.chosen[name];
+        sortByField(n);
+        forEachShared(n, [&](std::size_t from, std::size_t to) {
+            for (std::size_t k = from; k < to; ++k) {
+                std::uint32_t slot = n.shortenedOf[n.byField[k]];
+                if (slot == NameForms::fits) continue;
+                NameForms::Shortened& s = n.shortened[slot];
+                if (s.chosen + 1 < s.forms.size()) {
+                    ++s.chosen;
                     moved = true;
                 }
-        }
+            }
+        });
     }
 }
 
-// The field with the first number at its end (" 2", " 3" and on) that no
-// name has taken; it is taken.
-std::string numberedField(const std::string& field, std::set<std::string>& taken) {
-    for (int number = 2;; ++number) {
+// Whether a name has the field now (byField in field order).
+bool isTakenField(const NameForms& n, std::string_view text) {
+    auto at = std::lower_bound(
+        n.byField.begin(), n.byField.end(), text,
+        [&](std::uint32_t name, std::string_view t) { return fieldOf(n, name) < t; });
+    return at != n.byField.end() && fieldOf(n, *at) == text;
+}
+
+// The field with the first number at its end (" 2", " 3" and on) from
+// number on that no name has taken; it is taken, and number is left at it.
+std::string_view numberedField(const NameForms& n, std::string_view field, int& number,
+                               std::set<std::string, std::less<>>& numbered) {
+    for (;; ++number) {
         std::string suffix = " " + std::to_string(number);
-        std::string numbered =
-            withoutTrailingBlanks(field.substr(0, stationFieldWidth - suffix.size())) + suffix;
-        if (taken.insert(numbered).second) return numbered;
+        std::string text =
+            withoutTrailingBlanks(std::string(field.substr(0, stationFieldWidth - suffix.size()))) +
+            suffix;
+        if (!isTakenField(n, text) && numbered.count(text) == 0)
+            return *numbered.insert(std::move(text)).first;
     }
 }
 
 // The field of each name: the first of the names sharing a field keeps it (a
-// name that fits before all), the others get a number at its end.
-std::map<std::string, std::string> finalFields(NameForms& n) {
-    std::map<std::string, std::string> final;
-    std::set<std::string> taken;
-    for (const auto& [name, forms] : n.formsOf)
-        taken.insert(fieldOf(n, name));
-    for (const auto& [field, names] : namesByField(n)) {
-        std::vector<std::string> order = names;
-        std::stable_partition(order.begin(), order.end(),
-                              [&](const std::string& name) { return n.formsOf[name][0] == name; });
-        final[order[0]] = field;
-        for (std::size_t k = 1; k < order.size(); ++k)
-            final[order[k]] = numberedField(field, taken);
-    }
-    return final;
+// name that fits before all), the others get a number at its end. The
+// numbers below the last one given for a field are taken already, so each
+// name's search goes on from there. The numbered fields are kept in numbered.
+std::vector<std::string_view> finalFields(NameForms& n,
+                                          std::set<std::string, std::less<>>& numbered) {
+    std::vector<std::string_view> fields(n.names.size());
+    for (std::size_t k = 0; k < n.names.size(); ++k)
+        fields[k] = fieldOf(n, k);
+    forEachShared(n, [&](std::size_t from, std::size_t to) {
+        auto first = n.byField.begin() + static_cast<long>(from);
+        std::stable_partition(
+            first, n.byField.begin() + static_cast<long>(to),
+            [&](std::uint32_t name) { return n.shortenedOf[name] == NameForms::fits; });
+        std::string_view field = fields[*first];
+        int number = 2;
+        for (std::size_t k = from + 1; k < to; ++k, ++number)
+            fields[n.byField[k]] = numberedField(n, field, number, numbered);
+    });
+    return fields;
 }
 
 } // namespace
 
-std::vector<std::string> distinctStationFields(const std::vector<std::string>& fullNames) {
+std::vector<std::string> distinctStationFields(const std::vector<std::string_view>& fullNames) {
     NameForms n;
-    for (const std::string& name : fullNames)
-        if (!n.formsOf.count(name)) {
-            n.formsOf[name] = stationNameForms(name);
-            n.chosen[name] = 0;
-        }
+    std::vector<std::uint32_t> nameOf = distinctNames(fullNames, n);
     moveSharedToNextForms(n);
-    std::map<std::string, std::string> final = finalFields(n);
+    std::set<std::string, std::less<>> numbered;
+    std::vector<std::string_view> final = finalFields(n, numbered);
     std::vector<std::string> fields;
     fields.reserve(fullNames.size());
-    for (const std::string& name : fullNames)
-        fields.push_back(final[name]);
+    for (std::uint32_t name : nameOf)
+        fields.emplace_back(final[name]);
     return fields;
 }
 

@@ -50,8 +50,9 @@ const std::vector<NameAbbreviation>& nameAbbreviations();
 // A station name field for each of the whole names, so that distinct names
 // stay distinct: a name that fits keeps it; a shortened one that another
 // name's field already has takes its next form, and a number at its end when
-// none is left. The fields come in the order of the names.
-std::vector<std::string> distinctStationFields(const std::vector<std::string>& fullNames);
+// none is left. The fields come in the order of the names. Only the names
+// longer than the field have forms made; the others are read where they are.
+std::vector<std::string> distinctStationFields(const std::vector<std::string_view>& fullNames);
 
 // The text without blanks at either end.
 std::string_view trimmed(std::string_view text);

@@ -9,10 +9,16 @@ namespace importer {
 
 const char* const usageText =
     "Usage: torv-import [options] LIST.csv [FOLDER]\n"
+    "       torv-import [options] current|URL [FOLDER]\n"
     "Turns an EiBi schedule list (the semicolon-separated CSV form) into schedule\n"
     "files for TORV18 and KORVELIN and a CONFIG.TRV, written into FOLDER (default:\n"
     "the current folder; made if missing). Then run KORVELIN on the files and TORV18\n"
     "there.\n"
+    "\"current\" fetches the list of the season of the import's date (sked-b26.csv)\n"
+    "from TORV_EIBI_URL (default http://www.eibispace.de/dx/), and an http:// or\n"
+    "https:// address that list; the copy is kept in $XDG_CACHE_HOME/torv (default\n"
+    "~/.cache/torv), asked again only if changed, and used when the server cannot be\n"
+    "reached.\n"
     "\n"
     "Options:\n"
     "  --by band       one file a group of broadcast bands, in frequency order\n"
@@ -45,6 +51,8 @@ const char* const usageText =
     "                  the label of this computer's standard time. Default: TZ in\n"
     "                  both, so that the viewer follows this computer's time zone,\n"
     "                  daylight saving included\n"
+    "  --timeout SECONDS\n"
+    "                  the longest a download may take (default 120; 1 to 3600)\n"
     "  --force         replace an existing CONFIG.TRV or schedule file, and remove\n"
     "                  the schedule files of the import replaced that the new one\n"
     "                  does not write\n"
@@ -114,6 +122,14 @@ bool dayOrDateOfOption(const std::string& option, const std::string& v, Options&
         }
     }
     return true;
+}
+
+bool timeoutOf(const std::string& text, long& seconds) {
+    if (text.empty() || text.size() > 4 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    seconds = std::strtol(text.c_str(), nullptr, 10);
+    return seconds >= 1 && seconds <= 3600;
 }
 
 } // namespace
@@ -213,6 +229,12 @@ bool takeOption(ArgumentReading& r, Options& o, bool& dayGiven, std::string& mes
             message = "--utc-offset takes the hours added to the local clock to get UTC, a "
                       "whole or half number that fits 3 characters (-1, 8, 3.5), not \"" +
                       v + "\"";
+            return false;
+        }
+    } else if (a == "--timeout") {
+        if (!optionValue(r, v, message)) return false;
+        if (!timeoutOf(v, o.timeoutSeconds)) {
+            message = "--timeout takes whole seconds from 1 to 3600, not \"" + v + "\"";
             return false;
         }
     } else if (a == "--force") {

@@ -33,19 +33,19 @@ bool fitsOnAir(const std::vector<FrequencyLine>& lines, const OnAirCounts& onAir
 }
 
 struct StationBroadcasts {
-    std::string fullName;
-    std::set<std::string> countries;
+    SharedText fullName;
+    std::set<SharedText> countries;
     std::vector<const Broadcast*> broadcasts;
 };
 
 // The station line: the name field, then as notes the whole name where the
 // field shortens it, and the transmitter countries.
 std::string stationLineOf(const std::string& name, const std::string& fullName,
-                          const std::set<std::string>& countries) {
+                          const std::set<SharedText>& countries) {
     std::string line = name;
     std::string notes = !fullName.empty() && fullName != name ? fullName + "  " : "";
     bool firstCountry = true;
-    for (const std::string& c : countries) {
+    for (const SharedText& c : countries) {
         if (c.empty()) continue;
         if (!firstCountry) notes += ',';
         notes += c;
@@ -61,6 +61,84 @@ std::string stationLineOf(const std::string& name, const std::string& fullName,
     while (!line.empty() && line.back() == ' ')
         line.pop_back();
     return withoutEndMarker(line);
+}
+
+// The broadcasts of each station among indexes, by station name field.
+std::map<SharedText, StationBroadcasts> stationsOf(const Broadcasts& broadcasts,
+                                                   const std::vector<int>& indexes) {
+    std::map<SharedText, StationBroadcasts> stations;
+    for (int i : indexes) {
+        const Broadcast& b = broadcasts[i];
+        StationBroadcasts& st = stations[b.stationName];
+        st.countries.insert(b.country);
+        if (st.fullName.empty()) st.fullName = b.fullName;
+        st.broadcasts.push_back(&b);
+    }
+    return stations;
+}
+
+// The blocks of one station.
+std::vector<StationBlock> blocksOf(const std::string& name, StationBroadcasts& st) {
+    std::stable_sort(st.broadcasts.begin(), st.broadcasts.end(),
+                     [](const Broadcast* a, const Broadcast* b) { return a->khz < b->khz; });
+    // The lines of each frequency, frequencies in ascending order.
+    std::vector<std::vector<FrequencyLine>> frequencies;
+    for (const Broadcast* b : st.broadcasts) {
+        if (frequencies.empty() || frequencies.back()[0].frequencyField != b->frequencyField)
+            frequencies.emplace_back();
+        std::vector<FrequencyLine>& lines = frequencies.back();
+        for (char letter : b->letters)
+            placeMark(lines, b->frequencyField, b->slots, letter);
+    }
+    std::string stationLine = stationLineOf(name, st.fullName, st.countries);
+    // Each frequency joins the first of the station's blocks that has
+    // room for its lines and where it would not make more frequencies on
+    // the air at once in one language than a result line shows.
+    std::vector<StationBlock> own;
+    std::vector<OnAirCounts> onAir;
+    for (const std::vector<FrequencyLine>& lines : frequencies) {
+        std::size_t b = 0;
+        while (b < own.size() && (1 + own[b].lines.size() + lines.size() > common::maxBlockLines ||
+                                  !fitsOnAir(lines, onAir[b])))
+            ++b;
+        if (b == own.size()) {
+            own.push_back(StationBlock{stationLine, {}});
+            onAir.emplace_back();
+        }
+        for (const FrequencyLine& line : lines) {
+            if (1 + own[b].lines.size() >= common::maxBlockLines) {
+                // One frequency with more lines than a block holds.
+                own.push_back(StationBlock{stationLine, {}});
+                onAir.emplace_back();
+                b = own.size() - 1;
+            }
+            own[b].lines.push_back(line);
+            addOnAir(line, onAir[b]);
+        }
+    }
+    for (StationBlock& block : own)
+        block.lines.shrink_to_fit();
+    return own;
+}
+
+// The letters of a block on the air in each half hour, each counted once,
+// added to counts.
+void addBlockOnAir(const StationBlock& block, OnAirCounts& counts) {
+    std::array<std::array<bool, letterCount>, halfHours> on{};
+    for (const FrequencyLine& line : block.lines)
+        for (int s = 0; s < halfHours; ++s)
+            if (line.cells[s] != offAir) on[s][line.cells[s] - 'A'] = true;
+    for (int s = 0; s < halfHours; ++s)
+        for (int l = 0; l < letterCount; ++l)
+            counts[s][l] += on[s][l];
+}
+
+int mostOf(const OnAirCounts& counts) {
+    int most = 0;
+    for (const auto& slot : counts)
+        for (int count : slot)
+            most = std::max(most, count);
+    return most;
 }
 
 } // namespace
@@ -95,76 +173,29 @@ void placeMark(std::vector<FrequencyLine>& lines, const std::string& frequencyFi
 
 std::vector<StationBlock> buildBlocks(const Broadcasts& broadcasts,
                                       const std::vector<int>& indexes) {
-    std::map<std::string, StationBroadcasts> stations;
-    for (int i : indexes) {
-        const Broadcast& b = broadcasts[i];
-        StationBroadcasts& st = stations[b.stationName];
-        st.countries.insert(b.country);
-        if (st.fullName.empty()) st.fullName = b.fullName;
-        st.broadcasts.push_back(&b);
-    }
     std::vector<StationBlock> blocks;
-    for (auto& [name, st] : stations) {
-        std::stable_sort(st.broadcasts.begin(), st.broadcasts.end(),
-                         [](const Broadcast* a, const Broadcast* b) { return a->khz < b->khz; });
-        // The lines of each frequency, frequencies in ascending order.
-        std::vector<std::vector<FrequencyLine>> frequencies;
-        for (const Broadcast* b : st.broadcasts) {
-            if (frequencies.empty() || frequencies.back()[0].frequencyField != b->frequencyField)
-                frequencies.emplace_back();
-            std::vector<FrequencyLine>& lines = frequencies.back();
-            for (char letter : b->letters)
-                placeMark(lines, b->frequencyField, b->slots, letter);
-        }
-        std::string stationLine = stationLineOf(name, st.fullName, st.countries);
-        // Each frequency joins the first of the station's blocks that has
-        // room for its lines and where it would not make more frequencies on
-        // the air at once in one language than a result line shows.
-        std::vector<StationBlock> own;
-        std::vector<OnAirCounts> onAir;
-        for (const std::vector<FrequencyLine>& lines : frequencies) {
-            std::size_t b = 0;
-            while (b < own.size() &&
-                   (1 + own[b].lines.size() + lines.size() > common::maxBlockLines ||
-                    !fitsOnAir(lines, onAir[b])))
-                ++b;
-            if (b == own.size()) {
-                own.push_back(StationBlock{stationLine, {}});
-                onAir.emplace_back();
-            }
-            for (const FrequencyLine& line : lines) {
-                if (1 + own[b].lines.size() >= common::maxBlockLines) {
-                    // One frequency with more lines than a block holds.
-                    own.push_back(StationBlock{stationLine, {}});
-                    onAir.emplace_back();
-                    b = own.size() - 1;
-                }
-                own[b].lines.push_back(line);
-                addOnAir(line, onAir[b]);
-            }
-        }
-        for (StationBlock& block : own)
+    for (auto& [name, st] : stationsOf(broadcasts, indexes))
+        for (StationBlock& block : blocksOf(name, st))
             blocks.push_back(std::move(block));
-    }
+    // A file's blocks stand beside its text while that is made: no room to grow.
+    blocks.shrink_to_fit();
     return blocks;
 }
 
 int mostOnAir(const std::vector<StationBlock>& blocks) {
-    std::array<std::array<int, letterCount>, halfHours> counts{};
-    for (const StationBlock& block : blocks) {
-        std::array<std::array<bool, letterCount>, halfHours> on{};
-        for (const FrequencyLine& line : block.lines)
-            for (int s = 0; s < halfHours; ++s)
-                if (line.cells[s] != offAir) on[s][line.cells[s] - 'A'] = true;
-        for (int s = 0; s < halfHours; ++s)
-            for (int l = 0; l < letterCount; ++l)
-                counts[s][l] += on[s][l];
-    }
-    int most = 0;
-    for (const auto& slot : counts)
-        for (int count : slot)
-            most = std::max(most, count);
-    return most;
+    OnAirCounts counts{};
+    for (const StationBlock& block : blocks)
+        addBlockOnAir(block, counts);
+    return mostOf(counts);
+}
+
+int mostOnAir(const Broadcasts& broadcasts, const std::vector<int>& indexes) {
+    // One station's blocks at a time: a group's trial keeps none of them.
+    OnAirCounts counts{};
+    for (auto& [name, st] : stationsOf(broadcasts, indexes))
+        for (const StationBlock& block : blocksOf(name, st))
+            addBlockOnAir(block, counts);
+    return mostOf(counts);
 }
 
 std::string frequencyLineText(const FrequencyLine& line) {

@@ -30,6 +30,10 @@ std::vector<StationBlock> buildBlocks(const Broadcasts& broadcasts,
 // lines the viewer would list then.
 int mostOnAir(const std::vector<StationBlock>& blocks);
 
+// The same for the blocks that buildBlocks would make of the broadcasts,
+// made one station at a time and not kept.
+int mostOnAir(const Broadcasts& broadcasts, const std::vector<int>& indexes);
+
 // One frequency line as the file holds it (no blanks at its end).
 std::string frequencyLineText(const FrequencyLine& line);
 

@@ -16,6 +16,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "common/capacities.h"
@@ -52,7 +53,8 @@ struct Options {
     double lowKhz = 0, highKhz = 0;
     std::string languagesPath; // empty: the built-in table
     bool force = false;
-    std::string utcOffset; // --utc-offset: the fixed hours of setting 2; empty: TZ in both
+    std::string utcOffset;     // --utc-offset: the fixed hours of setting 2; empty: TZ in both
+    long timeoutSeconds = 120; // --timeout: the longest a download of the list may take
 };
 
 // When a row is on the air, as its Time, Days, Start and Stop fields give
@@ -92,9 +94,10 @@ struct Language {
     char letter = 0;                // 'A' to 'Z', 0 when not among the chosen
 };
 
-// One frequency line: its frequency field and 48 cells.
+// One frequency line: its frequency field (shared with the broadcasts) and
+// 48 cells.
 struct FrequencyLine {
-    std::string frequencyField;
+    SharedText frequencyField;
     std::array<char, halfHours> cells;
 };
 
@@ -109,6 +112,8 @@ struct ScheduleFile {
     std::string name;            // "49M.LOG"
     std::string title;           // "49 m band, 5800-7000 kHz"
     std::vector<int> broadcasts; // indexes into ImporterState::broadcasts
+    // Made from the broadcasts only while the file's text is made: the blocks
+    // of all files at once would take more room than the list.
     std::vector<StationBlock> blocks;
     int stations = 0;       // distinct station names
     int frequencyLines = 0; // frequency lines of all blocks
@@ -140,7 +145,8 @@ struct ImporterState {
     std::array<int, static_cast<int>(LeftOut::count)> leftOut{};
     std::vector<BadRow> badRows;
     std::map<std::string, int> leftOutLanguages; // name -> broadcasts left out for it
-    std::set<std::string> utilityStations;       // whole names told utility by name and band
+    // The whole names told utility by name and band, as the broadcasts share them.
+    std::unordered_set<const std::string*> utilityStations;
 
     std::map<std::string, RowDays> rowDays;           // by the fields Time;Days;Start;Stop
     Broadcasts broadcasts;                            // kept, in the order of the list

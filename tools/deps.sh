@@ -7,9 +7,10 @@
 # without, also everything the tests, the benchmarks, make sanitize and make fuzz need.
 set -eu
 
-# The three programs: the compiler, the build tools and the libraries they link. A
-# library that a program comes to use goes here, so that make demo installs it too.
-program_packages=(g++ cmake make libncurses-dev)
+# The three programs: the compiler, the build tools and the libraries they link
+# (ncurses; libcurl, with which torv-import downloads lists). A library that a program
+# comes to use goes here, so that make demo installs it too.
+program_packages=(g++ cmake make libncurses-dev libcurl4-openssl-dev)
 
 # The tests and the tools around them: GoogleTest and Google Benchmark; tmux and
 # faketime run the programs in a terminal at a set time; clang, its sanitizer and
@@ -20,10 +21,12 @@ program_packages=(g++ cmake make libncurses-dev)
 # printing through lp; hyperfine times the builder beside sort (make bench); strace
 # shows the order of the list's writes, sync and rename; locales lets a test make a
 # locale with a decimal comma; tzdata holds the time zones that the tests of the local
-# clock run in.
+# clock run in; python3 serves the lists of the download tests over HTTP on a port of
+# the machine's own.
 test_packages=(libgtest-dev libbenchmark-dev tmux faketime
                clang libclang-rt-14-dev llvm man-db dpkg-dev lintian git
-               cups-daemon cups-client cups-core-drivers hyperfine strace locales tzdata)
+               cups-daemon cups-client cups-core-drivers hyperfine strace locales tzdata
+               python3)
 
 # The demo leaves out what its packages only recommend (fonts and image libraries among
 # them), which building and running the programs never use.

@@ -59,7 +59,9 @@ start_viewer() {
     rm -f "$work/status"
     local assignments="" a
     for a in "$@"; do assignments+=" $(printf '%q' "$a")"; done
-    tmx start-server \; set -g remain-on-exit on \; \
+    # The server stays when its last session goes, so that the new session
+    # never meets a server on its way out; the end of the test stops it.
+    tmx start-server \; set -g exit-empty off \; set -g remain-on-exit on \; \
         new-session -d -x 80 -y 25 -s "s$session" \
         "cd '$work' && env $assignments TZ=UTC '$fake_clock' '2024-03-15 13:30:05' '$viewer'; echo \$? >'$work/status'"
     wait_for_row 3 "Radio Example         - 9535  11720"

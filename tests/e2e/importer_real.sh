@@ -55,13 +55,7 @@ rm -rf closed
 # note that the files hold more frequency lines than KORVELIN's list takes.
 # Lines wider than the terminal are folded, the rest indented beneath them by four
 # more blanks; the summary is read with them joined again.
-unfolded() {
-    awk '{ match($0, /^ */); indent = RLENGTH }
-        NR > 1 && indent >= start + 4 { sub(/^ +/, ""); line = line " " $0; next }
-        NR > 1 { print line }
-        { line = $0; start = indent }
-        END { if (NR) print line }' "$1"
-}
+. "${fake_clock%/*}/summary_lib.sh"
 rows=$(($(wc -l <"$list") - 1))
 read -r read_count kept_count < <(unfolded IMPORT.OUT |
     sed -n 's/^torv-import: \([0-9]*\) broadcasts read from .*, \([0-9]*\) kept for every day and date$/\1 \2/p')

@@ -41,7 +41,10 @@ start_in_session() {
     if [ "$session" -gt 0 ]; then tmx kill-session -t "s$session" >/dev/null 2>&1; fi
     session=$((session + 1))
     rm -f "$work/status"
-    tmx start-server \; set -g remain-on-exit on \; \
+    # The server stays when its last session goes (a session is killed to
+    # close the viewer's terminal), so that the next session never meets a
+    # server on its way out; the end of the test stops it.
+    tmx start-server \; set -g exit-empty off \; set -g remain-on-exit on \; \
         new-session -d -x 80 -y 25 -s "s$session" "$1"
     [ "${2:-}" = no-page ] && return
     wait_for_row 3 "$page"

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "common/schedule.h"
 #include "importer/names.h"
 
@@ -153,7 +158,8 @@ TEST(StationName, DistinctStationsKeepDistinctFields) {
          {"Abcdefghijklmnopqrs 1", "Abcdefghijklmnopqrs 2", "Abcdefghijklmnopqrstu"}},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> fields = importer::distinctStationFields(c.names);
+        std::vector<std::string_view> names(c.names.begin(), c.names.end());
+        std::vector<std::string> fields = importer::distinctStationFields(names);
         ASSERT_EQ(fields.size(), c.names.size()) << c.what;
         for (std::size_t k = 0; k < fields.size(); ++k) {
             EXPECT_LE(fields[k].size(), importer::stationFieldWidth) << c.what;
@@ -166,6 +172,28 @@ TEST(StationName, DistinctStationsKeepDistinctFields) {
             EXPECT_EQ(fields, c.fields) << c.what;
         }
     }
+}
+
+TEST(StationName, ManyNamesThatShareEveryFormGetNumbersOfTheirOwn) {
+    // Long names that differ only after the field's width: one keeps the cut
+    // name, each of the others needs a number, and ten and a hundred cut the
+    // name shorter than nine does.
+    std::vector<std::string> names;
+    for (int k = 0; k < 300; ++k)
+        names.push_back("Abcdefghijklmnopqrstuvwxyz" + std::to_string(k));
+    names.push_back("Abcdefghijklmnopqrs 2"); // a field that fits, taken before any number
+    std::vector<std::string_view> views(names.begin(), names.end());
+    std::vector<std::string> fields = importer::distinctStationFields(views);
+    ASSERT_EQ(fields.size(), names.size());
+    std::set<std::string> seen;
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        EXPECT_LE(fields[k].size(), importer::stationFieldWidth) << names[k];
+        EXPECT_EQ(common::lineKind(fields[k]), common::LineKind::station) << names[k];
+        EXPECT_TRUE(seen.insert(fields[k]).second) << names[k] << " shares " << fields[k];
+    }
+    EXPECT_EQ(fields.back(), "Abcdefghijklmnopqrs 2");
+    EXPECT_EQ(seen.count("Abcdefghijklmnopqrs 3"), 1u);
+    EXPECT_EQ(seen.count("Abcdefghijklmnopq 300"), 1u);
 }
 
 TEST(EndMarker, NoLineButTheLastStopsTheBuilder) {

@@ -288,7 +288,8 @@ TEST_F(PlanTest, ACrowdedBandIsSplitUntilTheViewerCanPageIt) {
     EXPECT_EQ(names(), (std::vector<std::string>{"49M-1.LOG", "49M-2.LOG", "31M.LOG"}));
     int stations = 0;
     for (const auto& f : s.files) {
-        EXPECT_LE(importer::mostOnAir(f.blocks), common::maxPagedResults) << f.name;
+        EXPECT_LE(importer::mostOnAir(s.broadcasts, f.broadcasts), common::maxPagedResults)
+            << f.name;
         stations += f.stations;
     }
     EXPECT_EQ(stations, 180);
@@ -358,7 +359,8 @@ TEST_F(PlanTest, FileNamesNeverRepeat) {
     std::set<std::string> fileNames;
     for (const auto& f : s.files) {
         EXPECT_TRUE(fileNames.insert(f.name).second) << f.name;
-        EXPECT_LE(importer::mostOnAir(f.blocks), common::maxPagedResults) << f.name;
+        EXPECT_LE(importer::mostOnAir(s.broadcasts, f.broadcasts), common::maxPagedResults)
+            << f.name;
     }
     EXPECT_GE(s.files.size(), 3u);
     expectEveryBroadcastOnce();
