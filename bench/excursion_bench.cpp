@@ -77,7 +77,7 @@ struct Workbench {
         console::setClock(backend, 2024, 3, 15, 13, 10, 0);
         v->console.backend = &backend;
         viewer::prepareViewer(*v, "");
-        viewer::selectLogFile(*v, v->results.logFileName);
+        viewer::show(*v, viewer::selectLogFile(*v, v->results.logFileName));
     }
     ~Workbench() {
         std::filesystem::current_path(previous);

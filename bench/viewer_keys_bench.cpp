@@ -76,7 +76,7 @@ struct Viewer {
         console::setClock(backend, 2024, 3, 15, 13, 10, 0);
         v->console.backend = &backend;
         viewer::prepareViewer(*v, "");
-        viewer::selectLogFile(*v, v->results.logFileName);
+        viewer::show(*v, viewer::selectLogFile(*v, v->results.logFileName));
     }
     ~Viewer() {
         std::filesystem::current_path(previous);

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "console/scripted.h"
+#include "viewer/keyloop.h"
 #include "viewer/logload.h"
 #include "viewer/startup.h"
 #include "viewer_files.h"
@@ -66,7 +67,7 @@ void LoadSchedule20000Lines(benchmark::State& state) {
     viewer::prepareViewer(*v, "");
     v->view.displayStarted = 1;
     for (auto _ : state) {
-        viewer::loadLogFile(*v);
+        viewer::show(*v, viewer::loadLogFile(*v));
         benchmark::DoNotOptimize(v->results.resultLines[1].data());
     }
     if (v->results.resultCount != viewer::resultCapacity)

@@ -65,13 +65,20 @@ void locate(Console& c, int row, int column) {
 }
 
 void writeText(Console& c, std::string_view text) {
+    // A text that leaves every cell as it was changes nothing to be shown:
+    // the status line of a waiting pass within the same second draws nothing.
+    bool differs = false;
     for (char ch : text) {
         if (c.column > screenColumns) nextRow(c);
-        written(c).cells[c.row - 1][c.column - 1] =
-            Cell{static_cast<unsigned char>(ch), c.attribute};
+        Cell& cell = written(c).cells[c.row - 1][c.column - 1];
+        Cell wanted{static_cast<unsigned char>(ch), c.attribute};
+        if (!(cell == wanted)) {
+            cell = wanted;
+            differs = true;
+        }
         ++c.column;
     }
-    touch(c);
+    if (differs) touch(c);
 }
 
 void lineEnd(Console& c) {

@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         console::typeKey(run.backend, fuzzing::safeKey(pick), 1);
     console::endAfterSeconds(run.backend, 3);
     try {
-        viewer::selectLogFile(v, v.results.logFileName);
+        viewer::show(v, viewer::selectLogFile(v, v.results.logFileName));
         viewer::keyLoop(v);
     } catch (const viewer::Unwind&) {
     } catch (const console::ScriptEnded&) {

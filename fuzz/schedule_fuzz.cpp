@@ -13,6 +13,7 @@
 #include "fuzz/support.h"
 #include "fuzz/viewer_support.h"
 #include "viewer/errors.h"
+#include "viewer/keyloop.h"
 #include "viewer/logload.h"
 #include "viewer/pager.h"
 #include "viewer/startup.h"
@@ -98,8 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     viewer::prepareViewer(v, "");
     std::string frame = fuzzing::writtenRow(v, firstResultRow);
     try {
-        viewer::selectLogFile(
-            v, v.results.logFileName); // an empty file ends the program before the first page
+        // An empty file ends the program before the first page.
+        viewer::show(v, viewer::selectLogFile(v, v.results.logFileName));
     } catch (const viewer::Unwind&) {
         if (size > 0) fail("the first load of a file with lines ends the program");
         return 0;
@@ -114,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 : "No " + v.results.languageName + "language broadcast found at this time";
         for (int halfHour = 0; halfHour < 48; ++halfHour) {
             console::setClock(run.backend, 2024, 3, 15, halfHour / 2, halfHour % 2 * 30 + 1, 0);
-            viewer::loadLogFile(v);
+            viewer::show(v, viewer::loadLogFile(v));
             checkResults(v, fuzzing::expectedResults(lines, halfHour, letter, nothingFound), frame,
                          v.results.languageLetter + " at " + std::to_string(halfHour / 2) + ":" +
                              (halfHour % 2 ? "30" : "00"));

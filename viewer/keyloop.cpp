@@ -200,7 +200,7 @@ void dispatchKey(ViewerState& v) {
         return;
     }
     if (keyCode == keySpace) {
-        toggleBlank(v);
+        show(v, toggleBlank(v));
         return;
     }
     unblankScreen(v);
@@ -222,8 +222,7 @@ void dispatchExtendedKey(ViewerState& v) {
 
 Change decideFile(ViewerState& v, const std::string& requested) {
     if (requested == helpKeyword || requested == v.results.logFileName) return switchHelp(v);
-    selectLogFile(v, requested);
-    return Change::nothing;
+    return selectLogFile(v, requested);
 }
 
 void show(ViewerState& v, Change changed) {
@@ -241,9 +240,13 @@ void show(ViewerState& v, Change changed) {
         // shown again from the first page without reading the file.
         if (!v.view.helpMode && resultsStillShown(v)) {
             finishLoad(v);
+            showResults(v);
         } else {
-            refreshResults(v);
+            show(v, refreshResults(v));
         }
+        return;
+    case Change::selected:
+        showResults(v);
         return;
     }
 }
@@ -274,25 +277,21 @@ void returnToView(ViewerState& v) {
     console::clearScreen(v.console);
     drawFrame(v);
     v.searchTime.redrawPending = true;
-    refreshResults(v);
+    show(v, refreshResults(v));
 }
 
 Change toggleHelp(ViewerState& v) {
     if (v.view.helpMode) return leaveHelp(v);
-    enterHelp(v);
-    return Change::nothing;
+    return enterHelp(v);
 }
 
 Change switchHelp(ViewerState& v) {
-    if (!v.view.helpMode) {
-        enterHelp(v);
-        return Change::nothing;
-    }
+    if (!v.view.helpMode) return enterHelp(v);
     restoreSchedulePage(v);
     return Change::view;
 }
 
-void enterHelp(ViewerState& v) {
+Change enterHelp(ViewerState& v) {
     v.view.savedPageTop = v.view.pageTop;
     v.view.pageTop = 0;
     console::clearScreen(v.console);
@@ -300,8 +299,8 @@ void enterHelp(ViewerState& v) {
     v.view.helpMode = true;
     v.view.lastLine = v.view.helpLineCount;
     v.view.statusMessage = helpBanner;
-    showMessage(v);
-    redrawHelpView(v);
+    showMessage(v); // the banner stands on the cleared screen while the help view opens
+    return Change::view;
 }
 
 Change leaveHelp(ViewerState& v) {

@@ -59,7 +59,8 @@ void dispatchExtendedKey(ViewerState& v);
 Change decideFile(ViewerState& v, const std::string& requested);
 
 // The one place that shows what a command changed: the page at pageTop, the
-// view again, or the results selected anew.
+// view again, the results selected anew, or those just selected from their
+// first page.
 void show(ViewerState& v, Change changed);
 
 // The help page or the result page at pageTop.
@@ -77,8 +78,9 @@ Change toggleHelp(ViewerState& v);
 // snapshot hour, or opens it.
 Change switchHelp(ViewerState& v);
 
-// Opens the help view and shows its first page.
-void enterHelp(ViewerState& v);
+// Opens the help view at its first page, which is then to be shown (view);
+// its banner is shown at once.
+Change enterHelp(ViewerState& v);
 
 // Closes the help view; the view is then to come back.
 Change leaveHelp(ViewerState& v);

@@ -42,17 +42,17 @@ bool resultsStillShown(const ViewerState& v) {
     return !v.searchTime.redrawPending && v.searchTime.timeShift == v.searchTime.shownShift;
 }
 
-void refreshResults(ViewerState& v) {
+Change refreshResults(ViewerState& v) {
     if (v.view.helpMode) {
         // Nothing is selected while help is shown: leaving it selects anew.
         v.searchTime.redrawPending = false;
-        return;
+        return Change::nothing;
     }
     v.view.resultShown = false;
     v.searchTime.redrawPending = false;
     v.view.titleText = updatingTitle + v.results.logFileName;
     drawStatusLine(v);
-    loadLogFile(v);
+    return loadLogFile(v);
 }
 
 bool resultsAreCurrent(ViewerState& v) {
@@ -74,8 +74,8 @@ bool logFileOpens(ViewerState& v, common::LineReader& reader, const std::string&
     return false;
 }
 
-// The load of a file that has opened: the search time, the selection and
-// the first result page.
+// The load of a file that has opened: the search time and the selection,
+// from the first result page; only the load's title is shown meanwhile.
 void loadOpenFile(ViewerState& v, common::LineReader& reader) {
     setLanguageTag(v);
     unblankScreen(v);
@@ -91,13 +91,13 @@ void loadOpenFile(ViewerState& v, common::LineReader& reader) {
 
 } // namespace
 
-void selectLogFile(ViewerState& v, std::string name) {
+Change selectLogFile(ViewerState& v, std::string name) {
     // The schedule view gets the frame of the load at once; a file that does
     // not open leaves the page of the file shown inside it. The help view is
     // left only once the file opens, so that a failure leaves it whole.
     if (!v.view.helpMode) drawFrame(v);
     common::LineReader reader;
-    if (!logFileOpens(v, reader, name)) return;
+    if (!logFileOpens(v, reader, name)) return Change::nothing;
     v.results.logFileName = std::move(name);
     if (v.view.helpMode) drawFrame(v);
     v.view.helpMode = false;
@@ -108,11 +108,14 @@ void selectLogFile(ViewerState& v, std::string name) {
                               " " + v.settings.configLines[common::editorArgumentsSlot];
     setEditorHelpLine(v);
     loadOpenFile(v, reader);
+    return Change::selected;
 }
 
-void loadLogFile(ViewerState& v) {
+Change loadLogFile(ViewerState& v) {
     common::LineReader reader;
-    if (logFileOpens(v, reader, v.results.logFileName)) loadOpenFile(v, reader);
+    if (!logFileOpens(v, reader, v.results.logFileName)) return Change::nothing;
+    loadOpenFile(v, reader);
+    return Change::selected;
 }
 
 void selectWithoutShowing(ViewerState& v) {
@@ -209,7 +212,6 @@ bool testHalfHourCell(const std::string& line, double searchHour, const std::str
 void finishLoad(ViewerState& v) {
     writeNothingFoundLine(v);
     v.view.pageTop = 0;
-    showResults(v);
 }
 
 void writeNothingFoundLine(ViewerState& v) {

@@ -21,9 +21,9 @@ void fillColumnTime(ViewerState& v);
 // for a new selection: they need only be shown again.
 bool resultsStillShown(const ViewerState& v);
 
-// Selects the broadcasts again under the title " Updating ", and shows them
-// from the first page. While help is shown it selects nothing.
-void refreshResults(ViewerState& v);
+// Selects the broadcasts again under the title " Updating ", from the first
+// page (selected). While help is shown it selects nothing (nothing).
+Change refreshResults(ViewerState& v);
 
 // True when resultLines are the selection of the language chosen and of the
 // search time that the clock, the offset and the shift give now, and the
@@ -31,12 +31,14 @@ void refreshResults(ViewerState& v);
 bool resultsAreCurrent(ViewerState& v);
 
 // Prepares screen and state for the file of that name, which becomes the
-// current file, then loads it. A file that cannot be opened leaves the file
-// shown, its view, the shift and the editor command as they were.
-void selectLogFile(ViewerState& v, std::string name);
+// current file, then loads it (selected). A file that cannot be opened
+// leaves the file shown, its view, the shift and the editor command as they
+// were.
+Change selectLogFile(ViewerState& v, std::string name);
 
-// Reads the file from its start and builds the result lines, then shows them.
-void loadLogFile(ViewerState& v);
+// Reads the file from its start and builds the result lines, to be shown
+// from the first page (selected).
+Change loadLogFile(ViewerState& v);
 
 // Selects the broadcasts for the language and search time chosen now without
 // showing them, so that a printout made from the help view is of those.
@@ -56,8 +58,8 @@ void pickOnAirLines(ViewerState& v, int blockEnd, int& nextResult);
 bool testHalfHourCell(const std::string& line, double searchHour, const std::string& letter,
                       const ColumnTimes& columnTime);
 
-// Writes the nothing-found line when nothing is on the air and shows the
-// results from the first page.
+// Writes the nothing-found line when nothing is on the air and turns to the
+// first page of the results.
 void finishLoad(ViewerState& v);
 
 // Writes the nothing-found line when nothing is on the air.

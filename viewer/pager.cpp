@@ -34,7 +34,6 @@ void showResultPage(ViewerState& v) {
     v.view.displayStarted = true;
     v.view.resultShown = true;
     drawPageMarker(v);
-    refreshStatus(v);
 }
 
 void showHelpPage(ViewerState& v) {

@@ -20,7 +20,8 @@ inline const std::string middlePageMarker =
     std::string(tagLeft) + " Page Up - Page Down " + tagRight;
 inline const std::string lastPageMarker = std::string(tagLeft) + "       Page Up       " + tagRight;
 
-// Shows the 20 result lines after pageTop, the marker and the status line.
+// Shows the 20 result lines after pageTop and the marker; the status line
+// that follows them is the key loop's, written once the command has run.
 void showResultPage(ViewerState& v);
 
 // Shows the help lines of the page at pageTop, the "»" marks and the marker.

@@ -173,7 +173,7 @@ void drawStatusLine(ViewerState& v) {
     console::setColour(v.console, normalColour, black);
 }
 
-void toggleBlank(ViewerState& v) {
+Change toggleBlank(ViewerState& v) {
     if (v.view.screenState != ScreenState::normal) {
         console::setWrittenPage(v.console, workingPage);
         console::setShownPage(v.console, workingPage);
@@ -184,6 +184,7 @@ void toggleBlank(ViewerState& v) {
         console::setShownPage(v.console, blackPage);
         v.view.screenState = ScreenState::blanked;
     }
+    return Change::nothing; // the page shown is switched: the next present shows it
 }
 
 void unblankScreen(ViewerState& v) {

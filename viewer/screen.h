@@ -54,7 +54,11 @@ std::string buildStatusLine(const std::string& time, const std::string& zoneLabe
 // terminal shows it at the next present (the key loop's, or a load's before
 // it reads the file).
 void drawStatusLine(ViewerState& v);
-void toggleBlank(ViewerState& v);
+// Space and the idle time: the black page shown instead of the working page,
+// or the working page again. Nothing is drawn; the page switched to is
+// already whole.
+Change toggleBlank(ViewerState& v);
+// The working page shown, whatever was shown.
 void unblankScreen(ViewerState& v);
 
 } // namespace viewer

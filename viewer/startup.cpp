@@ -82,7 +82,7 @@ void prepareViewer(ViewerState& v, const std::string& commandTail) {
 int startViewer(ViewerState& v, int argc, const char* const* argv) {
     try {
         prepareViewer(v, common::commandTail(argc, argv));
-        selectLogFile(v, v.results.logFileName);
+        show(v, selectLogFile(v, v.results.logFileName));
         keyLoop(v);
     } catch (const Unwind& signal) {
         // A restart cannot reach here: before the first page every failure ends.

@@ -65,8 +65,9 @@ enum class ScreenState { normal, blanked, blankedClock };
 // What a command changed that it has not shown itself, for the key loop to
 // show once the command has run: nothing, the page at pageTop (results or
 // help), the whole view (which a box or a child program covered, or help
-// left), or the results, to be selected anew.
-enum class Change { nothing, page, view, results };
+// left), the results, to be selected anew, or the results just selected, to
+// be shown from their first page.
+enum class Change { nothing, page, view, results, selected };
 
 // The settings fixed at start-up: the configuration and what is derived
 // from it (startup.cpp, configuration.cpp, logload.cpp's columnTime).

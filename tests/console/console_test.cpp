@@ -225,6 +225,27 @@ TEST_F(ConsoleTest, PresentDrawsOnlyAfterAChange) {
     EXPECT_EQ(backend.draws, draws + 1) << "a read brings the terminal up to date first";
 }
 
+TEST_F(ConsoleTest, TextThatChangesNoCellDrawsNothing) {
+    console::locate(c, 24, 1);
+    console::writeText(c, "12:00:00");
+    console::present(c);
+    int draws = backend.draws;
+    console::locate(c, 24, 1);
+    console::writeText(c, "12:00:00");
+    console::present(c);
+    EXPECT_EQ(backend.draws, draws) << "the same text in the same colour leaves the page as shown";
+    console::setColour(c, 0, 7);
+    console::locate(c, 24, 1);
+    console::writeText(c, "12:00:00");
+    console::present(c);
+    EXPECT_EQ(backend.draws, draws + 1) << "the same text in another colour is drawn";
+    console::locate(c, 24, 8);
+    console::writeText(c, "1");
+    console::present(c);
+    EXPECT_EQ(backend.draws, draws + 2) << "one cell that differs is drawn";
+    EXPECT_EQ(rowText(backend.lastDrawn, 24).substr(0, 8), "12:00:01");
+}
+
 TEST_F(ConsoleTest, TypeAheadIsReadInOrder) {
     console::typeText(backend, "ab");
     console::typeKey(backend, console::extendedKey(59));

@@ -11,6 +11,7 @@
 #include "common/files.h"
 #include "common/text.h"
 #include "support.h"
+#include "viewer/keyloop.h"
 #include "viewer/logload.h"
 
 namespace {
@@ -114,7 +115,7 @@ struct RunTest : viewertest::ViewerTest {
         v.results.logFileName = file + " ";
         v.results.languageLetter = std::string(1, letter);
         v.results.languageName = v.settings.languageNames[letter - 64];
-        viewer::loadLogFile(v);
+        viewer::show(v, viewer::loadLogFile(v));
         std::set<std::string> stations;
         for (int k = 1; k <= v.results.resultCount; ++k)
             stations.insert(v.results.resultLines[k].substr(0, 21));

@@ -5,6 +5,7 @@
 #include "support.h"
 #include "viewer/configuration.h"
 #include "viewer/errors.h"
+#include "viewer/keyloop.h"
 #include "viewer/logload.h"
 #include "viewer/screen.h"
 #include "viewer/startup.h"
@@ -125,7 +126,7 @@ TEST(HandleError, AMissingFileAfterStartUpKeepsThePreviousResults) {
     viewer::ViewerState& v = *viewer.state;
     console::setClock(viewer.backend, 2024, 3, 15, 13, 30, 0);
     viewer::prepareViewer(v, "");
-    viewer::selectLogFile(v, v.results.logFileName);
+    viewer::show(v, viewer::selectLogFile(v, v.results.logFileName));
     ASSERT_EQ(v.results.resultCount, 1);
     std::string shownBefore = console::rowText(v.console.pages[0], 3);
 
@@ -164,7 +165,7 @@ TEST(HandleError, AScheduleThatIsNoPlainFileIsNotFoundAndNeverWaitedOn) {
         viewer::ViewerState& v = *viewer.state;
         console::setClock(viewer.backend, 2024, 3, 15, 13, 30, 0);
         viewer::prepareViewer(v, "");
-        viewer::selectLogFile(v, v.results.logFileName);
+        viewer::show(v, viewer::selectLogFile(v, v.results.logFileName));
         ASSERT_EQ(v.results.resultCount, 1) << c.name;
         std::string shownBefore = console::rowText(v.console.pages[0], 3);
 

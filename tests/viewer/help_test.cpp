@@ -3,6 +3,7 @@
 #include "common/text.h"
 #include "support.h"
 #include "viewer/help.h"
+#include "viewer/keyloop.h"
 #include "viewer/logload.h"
 #include "viewer/startup.h"
 
@@ -91,7 +92,8 @@ TEST_F(HelpTest, TheAltF10LineShowsTheEditorCommandOfTheFileLoaded) {
         writeLines("ASIA.LOG", exampleSchedule());
         viewer::prepareViewer(*fresh.state, "");
         fresh.state->view.displayStarted = 1;
-        viewer::selectLogFile(*fresh.state, fresh.state->results.logFileName);
+        viewer::show(*fresh.state,
+                     viewer::selectLogFile(*fresh.state, fresh.state->results.logFileName));
         EXPECT_EQ(fresh.state->view.helpLines[16],
                   common::fixedField(std::string(24, ' ') + "Alt-F10 - " + c.expected, 76));
     }

@@ -514,7 +514,7 @@ TEST_F(KeyLoopTest, ReturnToViewComparesTheSnapshotWithTheClockAndTheSettings) {
         viewer::ViewerState& s = *fresh.state;
         console::setClock(fresh.backend, 2024, 3, 15, 13, 10, 0);
         viewer::prepareViewer(s, "");
-        viewer::selectLogFile(s, s.results.logFileName); // takes the snapshot
+        viewer::show(s, viewer::selectLogFile(s, s.results.logFileName)); // takes the snapshot
         viewer::pageDown(s);
         viewer::showResultPage(s);
         s.searchTime.redrawPending = false;

@@ -4,6 +4,7 @@
 
 #include "common/text.h"
 #include "support.h"
+#include "viewer/keyloop.h"
 #include "viewer/logload.h"
 #include "viewer/startup.h"
 
@@ -55,7 +56,7 @@ struct LoadTest : ViewerTest {
         // A small letter is named like its capital; the table holds A to Z only.
         v.results.languageName =
             v.settings.languageNames[std::toupper(static_cast<unsigned char>(letter)) - 64];
-        viewer::loadLogFile(v);
+        viewer::show(v, viewer::loadLogFile(v));
     }
 };
 

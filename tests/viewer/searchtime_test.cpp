@@ -173,7 +173,7 @@ TEST_F(ComputeTest, StepsShiftTheSearchTimeAndShowTheShift) {
     writeLines("ASIA.LOG", exampleSchedule());
     console::setClock(viewer.backend, 2024, 3, 15, 13, 10, 0);
     v.view.displayStarted = 1;
-    viewer::selectLogFile(v, v.results.logFileName);
+    viewer::show(v, viewer::selectLogFile(v, v.results.logFileName));
     struct Step {
         int direction;
         double shift, searchHour;
