@@ -22,8 +22,8 @@ string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
 # Printing goes to the spooler unless TORV_PRINTER says otherwise.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups-client")
 
-# The libraries the programs link (ncursesw and its terminfo library, libcurl, the C
-# and C++ runtimes) are declared by dpkg-shlibdeps from the binaries themselves; without that
+# The libraries the programs link (ncursesw and its terminfo library, libcurl, Hamlib,
+# the C and C++ runtimes) are declared by dpkg-shlibdeps from the binaries themselves; without that
 # tool they are named here. sensible-utils holds sensible-editor, the editor that
 # torv-import writes into CONFIG.TRV when the user has named none.
 find_program(DPKG_SHLIBDEPS_PROGRAM dpkg-shlibdeps)
@@ -32,7 +32,7 @@ if(DPKG_SHLIBDEPS_PROGRAM)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "sensible-utils")
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
-      "libc6, libgcc-s1, libstdc++6, libncursesw6, libtinfo6, libcurl4, sensible-utils")
+      "libc6, libgcc-s1, libstdc++6, libncursesw6, libtinfo6, libcurl4, libhamlib4, sensible-utils")
 endif()
 
 # The copyright file in Debian's machine-readable form, the changelog of a native

@@ -8,9 +8,10 @@
 set -eu
 
 # The three programs: the compiler, the build tools and the libraries they link
-# (ncurses; libcurl, with which torv-import downloads lists). A library that a program
-# comes to use goes here, so that make demo installs it too.
-program_packages=(g++ cmake make libncurses-dev libcurl4-openssl-dev)
+# (ncurses; libcurl, with which torv-import downloads lists; Hamlib, through which the
+# viewer drives the radio). A library that a program comes to use goes here, so that
+# make demo installs it too.
+program_packages=(g++ cmake make libncurses-dev libcurl4-openssl-dev libhamlib-dev)
 
 # The tests and the tools around them: GoogleTest and Google Benchmark; tmux and
 # faketime run the programs in a terminal at a set time; clang, its sanitizer and
@@ -22,11 +23,12 @@ program_packages=(g++ cmake make libncurses-dev libcurl4-openssl-dev)
 # shows the order of the list's writes, sync and rename; locales lets a test make a
 # locale with a decimal comma; tzdata holds the time zones that the tests of the local
 # clock run in; python3 serves the lists of the download tests over HTTP on a port of
-# the machine's own.
+# the machine's own; libhamlib-utils holds rigctld and rigctl, the radio of the radio's
+# tests.
 test_packages=(libgtest-dev libbenchmark-dev tmux faketime
                clang libclang-rt-14-dev llvm man-db dpkg-dev lintian git
                cups-daemon cups-client cups-core-drivers hyperfine strace locales tzdata
-               python3)
+               python3 libhamlib-utils)
 
 # The demo leaves out what its packages only recommend (fonts and image libraries among
 # them), which building and running the programs never use.

@@ -1,6 +1,7 @@
 # Shared by the figure scripts of the real viewer in tmux: the process
-# counters, and one tmux client in control mode through which keys are sent
-# and screens captured, so that neither starts a process of its own. The
+# counters, one tmux client in control mode through which keys are sent and
+# screens captured, so that neither starts a process of its own, and the
+# latency of a key in the pane $pane. The
 # caller defines tmx (its tmux server) and capture (which sets $screen
 # through tmux_command), and starts the session main first.
 
@@ -48,5 +49,27 @@ capture_cost_us() {
     for _ in $(seq 50); do capture; done
     now_us
     cost=$(((now - t0) / 50))
+}
+# Sends key $1 and sets $took to the microseconds until the screen is $2.
+latency() {
+    local t0
+    now_us
+    t0=$now
+    tmux_command "send-keys -t $pane $1"
+    capture
+    until [ "$screen" = "$2" ]; do
+        now_us
+        [ $((now - t0)) -lt 5000000 ] || { took=timeout; return; }
+        capture
+    done
+    now_us
+    took=$((now - t0))
+    sleep 0.3 # the loop's entry drops keys typed while a page is built
+}
+# Sets $screen to the screen a key leaves once everything it does is drawn.
+settled_after() {
+    tmux_command "send-keys -t $pane $1"
+    sleep 1.5
+    capture
 }
 median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }

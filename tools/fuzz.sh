@@ -12,7 +12,8 @@ build=$(cd "${1:?usage: fuzz.sh BUILD SECONDS [TARGET...]}" && pwd)
 seconds=${2:?usage: fuzz.sh BUILD SECONDS [TARGET...]}
 shift 2
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(number linereader configuration schedule keys builder viewer importer fetched)
+[ ${#targets[@]} -eq 0 ] && targets=(number linereader configuration schedule keys builder viewer importer fetched
+                                     rigaddress)
 
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1"

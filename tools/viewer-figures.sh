@@ -113,28 +113,6 @@ capture() {
     local IFS=$'\n'
     screen="${reply[*]}"
 }
-# Sends key $1 and sets $took to the microseconds until the screen is $2.
-latency() {
-    local t0
-    now_us
-    t0=$now
-    tmux_command "send-keys -t $pane $1"
-    capture
-    until [ "$screen" = "$2" ]; do
-        now_us
-        [ $((now - t0)) -lt 5000000 ] || { took=timeout; return; }
-        capture
-    done
-    now_us
-    took=$((now - t0))
-    sleep 0.3 # the loop's entry drops keys typed while a page is built
-}
-# Sets $screen to the screen a key leaves once everything it does is drawn.
-settled_after() {
-    tmux_command "send-keys -t $pane $1"
-    sleep 1.5
-    capture
-}
 echo "Key latency, send-keys to the changed capture less one capture of the pane,"
 echo "median of $repeats:"
 # Sets $result to the median latency of key $1 in the current pane, with key

@@ -12,6 +12,7 @@
 #include "viewer/keycodes.h"
 #include "viewer/screen.h"
 #include "viewer/searchtime.h"
+#include "viewer/tuning.h"
 
 namespace viewer {
 
@@ -72,6 +73,7 @@ Change startFrequencySearch(ViewerState& v) {
         }
         if (k == keyEnter) {
             v.search.searchValue = searchValueOf(v.search.searchText);
+            tuneToSearchedFrequency(v);
             searchFrequencyList(v);
             return Change::view;
         }

@@ -11,6 +11,7 @@
 #include "viewer/screen.h"
 #include "viewer/searchtime.h"
 #include "viewer/shell.h"
+#include "viewer/tuning.h"
 
 namespace viewer {
 
@@ -79,6 +80,8 @@ constexpr KeyRow ordinaryKeys[] = { // after the screen has been made visible
     {',', ',', stepBack},
     {'-', '-', stepBack},
     {'<', '<', stepBack}, // the shifted ","
+    {']', ']', tuneUpThroughResults},   // with a radio set
+    {'[', '[', tuneDownThroughResults},
 };
 
 constexpr KeyRow extendedKeys[] = {

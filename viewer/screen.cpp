@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "viewer/searchtime.h"
+#include "viewer/tuning.h"
 
 namespace viewer {
 
@@ -124,6 +125,22 @@ std::string buildStatusLine(const std::string& time, const std::string& zoneLabe
     return line;
 }
 
+namespace {
+
+// The status line on the screen: statusLine, which a printout keeps, or with a
+// radio set and a result page shown, what the radio says in the middle.
+std::string shownStatusLine(ViewerState& v, const console::LocalTime& now) {
+    if (v.radio == nullptr || !v.view.resultShown ||
+        v.view.titleText.find(updatingTitle) != std::string::npos)
+        return v.view.statusLine;
+    std::string title = radioTitle(v, now);
+    if (title.empty()) return v.view.statusLine;
+    return buildStatusLine(console::clockTime(now), v.view.zoneLabel, title,
+                           v.searchTime.shiftLabel);
+}
+
+} // namespace
+
 void drawStatusLine(ViewerState& v) {
     console::LocalTime now = console::localTime(v.console);
     // The minute of the search time and of the half-hour refresh is that of
@@ -146,7 +163,7 @@ void drawStatusLine(ViewerState& v) {
         v.view.screenState = ScreenState::blanked;
     }
     reverseColour(v);
-    writeAt(v, statusRow, 1, v.view.statusLine);
+    writeAt(v, statusRow, 1, shownStatusLine(v, now));
     if (v.view.titleText.find(updatingTitle) != std::string::npos) {
         writeAt(v, statusRow, 1, helpHint);
     } else if (!v.view.resultShown) {

@@ -6,11 +6,13 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "common/capacities.h"
 #include "common/configuration.h"
 #include "common/files.h"
 #include "console/console.h"
+#include "viewer/radio.h"
 
 namespace viewer {
 
@@ -147,6 +149,18 @@ struct FrequencySearch {
     std::array<std::string, searchWindowSlots + 1> searchWindow;
 };
 
+// The radio as the status line shows it: the failure being reported, and the
+// stations of the frequency list on the radio's frequency, looked up once
+// for each frequency the radio is on (tuning.cpp).
+struct RadioShown {
+    int failuresSeen = 0;
+    int failureSince = 0; // second of the day the failure was first shown
+    std::string failureText;
+    double listedKHz = -1;
+    bool listReadable = false;
+    std::vector<std::string> listedStations;
+};
+
 // The key loop's key and its counts (keyloop.cpp).
 struct KeyLoop {
     std::string keyText;
@@ -164,6 +178,10 @@ struct ViewerState {
     FrequencySearch search;
     KeyLoop keys;
     bool printerFailed = false; // a printer failure is being reported (errors.cpp)
+    // The radio, when TORV_RIG names one; without it the viewer never
+    // mentions a radio (tuning.cpp).
+    Radio* radio = nullptr;
+    RadioShown radioShown;
 };
 
 } // namespace viewer

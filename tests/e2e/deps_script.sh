@@ -66,11 +66,12 @@ deps "" 0 ""
 [ "$status" = 0 ] || fail "tests as root: status $status: $(cat "$work/out")"
 all=$(installed_packages | sort)
 check_lines "tests as root"
-# The programs need a compiler, CMake, make, ncurses and libcurl; nothing of the tests'.
-for p in g++ cmake make libncurses-dev libcurl4-openssl-dev; do
+# The programs need a compiler, CMake, make, ncurses, libcurl and Hamlib; nothing of the tests'.
+for p in g++ cmake make libncurses-dev libcurl4-openssl-dev libhamlib-dev; do
     grep -qx -- "$p" <<<"$demo" || fail "demo does not install $p: $demo"
 done
-for p in libgtest-dev libbenchmark-dev tmux faketime clang llvm lintian cups-daemon hyperfine strace python3; do
+for p in libgtest-dev libbenchmark-dev tmux faketime clang llvm lintian cups-daemon hyperfine strace python3 \
+    libhamlib-utils; do
     grep -qx -- "$p" <<<"$demo" && fail "demo installs $p, which only the tests need"
     grep -qx -- "$p" <<<"$all" || fail "the tests' packages lack $p"
 done

@@ -59,7 +59,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] ||
     fail "architecture '$(field Architecture)' is not this machine's"
 depends=$(field Depends)
-for library in libncursesw6 libtinfo6 libcurl4 libc6; do
+for library in libncursesw6 libtinfo6 libcurl4 libhamlib4 libc6; do
     [[ ", $depends," == *", $library "* || ", $depends," == *", $library,"* ]] ||
         fail "Depends does not name $library: '$depends'"
 done

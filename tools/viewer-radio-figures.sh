@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# Figures of the viewer with a radio beside the viewer without one, in real
+# terminals (tmux, 80 x 25), from the same run:
+#  - idle: over IDLE_SECONDS of waiting for a key, the wake-ups (voluntary
+#    context switches of all the viewer's threads) and the processor time;
+#  - key latency: from send-keys to the changed screen in capture-pane, less
+#    the capture's own time, for a time step (median of REPEATS).
+# Three viewers: without TORV_RIG; with TORV_RIG on a rigctld with Hamlib's
+# dummy radio (read once a second); with TORV_RIG on a port where nothing
+# listens (the radio failing, tried again every 10 s).
+# It measures; it asserts nothing.
+#   tools/viewer-radio-figures.sh [PATH_TO_TORV18] [IDLE_SECONDS] [REPEATS]
+set -eu
+viewer=$(realpath "${1:-build/TORV18}")
+idle=${2:-30}
+repeats=${3:-15}
+for tool in tmux awk rigctld; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "$tool is not installed"; exit 1; }
+done
+
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+socket="torv-radio-figures-$$"
+work=$(mktemp -d)
+tmx() { tmux -u -L "$socket" -f /dev/null "$@"; }
+rigctld_pid=""
+trap 'tmx kill-server >/dev/null 2>&1 || true; [ -z "$rigctld_pid" ] || kill "$rigctld_pid" 2>/dev/null; rm -rf "$work"' EXIT
+crlf() { sed 's/$/\r/' >"$1"; }
+
+{
+    printf '%s\n' "UTC  zone" "0  offset" "99  blank delay" "E  language" "SMALL.LOG  F1" "BIG.LOG  F2"
+    for k in 3 4 5 6 7 8 9; do echo "F$k.LOG  F$k"; done
+    printf '%s\n' "HELP  F10" "vi  editor" "+1  arguments"
+    for l in A B C D E F G H I J K L M N O P Q R S T U V W X Y Z; do echo "$l-Language $l  "; done
+    echo ": end"
+} | crlf "$work/CONFIG.TRV"
+awk 'BEGIN {
+    grid = ""
+    for (h = 0; h < 24; h++) grid = grid "XX "
+    for (b = 0; b < 60; b++) {
+        printf "Station number %d\n", b
+        printf "%-6d %s\n", 5900 + b * 5, grid
+        print "~"
+    }
+    print "=End="
+}' | crlf "$work/SMALL.LOG"
+
+listening() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+free_port() {
+    local p
+    while :; do
+        p=$((20000 + RANDOM % 40000))
+        listening "$p" || { echo "$p"; return; }
+    done
+}
+port=$(free_port)
+rigctld -m 1 -T 127.0.0.1 -t "$port" >/dev/null 2>&1 &
+rigctld_pid=$!
+for _ in $(seq 100); do listening "$port" && break; sleep 0.05; done
+rigctl -m 2 -r "127.0.0.1:$port" F 5905000 >/dev/null 2>&1 || true
+closed=$(free_port)
+
+. "$(dirname "$0")/figures_lib.sh"
+
+# Window 0: no radio; 1: the dummy radio; 2: a radio that is not there.
+names=("no radio" "dummy radio" "radio failing")
+settings=("" "TORV_RIG=127.0.0.1:$port" "TORV_RIG=127.0.0.1:$closed")
+tmx start-server \; new-session -d -x 80 -y 25 -s main -c "$work" "exec bash --norc --noprofile" \; \
+    new-window -d -t main:1 -c "$work" "exec bash --norc --noprofile" \; \
+    new-window -d -t main:2 -c "$work" "exec bash --norc --noprofile"
+sleep 0.5
+for w in 0 1 2; do
+    tmx send-keys -t "main:$w" -l "exec env TZ=UTC ${settings[$w]} '$viewer'"
+    tmx send-keys -t "main:$w" Enter
+done
+for w in 0 1 2; do
+    for _ in $(seq 100); do
+        tmx capture-pane -p -t "main:$w" | grep -q "Station number" && break
+        sleep 0.1
+    done
+done
+sleep 2
+tmx capture-pane -p -t main:1 | sed -n 24p | grep -q "5905 kHz: Station number 1" ||
+    echo "(the dummy radio's viewer does not show 5905 kHz: $(tmx capture-pane -p -t main:1 | sed -n 24p))"
+
+# The counters of every thread of a process, summed.
+all_counters() { # pid: voluntary switches, processor time in ns
+    local task s=0 t=0 a b
+    for task in /proc/"$1"/task/*; do
+        read -r a b < <(counters_of_task "$task" | paste -sd' ')
+        s=$((s + a))
+        t=$((t + b))
+    done
+    echo "$s $t"
+}
+counters_of_task() {
+    awk '/^voluntary_ctxt_switches/ {print $2}' "$1/status"
+    awk '{print $1}' "$1/schedstat"
+}
+
+pids=()
+for w in 0 1 2; do pids+=("$(tmx display -p -t "main:$w" '#{pane_pid}')"); done
+start=()
+for w in 0 1 2; do start+=("$(all_counters "${pids[$w]}")"); done
+sleep "$idle"
+echo "Idle for $idle s, all threads (voluntary context switches, processor time):"
+for w in 0 1 2; do
+    read -r s0 t0 <<<"${start[$w]}"
+    read -r s1 t1 < <(all_counters "${pids[$w]}")
+    threads=$(ls /proc/"${pids[$w]}"/task | wc -l)
+    awk -v n="${names[$w]}" -v s=$((s1 - s0)) -v t=$((t1 - t0)) -v d="$idle" -v th="$threads" 'BEGIN {
+        printf "  %-14s %d thread(s)  %6.2f wake-ups/s   %7.4f %% of a core\n", n, th, s / d, 100 * t / 1e9 / d }'
+done
+
+start_control
+pane=main:0
+capture() {
+    tmux_command "capture-pane -p -t $pane"
+    reply[23]=${reply[23]//[0-9]/9}
+    local IFS=$'\n'
+    screen="${reply[*]}"
+}
+echo "Key latency of a time step (., then , back), send-keys to the changed capture"
+echo "less one capture of the pane, median of $repeats:"
+for w in 0 1 2; do
+    pane=main:$w
+    settled_after .
+    done_screen=$screen
+    settled_after ,
+    undone=$screen
+    samples=()
+    for _ in $(seq "$repeats"); do
+        latency . "$done_screen"
+        samples+=("$took")
+        latency , "$undone"
+    done
+    result=$(printf '%s\n' "${samples[@]}" | grep -v timeout | median)
+    capture_cost_us
+    awk -v n="${names[$w]}" -v r="$result" -v c="$cost" 'BEGIN {
+        printf "  %-14s %6.1f ms\n", n, (r - c) / 1000 }'
+done
+for w in 0 1 2; do tmux_command "send-keys -t main:$w Escape"; done
+end_control
