@@ -50,14 +50,15 @@ capture_cost_us() {
     now_us
     cost=$(((now - t0) / 50))
 }
-# Sends key $1 and sets $took to the microseconds until the screen is $2.
+# Sends key $1 and sets $took to the microseconds until the screen (what the
+# script's capture reads) is $2, or, with $3 = holds, until it holds $2.
 latency() {
     local t0
     now_us
     t0=$now
     tmux_command "send-keys -t $pane $1"
     capture
-    until [ "$screen" = "$2" ]; do
+    until if [ "${3:-is}" = holds ]; then [[ $screen == *"$2"* ]]; else [ "$screen" = "$2" ]; fi; do
         now_us
         [ $((now - t0)) -lt 5000000 ] || { took=timeout; return; }
         capture

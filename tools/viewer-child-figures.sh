@@ -93,36 +93,20 @@ capture() {
     tmux_command "capture-pane -p -t $pane"
     screen=${reply[2]:-}
 }
-# Sends key $1 and sets $took to the microseconds until row 3 holds $2.
-latency() {
-    local t0
-    now_us
-    t0=$now
-    tmux_command "send-keys -t $pane $1"
-    capture
-    until [[ $screen == *"$2"* ]]; do
-        now_us
-        [ $((now - t0)) -lt 5000000 ] || { took=timeout; return; }
-        capture
-    done
-    now_us
-    took=$((now - t0))
-    sleep 0.3 # the loop's entry drops keys typed while a page is built
-}
 ms() { awk -v t="${1:-timeout}" -v c="$cost" 'BEGIN { if (t == "timeout") print "timeout"; else printf "%.1f ms", (t - c) / 1000 }'; }
 
 echo "Key latency (send-keys to the changed capture, less one capture), median of $repeats:"
 for window in 0 1 2; do
     pane=main:$window
     capture_cost_us
-    latency F "French Station"
+    latency F "French Station" holds
     first=$took
-    latency E "English Station"
+    latency E "English Station" holds
     samples=()
     for _ in $(seq "$repeats"); do
-        latency F "French Station"
+        latency F "French Station" holds
         samples+=("$took")
-        latency E "English Station"
+        latency E "English Station" holds
     done
     med=$(printf '%s\n' "${samples[@]}" | grep -v timeout | median)
     case $window in
