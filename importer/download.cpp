@@ -64,6 +64,80 @@ std::string megabytes(std::int64_t bytes) {
     return text;
 }
 
+// The questions that let the server answer 304 when the copy held is still the list.
+curl_slist* conditionHeaders(const DownloadRequest& request) {
+    curl_slist* headers = nullptr;
+    if (!request.etag.empty())
+        headers = curl_slist_append(headers, ("If-None-Match: " + request.etag).c_str());
+    if (!request.lastModified.empty())
+        headers =
+            curl_slist_append(headers, ("If-Modified-Since: " + request.lastModified).c_str());
+    return headers;
+}
+
+// The address and the limits of a transfer: http and https only, redirects included,
+// within the time and size limits; failure receives libcurl's text of what went wrong.
+// libcurl copies the strings it is given, so the agent's text need not outlive this.
+void setTransferOptions(CURL* curl, const DownloadRequest& request, long timeout,
+                        curl_slist* headers, char* failure) {
+    std::string agent = "torv-import/" + std::string(common::packageVersion);
+    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, std::min(connectSeconds, timeout));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, timeout);
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(largestDownload));
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.c_str());
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, failure);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+}
+
+// The functions that take the body, the headers and, when asked for, the progress.
+void setCallbacks(CURL* curl, Transfer& t) {
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, bodyArrives);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, headerArrives);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
+    if (t.request->progress) {
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progressArrives);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+    }
+}
+
+// Ends the progress bar's line, so that what follows stands on a line of its own.
+void endProgressBar(const Transfer& t) {
+    if (t.barShown && ::write(STDERR_FILENO, "\n", 1) < 0) {
+        // Standard error is gone: there is no one to show the line end to.
+    }
+}
+
+// Whether an answer came, and if not why: a limit of ours that stopped the transfer,
+// the time limit, or the network's failure in libcurl's words. The body of a transfer
+// that did not end is not kept.
+void recordOutcome(CURLcode code, const Transfer& t, long timeout, const char* failure,
+                   DownloadResult& result) {
+    if (code == CURLE_OK) {
+        result.reached = true;
+    } else if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+        result.refused = true;
+        result.reason =
+            "the answer is larger than " + std::to_string(largestDownload >> 20) + " MiB";
+    } else if (code == CURLE_UNSUPPORTED_PROTOCOL && !t.location.empty()) {
+        result.refused = true;
+        result.reason =
+            "the server redirected to " + t.location + ", which is not an http or https address";
+    } else if (code == CURLE_OPERATION_TIMEDOUT) {
+        result.reason = "no complete answer within " + std::to_string(timeout) + " s";
+    } else {
+        result.reason = failure[0] ? failure : curl_easy_strerror(code);
+    }
+    if (!result.reached) result.body.clear();
+}
+
 } // namespace
 
 bool isDownloadAddress(const std::string& text) {
@@ -132,55 +206,14 @@ DownloadResult download(const DownloadRequest& request) {
     }
     Transfer t{&request, &result, {}, false, false, -1};
     char failure[CURL_ERROR_SIZE] = {};
-    std::string agent = "torv-import/" + std::string(common::packageVersion);
-    curl_slist* headers = nullptr;
-    if (!request.etag.empty())
-        headers = curl_slist_append(headers, ("If-None-Match: " + request.etag).c_str());
-    if (!request.lastModified.empty())
-        headers =
-            curl_slist_append(headers, ("If-Modified-Since: " + request.lastModified).c_str());
     long timeout = std::max(1L, request.timeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, std::min(connectSeconds, timeout));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, timeout);
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(largestDownload));
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.c_str());
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, failure);
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, bodyArrives);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, headerArrives);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
-    if (request.progress) {
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progressArrives);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
-    }
+    curl_slist* headers = conditionHeaders(request);
+    setTransferOptions(curl, request, timeout, headers, failure);
+    setCallbacks(curl, t);
     CURLcode code = curl_easy_perform(curl);
-    if (t.barShown && ::write(STDERR_FILENO, "\n", 1) < 0) {
-    }
+    endProgressBar(t);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
-    if (code == CURLE_OK) {
-        result.reached = true;
-    } else if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
-        result.refused = true;
-        result.reason =
-            "the answer is larger than " + std::to_string(largestDownload >> 20) + " MiB";
-    } else if (code == CURLE_UNSUPPORTED_PROTOCOL && !t.location.empty()) {
-        result.refused = true;
-        result.reason =
-            "the server redirected to " + t.location + ", which is not an http or https address";
-    } else if (code == CURLE_OPERATION_TIMEDOUT) {
-        result.reason = "no complete answer within " + std::to_string(timeout) + " s";
-    } else {
-        result.reason = failure[0] ? failure : curl_easy_strerror(code);
-    }
-    if (!result.reached) result.body.clear();
+    recordOutcome(code, t, timeout, failure, result);
     curl_slist_free_all(headers);
     curl_easy_cleanup(curl);
     return result;
