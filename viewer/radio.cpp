@@ -78,6 +78,15 @@ struct Session {
     bool silent = false;
 };
 
+// A radio that failed is left alone for the retry time: the next attempt is
+// due then, and until then the key loop's requests for a reading do not
+// wake the thread.
+void restAfterFailure(Radio& radio, Session& s) {
+    s.nextAttempt = Clock::now() + std::chrono::milliseconds(radio.timing.retryMs);
+    std::lock_guard<std::mutex> hold(radio.lock);
+    radio.restingUntil = s.nextAttempt;
+}
+
 // Opens the radio when it is closed and due, or asked for by a tune.
 bool ensureOpen(Radio& radio, Session& s, bool asked) {
     if (s.open) return true;
@@ -88,7 +97,7 @@ bool ensureOpen(Radio& radio, Session& s, bool asked) {
         return true;
     }
     radio.link->close();
-    s.nextAttempt = Clock::now() + std::chrono::milliseconds(radio.timing.retryMs);
+    restAfterFailure(radio, s);
     if (!s.silent || asked) reportFailure(radio, noRadioMessage(radio.name, why));
     s.silent = true;
     return false;
@@ -104,7 +113,7 @@ void callFailed(Radio& radio, Session& s, bool asked, const std::string& refusal
     }
     radio.link->close();
     s.open = false;
-    s.nextAttempt = Clock::now() + std::chrono::milliseconds(radio.timing.retryMs);
+    restAfterFailure(radio, s);
     reportSilence(radio);
     if (!s.silent || asked) reportFailure(radio, noRadioMessage(radio.name, why));
     s.silent = true;
@@ -235,8 +244,9 @@ void tuneRadio(Radio& radio, double hz) {
 
 void askForReading(Radio& radio) {
     std::lock_guard<std::mutex> hold(radio.lock);
-    radio.readingWanted = true;
     ++radio.readingRequests;
+    if (std::chrono::steady_clock::now() < radio.restingUntil) return;
+    radio.readingWanted = true;
     wakeThread(radio);
 }
 

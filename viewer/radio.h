@@ -11,6 +11,7 @@
 // again quietly every retryMs.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -86,6 +87,9 @@ struct Radio {
     int tuneRequests = 0;
     bool readingWanted = false;
     int readingRequests = 0;
+    // A radio that failed is not tried again before this; until then a
+    // reading asked for is not even passed on (tuning still is).
+    std::chrono::steady_clock::time_point restingUntil{};
     bool stopping = false;
     bool stopped = false;
 
@@ -100,7 +104,8 @@ void startRadio(Radio& radio, std::unique_ptr<RigLink> link);
 void tuneRadio(Radio& radio, double hz);
 
 // Asks the thread to read the radio's frequency; returns at once. Asked
-// again before the thread has read, it reads once.
+// again before the thread has read, it reads once; asked while a radio that
+// failed waits for its next attempt, it does nothing.
 void askForReading(Radio& radio);
 
 // What the thread last learnt; returns at once.

@@ -130,9 +130,9 @@ bool reportSignalled(viewer::Radio& radio) {
 struct RadioThread : testing::Test {
     viewer::Radio radio;
     radiotest::StandInLink* link = nullptr;
-    void start(radiotest::StandInLink::Script script) {
+    void start(radiotest::StandInLink::Script script, int retryMs = 50) {
         radio.name = "127.0.0.1:4532";
-        radio.timing.retryMs = 50;
+        radio.timing.retryMs = retryMs;
         auto own = std::make_unique<radiotest::StandInLink>(script);
         link = own.get();
         viewer::startRadio(radio, std::move(own));
@@ -230,6 +230,25 @@ TEST_F(RadioThread, ReadsOnlyWhenAsked) {
     EXPECT_EQ(link->openCalls(), opens) << "tried again with nobody asking";
     keepAsking(radio, 300ms);
     EXPECT_GT(link->openCalls(), opens);
+}
+
+// A radio that failed rests until its next attempt: readings asked for meanwhile
+// are not passed on to the thread, while a tune is, and tries the radio at once.
+TEST_F(RadioThread, ARadioThatFailedRestsButATuneTriesItAtOnce) {
+    start({.openFailure = "connection refused"}, 60000);
+    waitFor(radio, [](auto& r) { return r.failureCount > 0; });
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(link->openCalls(), 1);
+    viewer::askForReading(radio);
+    {
+        std::lock_guard<std::mutex> hold(radio.lock);
+        EXPECT_FALSE(radio.readingWanted) << "passed on to a resting radio";
+    }
+    link->setOpenFailure("");
+    viewer::tuneRadio(radio, 6195000);
+    auto report = waitFor(radio, [](auto& r) { return r.heard; });
+    EXPECT_EQ(report.frequencyHz, 6195000);
+    EXPECT_EQ(link->openCalls(), 2);
 }
 
 // The key loop is woken when a reading changes what it was told: a first
