@@ -232,18 +232,15 @@ TEST_F(RadioThread, ReadsOnlyWhenAsked) {
     EXPECT_GT(link->openCalls(), opens);
 }
 
-// A radio that failed rests until its next attempt: readings asked for meanwhile
-// are not passed on to the thread, while a tune is, and tries the radio at once.
+// A radio that failed rests until its next attempt, however often a reading is
+// asked for; a tune tries it at once.
 TEST_F(RadioThread, ARadioThatFailedRestsButATuneTriesItAtOnce) {
     start({.openFailure = "connection refused"}, 60000);
     waitFor(radio, [](auto& r) { return r.failureCount > 0; });
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(link->openCalls(), 1);
-    viewer::askForReading(radio);
-    {
-        std::lock_guard<std::mutex> hold(radio.lock);
-        EXPECT_FALSE(radio.readingWanted) << "passed on to a resting radio";
-    }
+    keepAsking(radio, 100ms);
+    EXPECT_EQ(link->openCalls(), 1) << "tried before its time";
     link->setOpenFailure("");
     viewer::tuneRadio(radio, 6195000);
     auto report = waitFor(radio, [](auto& r) { return r.heard; });
