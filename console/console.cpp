@@ -141,6 +141,10 @@ char readCharWaiting(Console& c) {
     return ch;
 }
 
+void wakeOnDescriptor(Console& c, int fd) {
+    if (c.backend) c.backend->watchDescriptor(fd);
+}
+
 void waitForKeyOrTimeout(Console& c, int timeoutMs) {
     present(c);
     if (c.typeAhead.empty() && c.backend) c.backend->collectKeys(c.typeAhead, timeoutMs);

@@ -33,6 +33,9 @@ struct Backend {
     // has been typed, waits up to timeoutMs for one (0: no wait, -1: forever).
     virtual void collectKeys(std::string& queue, int timeoutMs) = 0;
     virtual LocalTime localTime() = 0;
+    // From now on a wait for a key also ends when fd can be read (-1: none);
+    // the backend reads what woke it.
+    virtual void watchDescriptor(int /*fd*/) {}
     // Gives the terminal to a child program, and takes it back.
     virtual void leaveScreen() {}
     virtual void enterScreen() {}
@@ -50,6 +53,11 @@ struct Console {
     bool changed = true;               // the shown page may differ from the terminal
     bool functionKeysExtended = false; // F1 to F10 arrive as NUL + scan code
 };
+
+// A wait for a key also ends, without a key, when fd (a descriptor that does
+// not block, such as an eventfd, that another thread writes to) can be read:
+// the caller then looks at what that thread has to say. -1 watches nothing.
+void wakeOnDescriptor(Console& c, int fd);
 
 // Clears the written page in the current colour; the cursor goes home.
 void clearScreen(Console& c);

@@ -44,6 +44,7 @@ struct TerminalBackend : Backend {
     void bell() override;
     void collectKeys(std::string& queue, int timeoutMs) override;
     LocalTime localTime() override;
+    void watchDescriptor(int fd) override;
     void leaveScreen() override;
     void enterScreen() override;
 };
@@ -57,6 +58,7 @@ struct Terminal {
     bool tooSmall = false;   // the message is shown instead of the page
     bool drawnValid = false; // drawn matches the terminal
     int emptyWakes = 0;      // wake-ups in a row with input said to wait and none read
+    int watchedFd = -1;      // another thread's word that a wait for a key is to end
     Page wanted;
     Page drawn;
     KeyDecoder decoder;
@@ -214,14 +216,34 @@ void restoreTerminal();
     std::exit(common::exitFailure);
 }
 
-// Waits up to waitMs (-1: forever) until input can be read, or a signal
-// (a resize) comes; true when the terminal says input can be read. Curses'
-// own input buffer must be empty: only the terminal itself is watched.
-bool waitForInput(int waitMs) {
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    if (::poll(&input, 1, waitMs) <= 0) return false;
-    if (input.revents & (POLLHUP | POLLERR | POLLNVAL)) endOnLostTerminal();
-    return (input.revents & POLLIN) != 0;
+// What ended a wait.
+enum class Woken { time, input, watched };
+
+// Reads what another thread wrote to wake the wait, so that it wakes it once.
+void drainWatched() {
+    char bytes[64];
+    while (::read(terminal.watchedFd, bytes, sizeof bytes) == static_cast<ssize_t>(sizeof bytes)) {
+    }
+}
+
+// Waits up to waitMs (-1: forever) until input can be read, a signal (a
+// resize) comes or the watched descriptor can be read. Curses' own input
+// buffer must be empty: only the terminal itself is watched.
+Woken waitForInput(int waitMs) {
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {terminal.watchedFd, POLLIN, 0}};
+    nfds_t count = terminal.watchedFd >= 0 ? 2 : 1;
+    if (::poll(fds, count, waitMs) <= 0) return Woken::time;
+    if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) endOnLostTerminal();
+    if (fds[0].revents & POLLIN) return Woken::input;
+    if (count == 2 && fds[1].revents != 0) {
+        if (fds[1].revents & POLLIN) {
+            drainWatched();
+        } else {
+            terminal.watchedFd = -1; // a descriptor that has gone wakes no more
+        }
+        return Woken::watched;
+    }
+    return Woken::time;
 }
 
 // A read that fails (EIO: a terminal of which the program is no longer the
@@ -367,12 +389,18 @@ void TerminalBackend::collectKeys(std::string& queue, int timeoutMs) {
         if (deadline >= 0 && wait <= 0) return;
         std::int64_t escape = msUntilSettled(terminal.decoder, now);
         if (escape >= 0 && (wait < 0 || escape < wait)) wait = escape;
-        woken = waitForInput(static_cast<int>(wait));
+        Woken why = waitForInput(static_cast<int>(wait));
+        if (why == Woken::watched) return;
+        woken = why == Woken::input;
     }
 }
 
 LocalTime TerminalBackend::localTime() {
     return systemLocalTime();
+}
+
+void TerminalBackend::watchDescriptor(int fd) {
+    terminal.watchedFd = fd;
 }
 
 void TerminalBackend::leaveScreen() {

@@ -74,3 +74,29 @@ settled_after() {
     capture
 }
 median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
+
+# The waits of a process's threads over SECONDS, traced with strace. A wait
+# that slept (a millisecond or more in the call) is counted by what ended
+# it: its time (a timer wake-up: the process woke by itself) or an event
+# (a key, another thread's word, a radio's answer); and the bursts, the
+# moments the process woke, with every wait that ended within 100 ms of the
+# first counted once. Prints the three per second: timer event bursts.
+wakeups() { # pid seconds
+    local file
+    file=$(mktemp)
+    timeout "$2" strace -f -qq -ttt -T -p "$1" -o "$file" \
+        -e trace=poll,ppoll,select,pselect6,epoll_wait,epoll_pwait,nanosleep,clock_nanosleep,restart_syscall,futex \
+        2>/dev/null || true
+    awk -v d="$2" '
+        / <unfinished \.\.\.>$/ { next } # its end is on the line that resumes it
+        match($0, /<[0-9.]+>$/) {
+            if (substr($0, RSTART + 1, RLENGTH - 2) + 0 < 0.001) next
+            name = $3 == "<..." ? $4 : substr($3, 1, index($3, "(") - 1)
+            if (name == "futex") bytime = $0 ~ /ETIMEDOUT/
+            else bytime = $0 ~ /= 0 (\(Timeout\) )?<[0-9.]+>$/
+            if (bytime) timer++; else event++
+            if (!started || $2 - burst > 0.1) { bursts++; burst = $2; started = 1 }
+        }
+        END { printf "%.2f %.2f %.2f\n", timer / d, event / d, bursts / d }' "$file"
+    rm -f "$file"
+}

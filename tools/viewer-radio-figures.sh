@@ -1,20 +1,25 @@
 #!/usr/bin/env bash
 # Figures of the viewer with a radio beside the viewer without one, in real
 # terminals (tmux, 80 x 25), from the same run:
-#  - idle: over IDLE_SECONDS of waiting for a key, the wake-ups (voluntary
-#    context switches of all the viewer's threads) and the processor time;
+#  - idle: over IDLE_SECONDS of waiting for a key, the voluntary context
+#    switches of all the viewer's threads and the processor time; then, over
+#    TRACE_SECONDS traced with strace, the waits that slept, by what ended
+#    them (their time, or an event) and the moments the viewer woke;
 #  - key latency: from send-keys to the changed screen in capture-pane, less
-#    the capture's own time, for a time step (median of REPEATS).
+#    the capture's own time, for a time step (median of REPEATS);
+#  - a turn of the dial: from rigctl setting the dummy radio's frequency to
+#    the status line showing it (median and longest of REPEATS).
 # Three viewers: without TORV_RIG; with TORV_RIG on a rigctld with Hamlib's
 # dummy radio (read once a second); with TORV_RIG on a port where nothing
 # listens (the radio failing, tried again every 10 s).
 # It measures; it asserts nothing.
-#   tools/viewer-radio-figures.sh [PATH_TO_TORV18] [IDLE_SECONDS] [REPEATS]
+#   tools/viewer-radio-figures.sh [PATH_TO_TORV18] [IDLE_SECONDS] [REPEATS] [TRACE_SECONDS]
 set -eu
 viewer=$(realpath "${1:-build/TORV18}")
 idle=${2:-30}
 repeats=${3:-15}
-for tool in tmux awk rigctld; do
+traced=${4:-10}
+for tool in tmux awk rigctld strace; do
     command -v "$tool" >/dev/null 2>&1 || { echo "$tool is not installed"; exit 1; }
 done
 
@@ -108,7 +113,13 @@ for w in 0 1 2; do
     read -r s1 t1 < <(all_counters "${pids[$w]}")
     threads=$(ls /proc/"${pids[$w]}"/task | wc -l)
     awk -v n="${names[$w]}" -v s=$((s1 - s0)) -v t=$((t1 - t0)) -v d="$idle" -v th="$threads" 'BEGIN {
-        printf "  %-14s %d thread(s)  %6.2f wake-ups/s   %7.4f %% of a core\n", n, th, s / d, 100 * t / 1e9 / d }'
+        printf "  %-14s %d thread(s)  %6.2f switches/s   %7.4f %% of a core\n", n, th, s / d, 100 * t / 1e9 / d }'
+done
+
+echo "Traced for $traced s (per second): waits ended by their time, by an event; moments woken:"
+for w in 0 1 2; do
+    read -r timer event bursts < <(wakeups "${pids[$w]}" "$traced")
+    printf '  %-14s %5s by time  %5s by an event  %5s moments\n' "${names[$w]}" "$timer" "$event" "$bursts"
 done
 
 start_control
@@ -138,5 +149,24 @@ for w in 0 1 2; do
     awk -v n="${names[$w]}" -v r="$result" -v c="$cost" 'BEGIN {
         printf "  %-14s %6.1f ms\n", n, (r - c) / 1000 }'
 done
+echo "A turn of the dial (rigctl F, at a random moment of the second) until the status line"
+echo "shows it, $repeats turns: median, longest:"
+turns=()
+for i in $(seq "$repeats"); do
+    kHz=$((5900 + (i * 7 % 60) * 5))
+    sleep "0.$(printf %03d $((RANDOM % 1000)))"
+    rigctl -m 2 -r "127.0.0.1:$port" F "${kHz}000" >/dev/null 2>&1
+    now_us
+    t0=$now
+    until tmux_command "capture-pane -p -t main:1" && [[ ${reply[23]} == *" $kHz kHz"* ]]; do
+        now_us
+        [ $((now - t0)) -lt 5000000 ] || break
+    done
+    now_us
+    turns+=($((now - t0)))
+done
+printf '%s\n' "${turns[@]}" | sort -n | awk '{a[NR] = $1} END {
+    printf "  %-14s %6.1f ms, %6.1f ms\n", "dummy radio", a[int((NR + 1) / 2)] / 1000, a[NR] / 1000 }'
+
 for w in 0 1 2; do tmux_command "send-keys -t main:$w Escape"; done
 end_control

@@ -164,6 +164,7 @@ bool waitForKey(ViewerState& v) {
         v.keys.keyText = console::readKeyNoWait(v.console);
         drawStatusLine(v);
         console::present(v.console); // the clock of this pass
+        askRadioOnTheSecond(v);
         // The half hour has come, or it passed while the program was not
         // waiting here (a message that waited for its key, the program
         // stopped and resumed): a key read in this pass is dropped.

@@ -3,7 +3,6 @@
 // values in or out.
 #include "viewer/radio.h"
 
-#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -20,7 +19,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int maxPort = 65535;
-constexpr int msPerSecond = 1000;
 
 // The digits of text as a number from 1 to limit, or 0.
 int wholeNumber(std::string_view text, int limit) {
@@ -46,21 +44,11 @@ bool printable(std::string_view text) {
     return true;
 }
 
-// Milliseconds until the next clock second of the system clock, less the lead.
-int msUntilNextRead(const RadioTiming& timing) {
-    auto now = std::chrono::system_clock::now().time_since_epoch();
-    auto intoSecond =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now).count() % msPerSecond;
-    auto wait = static_cast<int>(msPerSecond - timing.readLeadMs - intoSecond);
-    return wait <= 0 ? wait + msPerSecond : wait;
-}
-
-// Sleeps up to ms or until woken. The wait is given as a length, not as a
-// moment of a clock, so that a clock set or faked for the program (as
-// libfaketime does in the tests) cannot make it endless.
-void sleepUnlessWoken(Radio& radio, int ms) {
+// Sleeps until something is asked of the thread. The thread has no clock of
+// its own: the key loop's clock seconds are its only timer.
+void sleepUntilWoken(Radio& radio) {
     pollfd wake{radio.wakeFd, POLLIN, 0};
-    if (::poll(&wake, 1, ms) > 0) {
+    if (::poll(&wake, 1, -1) > 0) {
         eventfd_t count = 0;
         eventfd_read(radio.wakeFd, &count);
     }
@@ -68,6 +56,11 @@ void sleepUnlessWoken(Radio& radio, int ms) {
 
 void wakeThread(Radio& radio) {
     if (radio.wakeFd >= 0) eventfd_write(radio.wakeFd, 1);
+}
+
+// Tells the key loop that the report changed; called with the lock held.
+void signalReport(Radio& radio) {
+    if (radio.reportFd >= 0) eventfd_write(radio.reportFd, 1);
 }
 
 std::string kilohertz(double hz) {
@@ -80,8 +73,19 @@ std::string kilohertz(double hz) {
 struct Session {
     bool open = false;
     Clock::time_point nextAttempt = Clock::now();
-    bool silent = false; // the failure to open has been reported; retries are quiet
+    // The radio's failure has been reported and it has not answered since:
+    // retries are quiet, however far they get.
+    bool silent = false;
 };
+
+// A radio that failed is left alone for the retry time: the next attempt is
+// due then, and until then the key loop's requests for a reading do not
+// wake the thread.
+void restAfterFailure(Radio& radio, Session& s) {
+    s.nextAttempt = Clock::now() + std::chrono::milliseconds(radio.timing.retryMs);
+    std::lock_guard<std::mutex> hold(radio.lock);
+    radio.restingUntil = s.nextAttempt;
+}
 
 // Opens the radio when it is closed and due, or asked for by a tune.
 bool ensureOpen(Radio& radio, Session& s, bool asked) {
@@ -90,76 +94,76 @@ bool ensureOpen(Radio& radio, Session& s, bool asked) {
     std::string why = radio.link->open();
     if (why.empty()) {
         s.open = true;
-        s.silent = false;
         return true;
     }
     radio.link->close();
-    s.nextAttempt = Clock::now() + std::chrono::milliseconds(radio.timing.retryMs);
+    restAfterFailure(radio, s);
     if (!s.silent || asked) reportFailure(radio, noRadioMessage(radio.name, why));
     s.silent = true;
     return false;
 }
 
 // A call failed: a refusal is reported as one, a lost radio is closed, reported
-// and tried again later.
-void callFailed(Radio& radio, Session& s, const std::string& refusal, const std::string& why) {
+// (unless a quiet retry found it as lost as before) and tried again later.
+void callFailed(Radio& radio, Session& s, bool asked, const std::string& refusal,
+                const std::string& why) {
     if (!radio.link->lost()) {
         reportFailure(radio, refusal + ": " + why);
         return;
     }
     radio.link->close();
     s.open = false;
-    s.silent = true;
-    s.nextAttempt = Clock::now() + std::chrono::milliseconds(radio.timing.retryMs);
+    restAfterFailure(radio, s);
     reportSilence(radio);
-    reportFailure(radio, noRadioMessage(radio.name, why));
+    if (!s.silent || asked) reportFailure(radio, noRadioMessage(radio.name, why));
+    s.silent = true;
 }
 
-// A radio that is open is read on the next clock second; one that is not is
-// left alone until its next attempt is due.
-int msUntilDue(const RadioTiming& timing, const Session& s) {
-    int wait = msUntilNextRead(timing);
-    if (s.open) return wait;
-    auto due = std::chrono::duration_cast<std::chrono::milliseconds>(s.nextAttempt - Clock::now());
-    return std::max(wait, static_cast<int>(due.count()));
+// What the key loop asked for since the thread last looked.
+struct Request {
+    bool stop = false;
+    bool tune = false;
+    double hz = 0;
+    bool read = false;
+};
+
+Request takeRequest(Radio& radio) {
+    std::lock_guard<std::mutex> hold(radio.lock);
+    Request r{radio.stopping, radio.tuneWanted, radio.wantedHz, radio.readingWanted};
+    radio.tuneWanted = false;
+    radio.readingWanted = false;
+    return r;
+}
+
+bool somethingAsked(Radio& radio) {
+    std::lock_guard<std::mutex> hold(radio.lock);
+    return radio.stopping || radio.tuneWanted || radio.readingWanted;
 }
 
 void runRadio(Radio& radio) {
     Session s;
-    bool first = true; // the radio is opened at once, then on the clock seconds
+    bool first = true; // the radio is opened and read at once
     for (;;) {
-        bool tune = false;
-        double hz = 0;
-        if (!first) {
-            bool woken = false;
-            {
-                std::lock_guard<std::mutex> hold(radio.lock);
-                woken = radio.stopping || radio.tuneWanted;
-            }
-            if (!woken) sleepUnlessWoken(radio, msUntilDue(radio.timing, s));
-        }
+        if (!first && !somethingAsked(radio)) sleepUntilWoken(radio);
+        Request r = takeRequest(radio);
+        if (r.stop) break;
+        if (!r.tune && !r.read && !first) continue;
         first = false;
-        {
-            std::lock_guard<std::mutex> hold(radio.lock);
-            if (radio.stopping) break;
-            tune = radio.tuneWanted;
-            hz = radio.wantedHz;
-            radio.tuneWanted = false;
-        }
-        if (!ensureOpen(radio, s, tune)) continue;
-        if (tune) {
-            std::string why = radio.link->setFrequency(hz);
+        if (!ensureOpen(radio, s, r.tune)) continue;
+        if (r.tune) {
+            std::string why = radio.link->setFrequency(r.hz);
             if (!why.empty()) {
-                callFailed(radio, s, "The radio refused " + kilohertz(hz), why);
+                callFailed(radio, s, true, "The radio refused " + kilohertz(r.hz), why);
                 if (!s.open) continue;
             }
         }
         double heard = 0;
         std::string why = radio.link->readFrequency(heard);
         if (why.empty()) {
+            s.silent = false;
             reportFrequency(radio, heard);
         } else {
-            callFailed(radio, s, "The radio's frequency could not be read", why);
+            callFailed(radio, s, r.tune, "The radio's frequency could not be read", why);
         }
     }
     if (s.open) radio.link->close();
@@ -217,6 +221,7 @@ std::string noRadioMessage(const std::string& name, const std::string& why) {
 void startRadio(Radio& radio, std::unique_ptr<RigLink> link) {
     radio.link = std::move(link);
     radio.wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    radio.reportFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     // The thread takes no signals: they stay with the key loop, which waits
     // for them, and a write to a closed connection gives an error, not SIGPIPE.
     sigset_t all, old;
@@ -237,6 +242,14 @@ void tuneRadio(Radio& radio, double hz) {
     wakeThread(radio);
 }
 
+void askForReading(Radio& radio) {
+    std::lock_guard<std::mutex> hold(radio.lock);
+    ++radio.readingRequests;
+    if (std::chrono::steady_clock::now() < radio.restingUntil) return;
+    radio.readingWanted = true;
+    wakeThread(radio);
+}
+
 RadioReport radioReport(Radio& radio) {
     std::lock_guard<std::mutex> hold(radio.lock);
     return radio.report;
@@ -244,6 +257,7 @@ RadioReport radioReport(Radio& radio) {
 
 void reportFrequency(Radio& radio, double hz) {
     std::lock_guard<std::mutex> hold(radio.lock);
+    if (!radio.report.heard || radio.report.frequencyHz != hz) signalReport(radio);
     radio.report.heard = true;
     radio.report.frequencyHz = hz;
 }
@@ -252,10 +266,12 @@ void reportFailure(Radio& radio, const std::string& text) {
     std::lock_guard<std::mutex> hold(radio.lock);
     radio.report.failureText = text;
     ++radio.report.failureCount;
+    signalReport(radio);
 }
 
 void reportSilence(Radio& radio) {
     std::lock_guard<std::mutex> hold(radio.lock);
+    if (radio.report.heard) signalReport(radio);
     radio.report.heard = false;
     radio.report.frequencyHz = 0;
 }
@@ -278,12 +294,13 @@ bool stopRadio(Radio& radio, int waitMs) {
         ::poll(nullptr, 0, stepMs);
     }
     if (!ended) {
-        radio.thread.detach(); // its wake-up descriptor stays with it
+        radio.thread.detach(); // its descriptors stay with it
         return false;
     }
     radio.thread.join();
     ::close(radio.wakeFd);
-    radio.wakeFd = -1;
+    ::close(radio.reportFd);
+    radio.wakeFd = radio.reportFd = -1;
     return true;
 }
 

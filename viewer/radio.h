@@ -1,12 +1,17 @@
 // The user's radio, named by TORV_RIG, and the thread that talks to it. The
-// key loop never waits for the radio: it asks for a frequency with tuneRadio
-// and reads what the thread last learnt with radioReport; both only take a
-// lock that the thread never holds across a call to the radio. The thread
-// reads the radio's frequency once a clock second, tunes it when asked, and
-// when the radio cannot be reached or stops answering it says so once and
-// tries again quietly every retryMs.
+// key loop never waits for the radio: it asks for a reading with
+// askForReading and for a frequency with tuneRadio, and reads what the thread
+// last learnt with radioReport; all of them only take a lock that the thread
+// never holds across a call to the radio. The thread has no clock of its own:
+// it sleeps until asked, so that the radio costs the viewer no wake-up of its
+// own. The key loop asks once a clock second; when a reading changes what
+// the key loop was told, the thread makes reportFd readable, so that the
+// change is shown at once. When the radio cannot be reached or stops
+// answering the thread says so once and, on the readings asked for, tries
+// again quietly every retryMs.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -57,9 +62,6 @@ std::string checkRigModel(const RigAddress& address);
 struct RadioTiming {
     int callTimeoutMs = 1000;
     int retryMs = 10000;
-    // The frequency is read this long before each clock second, so that the
-    // key loop's pass on that second shows it.
-    int readLeadMs = 150;
 };
 
 // What the key loop learns from the radio.
@@ -75,13 +77,19 @@ struct Radio {
     RadioTiming timing;
     std::unique_ptr<RigLink> link; // used by the thread only
 
-    int wakeFd = -1; // an eventfd that wakes the thread before its time
+    int wakeFd = -1;   // an eventfd that wakes the thread: something is asked of it
+    int reportFd = -1; // an eventfd made readable when the report changed
 
     std::mutex lock; // guards what follows; never held across a radio call
     RadioReport report;
     bool tuneWanted = false;
     double wantedHz = 0;
     int tuneRequests = 0;
+    bool readingWanted = false;
+    int readingRequests = 0;
+    // A radio that failed is not tried again before this; until then a
+    // reading asked for is not even passed on (tuning still is).
+    std::chrono::steady_clock::time_point restingUntil{};
     bool stopping = false;
     bool stopped = false;
 
@@ -95,10 +103,17 @@ void startRadio(Radio& radio, std::unique_ptr<RigLink> link);
 // answers is reported on hz from now on, until the next reading.
 void tuneRadio(Radio& radio, double hz);
 
+// Asks the thread to read the radio's frequency; returns at once. Asked
+// again before the thread has read, it reads once; asked while a radio that
+// failed waits for its next attempt, it does nothing.
+void askForReading(Radio& radio);
+
 // What the thread last learnt; returns at once.
 RadioReport radioReport(Radio& radio);
 
-// What the thread publishes (and a test of the viewer, standing in for it).
+// What the thread publishes (and a test of the viewer, standing in for it);
+// a frequency other than the last one, a failure or a silence makes reportFd
+// readable.
 void reportFrequency(Radio& radio, double hz);
 void reportFailure(Radio& radio, const std::string& text);
 void reportSilence(Radio& radio); // the radio is gone: no frequency known

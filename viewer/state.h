@@ -153,6 +153,7 @@ struct FrequencySearch {
 // stations of the frequency list on the radio's frequency, looked up once
 // for each frequency the radio is on (tuning.cpp).
 struct RadioShown {
+    int askedAt = -1; // the clock second (minute * 60 + second) a reading was last asked on
     int failuresSeen = 0;
     int failureSince = 0; // second of the day the failure was first shown
     std::string failureText;

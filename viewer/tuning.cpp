@@ -8,6 +8,7 @@
 #include "common/files.h"
 #include "common/text.h"
 #include "viewer/freqsearch.h"
+#include "viewer/keyloop.h"
 #include "viewer/logload.h"
 #include "viewer/pager.h"
 
@@ -120,13 +121,23 @@ void openRadio(ViewerState& v, const RigAddress& address) {
     radio->name = address.text;
     startRadio(*radio, hamlibLink(address, radio->timing.callTimeoutMs));
     v.radio = radio;
+    console::wakeOnDescriptor(v.console, radio->reportFd);
 }
 
 void closeRadio(ViewerState& v) {
     if (v.radio == nullptr) return;
+    console::wakeOnDescriptor(v.console, -1);
     // A thread still in a call to the radio ends with the program.
     if (stopRadio(*v.radio, stopWaitMs)) delete v.radio;
     v.radio = nullptr;
+}
+
+void askRadioOnTheSecond(ViewerState& v) {
+    if (v.radio == nullptr) return;
+    int second = v.view.clockMinute * secondsPerMinute + v.view.clockSecond;
+    if (second == v.radioShown.askedAt) return;
+    v.radioShown.askedAt = second;
+    askForReading(*v.radio);
 }
 
 std::string radioTitle(ViewerState& v, const console::LocalTime& now) {

@@ -28,6 +28,11 @@ void openRadio(ViewerState& v, const RigAddress& address);
 // Ends the radio's thread when the viewer ends.
 void closeRadio(ViewerState& v);
 
+// The key loop's pass on a clock second asks the radio's thread for a
+// reading; further passes in that second ask nothing. A reading that differs
+// from the last wakes the key loop's wait, so the next pass shows it.
+void askRadioOnTheSecond(ViewerState& v);
+
 // The middle part of the status line while a radio is set: a failure of the
 // last 5 seconds, or the radio's frequency with its stations; "" when the key
 // and file are to stand there.

@@ -6,16 +6,20 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/cp437.h"
@@ -398,6 +402,37 @@ TEST(TerminalInput, ALostTerminalEndsTheProgram) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1)
             << c.name << ": wait status " << status;
     }
+}
+
+// Another thread's word on a watched descriptor ends a wait for a key at
+// once, without a key, and is read, so that it ends one wait only; with the
+// descriptor no longer watched, a wait lasts its time.
+TEST(TerminalInput, AWatchedDescriptorEndsAWaitForAKey) {
+    auto parts = runOnTerminal({[](Child& k) {
+        using namespace std::chrono;
+        int fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        console::wakeOnDescriptor(k.c, fd);
+        std::thread writer([fd] {
+            std::this_thread::sleep_for(100ms);
+            eventfd_write(fd, 1);
+        });
+        auto start = steady_clock::now();
+        console::waitForKeyOrTimeout(k.c, 60000);
+        auto took = steady_clock::now() - start;
+        writer.join();
+        if (took > 30s) std::_Exit(3);
+        if (!k.c.typeAhead.empty()) std::_Exit(4);
+        eventfd_t count = 0;
+        if (eventfd_read(fd, &count) != -1 || errno != EAGAIN) std::_Exit(5);
+
+        console::wakeOnDescriptor(k.c, -1);
+        eventfd_write(fd, 1);
+        start = steady_clock::now();
+        console::waitForKeyOrTimeout(k.c, 300);
+        if (steady_clock::now() - start < 250ms) std::_Exit(6);
+        ::close(fd);
+    }});
+    EXPECT_EQ(parts.size(), 2u);
 }
 
 } // namespace

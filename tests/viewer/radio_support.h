@@ -28,6 +28,7 @@ struct StandInLink : viewer::RigLink {
     std::string readFrequency(double& hz) override {
         std::unique_lock<std::mutex> hold(lock_);
         hang(hold);
+        ++readCalls_;
         hz = heard_;
         lost_ = callLost_;
         return callFailure_;
@@ -76,6 +77,10 @@ struct StandInLink : viewer::RigLink {
         std::lock_guard<std::mutex> hold(lock_);
         return openCalls_;
     }
+    int readCalls() {
+        std::lock_guard<std::mutex> hold(lock_);
+        return readCalls_;
+    }
     // The next call hangs until release.
     void stall() {
         std::lock_guard<std::mutex> hold(lock_);
@@ -105,7 +110,7 @@ struct StandInLink : viewer::RigLink {
     bool callLost_ = false, lost_ = false;
     bool stalling_ = false, stalled_ = false;
     double heard_ = 0, lastSet_ = 0;
-    int openCalls_ = 0;
+    int openCalls_ = 0, readCalls_ = 0;
 };
 
 } // namespace radiotest

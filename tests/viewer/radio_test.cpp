@@ -6,7 +6,9 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -95,23 +97,42 @@ TEST(RigAddress, HamlibKnowsTheDummyButNotAnInventedModel) {
     EXPECT_EQ(viewer::checkRigModel(address), "Hamlib has no radio model 987654");
 }
 
-// Waits (in real time, up to a limit) until the report satisfies done.
+// Waits (in real time, up to a limit) until the report satisfies done,
+// asking for a reading every 5 ms as the key loop does every clock second.
 template <typename Done> viewer::RadioReport waitFor(viewer::Radio& radio, Done done) {
     auto until = std::chrono::steady_clock::now() + 15s;
     viewer::RadioReport report = viewer::radioReport(radio);
     while (!done(report) && std::chrono::steady_clock::now() < until) {
+        viewer::askForReading(radio);
         std::this_thread::sleep_for(5ms);
         report = viewer::radioReport(radio);
     }
     return report;
 }
 
+// Asks for readings every 5 ms for a while.
+void keepAsking(viewer::Radio& radio, std::chrono::milliseconds length) {
+    waitFor(radio, [until = std::chrono::steady_clock::now() + length](auto&) {
+        return std::chrono::steady_clock::now() >= until;
+    });
+}
+
+// Whether the report's descriptor says the report changed; reading it
+// takes the word back, as the key loop's wait does.
+bool reportSignalled(viewer::Radio& radio) {
+    pollfd ready{radio.reportFd, POLLIN, 0};
+    if (::poll(&ready, 1, 0) <= 0) return false;
+    eventfd_t count = 0;
+    eventfd_read(radio.reportFd, &count);
+    return true;
+}
+
 struct RadioThread : testing::Test {
     viewer::Radio radio;
     radiotest::StandInLink* link = nullptr;
-    void start(radiotest::StandInLink::Script script) {
+    void start(radiotest::StandInLink::Script script, int retryMs = 50) {
         radio.name = "127.0.0.1:4532";
-        radio.timing.retryMs = 50;
+        radio.timing.retryMs = retryMs;
         auto own = std::make_unique<radiotest::StandInLink>(script);
         link = own.get();
         viewer::startRadio(radio, std::move(own));
@@ -159,6 +180,11 @@ TEST_F(RadioThread, ARadioThatStopsAnsweringIsLostThenFoundAgain) {
     EXPECT_EQ(report.failureText, "No radio at 127.0.0.1:4532: no answer");
     report = waitFor(radio, [](auto& r) { return !r.heard; });
     EXPECT_FALSE(report.heard) << "a lost radio has no frequency";
+    // Retries that open the radio and find it still not answering are quiet.
+    int opens = link->openCalls();
+    keepAsking(radio, 300ms);
+    EXPECT_GT(link->openCalls(), opens + 1);
+    EXPECT_EQ(viewer::radioReport(radio).failureCount, 1);
     link->setCallFailure("", false);
     report = waitFor(radio, [](auto& r) { return r.heard; });
     EXPECT_TRUE(report.heard);
@@ -175,6 +201,71 @@ TEST_F(RadioThread, ARefusedFrequencyIsReportedAndTheRadioKept) {
     EXPECT_TRUE(report.heard);
     EXPECT_EQ(report.frequencyHz, 9740000);
     EXPECT_EQ(link->openCalls(), 1);
+}
+
+// The thread has no clock of its own: after its first reading it reads, and
+// tries a radio that failed again, only when asked.
+TEST_F(RadioThread, ReadsOnlyWhenAsked) {
+    start({.openFailure = "", .heard = 9740000});
+    waitFor(radio, [](auto& r) { return r.heard; });
+    int reads = link->readCalls();
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(link->readCalls(), reads) << "read with nobody asking";
+    // Asked five times while it is still in a call: it reads once more.
+    link->stall();
+    viewer::askForReading(radio);
+    link->waitUntilStalled();
+    for (int i = 0; i < 5; ++i)
+        viewer::askForReading(radio);
+    link->release();
+    for (int i = 0; i < 3000 && link->readCalls() < reads + 2; ++i)
+        std::this_thread::sleep_for(5ms);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(link->readCalls(), reads + 2);
+
+    link->setCallFailure("no answer", true);
+    waitFor(radio, [](auto& r) { return r.failureCount > 0; });
+    int opens = link->openCalls();
+    std::this_thread::sleep_for(300ms); // six times the retry time
+    EXPECT_EQ(link->openCalls(), opens) << "tried again with nobody asking";
+    keepAsking(radio, 300ms);
+    EXPECT_GT(link->openCalls(), opens);
+}
+
+// A radio that failed rests until its next attempt, however often a reading is
+// asked for; a tune tries it at once.
+TEST_F(RadioThread, ARadioThatFailedRestsButATuneTriesItAtOnce) {
+    start({.openFailure = "connection refused"}, 60000);
+    waitFor(radio, [](auto& r) { return r.failureCount > 0; });
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(link->openCalls(), 1);
+    keepAsking(radio, 100ms);
+    EXPECT_EQ(link->openCalls(), 1) << "tried before its time";
+    link->setOpenFailure("");
+    viewer::tuneRadio(radio, 6195000);
+    auto report = waitFor(radio, [](auto& r) { return r.heard; });
+    EXPECT_EQ(report.frequencyHz, 6195000);
+    EXPECT_EQ(link->openCalls(), 2);
+}
+
+// The key loop is woken when a reading changes what it was told: a first
+// frequency, another one, a failure, the loss; the same frequency read again
+// wakes nothing.
+TEST_F(RadioThread, AChangedReportWakesTheKeyLoop) {
+    start({.openFailure = "", .heard = 9740000});
+    waitFor(radio, [](auto& r) { return r.heard; });
+    EXPECT_TRUE(reportSignalled(radio)) << "the first frequency";
+    int reads = link->readCalls();
+    waitFor(radio, [&](auto&) { return link->readCalls() >= reads + 3; });
+    EXPECT_FALSE(reportSignalled(radio)) << "the same frequency again";
+    link->setHeard(11810000);
+    waitFor(radio, [](auto& r) { return r.frequencyHz == 11810000; });
+    EXPECT_TRUE(reportSignalled(radio)) << "a turn of the dial";
+    link->setCallFailure("no answer", true);
+    waitFor(radio, [](auto& r) { return r.failureCount > 0 && !r.heard; });
+    EXPECT_TRUE(reportSignalled(radio)) << "the loss";
+    keepAsking(radio, 200ms); // quiet retries
+    EXPECT_FALSE(reportSignalled(radio)) << "a quiet retry";
 }
 
 // A radio that hangs in a call: the key loop's side returns at once all the
@@ -304,7 +395,7 @@ TEST(Rigctld, TheThreadTunesReadsLosesAndFindsTheDummyRadio) {
     EXPECT_EQ(report.failureText.rfind("No radio at " + radio.name + ": ", 0), 0u)
         << report.failureText;
     EXPECT_FALSE(waitFor(radio, [](auto& r) { return !r.heard; }).heard);
-    std::this_thread::sleep_for(1s); // several quiet retries
+    keepAsking(radio, 1s); // several quiet retries
     int failures = viewer::radioReport(radio).failureCount;
     EXPECT_LE(failures, 2) << "the loss, and at most the first refused connection";
 

@@ -191,6 +191,22 @@ TEST_F(TuningTest, TheFrequencySearchTunesTheRadio) {
     EXPECT_EQ(rowAt(4, 7).substr(23, 16), " 9740  - Far Awa") << "the box as without a radio";
 }
 
+// The radio is read once a clock second, whatever keys come: the key loop's
+// pass on each new second asks, the others do not.
+TEST_F(TuningTest, TheKeyLoopAsksForAReadingOnceAClockSecond) {
+    for (double second : {2.1, 2.2, 2.3, 2.4})
+        key(console::extendedKey(81), second); // PgDn
+    key(".", 5.5);
+    key(",", 5.6);
+    std::vector<int> asked;
+    for (int second = 0; second < 9; ++second)
+        when(second + 0.5, [&] { asked.push_back(radio.readingRequests); });
+    runFor(9.2);
+    ASSERT_EQ(asked.size(), 9u);
+    for (int second = 0; second < 9; ++second)
+        EXPECT_EQ(asked[second], second + 1) << "by second " << second + 0.5;
+}
+
 TEST_F(TuningTest, WithoutARadioTheBracketsDoNothing) {
     key("]", 2);
     key("[", 3);
