@@ -1,9 +1,40 @@
-# Shared by the figure scripts of the real viewer in tmux: the process
+# Shared by the figure scripts of the real viewer in tmux: their set-up (a
+# folder, a tmux server and a configuration of their own), the process
 # counters, one tmux client in control mode through which keys are sent and
 # screens captured, so that neither starts a process of its own, and the
-# latency of a key in the pane $pane. The
-# caller defines tmx (its tmux server) and capture (which sets $screen
-# through tmux_command), and starts the session main first.
+# latency of a key in the pane $pane. The caller defines capture (which sets
+# $screen through tmux_command), and starts the session main first.
+
+# The set-up every figure script shares: the tools it needs (tmux, awk and
+# those named after NAME), a UTF-8 locale, a folder of its own ($work) and a
+# tmux server of its own (tmx), both gone at the end; a script that starts
+# something else defines figures_cleanup, which the end runs first.
+figures_setup() { # NAME [TOOL...]
+    local tool
+    for tool in tmux awk "${@:2}"; do
+        command -v "$tool" >/dev/null 2>&1 || { echo "$tool is not installed"; exit 1; }
+    done
+    export LANG=C.UTF-8 LC_ALL=C.UTF-8
+    socket="torv-$1-$$"
+    work=$(mktemp -d)
+    trap 'if declare -F figures_cleanup >/dev/null; then figures_cleanup; fi
+          tmx kill-server >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+}
+tmx() { tmux -u -L "$socket" -f /dev/null "$@"; }
+crlf() { sed 's/$/\r/' >"$1"; }
+
+# $work/CONFIG.TRV with the zone and offset settings $1 and $2, the schedule
+# files of F1 and F2 ($3, and $4 or F2.LOG), F3 to F9 on files that are not
+# there, English chosen, and no blanking in a figure's time.
+figures_config() { # ZONE OFFSET F1_FILE [F2_FILE]
+    {
+        printf '%s\n' "$1  zone" "$2  offset" "99  blank delay" "E  language" "$3  F1" "${4:-F2.LOG}  F2"
+        for k in 3 4 5 6 7 8 9; do echo "F$k.LOG  F$k"; done
+        printf '%s\n' "HELP  F10" "vi  editor" "+1  arguments"
+        for l in A B C D E F G H I J K L M N O P Q R S T U V W X Y Z; do echo "$l-Language $l  "; done
+        echo ": end"
+    } | crlf "$work/CONFIG.TRV"
+}
 
 counters() { # pid: voluntary switches, processor time in ns
     awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$1/status"

@@ -16,27 +16,12 @@ set -eu
 viewer=$(realpath "${1:-build/TORV18}")
 idle=${2:-10}
 repeats=${3:-15}
-for tool in tmux awk bash; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "$tool is not installed"; exit 1; }
-done
-
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
-socket="torv-child-figures-$$"
-work=$(mktemp -d)
-tmx() { tmux -u -L "$socket" -f /dev/null "$@"; }
-trap 'tmx kill-server >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
-crlf() { sed 's/$/\r/' >"$1"; }
 . "$(dirname "$0")/figures_lib.sh"
+figures_setup child-figures bash
 
 # A configuration with English and French, and a schedule with a station on
 # the air all day in English, another in French.
-{
-    printf '%s\n' "UTC  zone" "0  offset" "99  blank delay" "E  language" "SKED.LOG  F1"
-    for k in 2 3 4 5 6 7 8 9; do echo "F$k.LOG  F$k"; done
-    printf '%s\n' "HELP  F10" "vi  editor" "+1  arguments"
-    for l in A B C D E F G H I J K L M N O P Q R S T U V W X Y Z; do echo "$l-Language $l  "; done
-    echo ": end"
-} | crlf "$work/CONFIG.TRV"
+figures_config UTC 0 SKED.LOG
 all_day=$(printf 'EE %.0s' $(seq 24))
 {
     echo "English Station"

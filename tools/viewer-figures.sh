@@ -15,27 +15,12 @@ set -eu
 viewer=$(realpath "${1:-build/TORV18}")
 idle=${2:-30}
 repeats=${3:-15}
-for tool in tmux awk; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "$tool is not installed"; exit 1; }
-done
-
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
-socket="torv-figures-$$"
-work=$(mktemp -d)
-tmx() { tmux -u -L "$socket" -f /dev/null "$@"; }
-trap 'tmx kill-server >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
-crlf() { sed 's/$/\r/' >"$1"; }
+. "$(dirname "$0")/figures_lib.sh"
+figures_setup figures
 
 # The configuration: F1 a small schedule, F2 the large one.
 zone=${FIGURES_ZONE:-UTC}
-if [ -n "${FIGURES_ZONE:-}" ]; then settings=("TZ  zone" "TZ  offset"); else settings=("UTC  zone" "0  offset"); fi
-{
-    printf '%s\n' "${settings[@]}" "99  blank delay" "E  language" "SMALL.LOG  F1" "BIG.LOG  F2"
-    for k in 3 4 5 6 7 8 9; do echo "F$k.LOG  F$k"; done
-    printf '%s\n' "HELP  F10" "vi  editor" "+1  arguments"
-    for l in A B C D E F G H I J K L M N O P Q R S T U V W X Y Z; do echo "$l-Language $l  "; done
-    echo ": end"
-} | crlf "$work/CONFIG.TRV"
+if [ -n "${FIGURES_ZONE:-}" ]; then figures_config TZ TZ SMALL.LOG BIG.LOG; else figures_config UTC 0 SMALL.LOG BIG.LOG; fi
 
 # A schedule of $2 blocks of one station line, $3 frequency lines and the
 # block end; in every block each frequency is on the air in English and
@@ -55,8 +40,6 @@ schedule() {
 schedule SMALL.LOG 60 2
 schedule BIG.LOG 1000 18
 echo "BIG.LOG: $(wc -l <"$work/BIG.LOG") lines"
-
-. "$(dirname "$0")/figures_lib.sh"
 
 tmx start-server \; new-session -d -x 80 -y 25 -s main -c "$work" \
     "exec bash --norc --noprofile" \; new-window -d -t main:1 -c "$work" "exec bash --norc --noprofile" \; \

@@ -19,25 +19,12 @@ viewer=$(realpath "${1:-build/TORV18}")
 idle=${2:-30}
 repeats=${3:-15}
 traced=${4:-10}
-for tool in tmux awk rigctld strace; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "$tool is not installed"; exit 1; }
-done
-
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
-socket="torv-radio-figures-$$"
-work=$(mktemp -d)
-tmx() { tmux -u -L "$socket" -f /dev/null "$@"; }
+. "$(dirname "$0")/figures_lib.sh"
+figures_setup radio-figures rigctld rigctl strace
 rigctld_pid=""
-trap 'tmx kill-server >/dev/null 2>&1 || true; [ -z "$rigctld_pid" ] || kill "$rigctld_pid" 2>/dev/null; rm -rf "$work"' EXIT
-crlf() { sed 's/$/\r/' >"$1"; }
+figures_cleanup() { [ -z "$rigctld_pid" ] || kill "$rigctld_pid" 2>/dev/null || true; }
 
-{
-    printf '%s\n' "UTC  zone" "0  offset" "99  blank delay" "E  language" "SMALL.LOG  F1" "BIG.LOG  F2"
-    for k in 3 4 5 6 7 8 9; do echo "F$k.LOG  F$k"; done
-    printf '%s\n' "HELP  F10" "vi  editor" "+1  arguments"
-    for l in A B C D E F G H I J K L M N O P Q R S T U V W X Y Z; do echo "$l-Language $l  "; done
-    echo ": end"
-} | crlf "$work/CONFIG.TRV"
+figures_config UTC 0 SMALL.LOG BIG.LOG
 awk 'BEGIN {
     grid = ""
     for (h = 0; h < 24; h++) grid = grid "XX "
@@ -63,8 +50,6 @@ rigctld_pid=$!
 for _ in $(seq 100); do listening "$port" && break; sleep 0.05; done
 rigctl -m 2 -r "127.0.0.1:$port" F 5905000 >/dev/null 2>&1 || true
 closed=$(free_port)
-
-. "$(dirname "$0")/figures_lib.sh"
 
 # Window 0: no radio; 1: the dummy radio; 2: a radio that is not there.
 names=("no radio" "dummy radio" "radio failing")
