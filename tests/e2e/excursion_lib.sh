@@ -12,6 +12,7 @@ session=0 # the number of the session that runs the viewer now
 
 cleanup() {
     tmx kill-server >/dev/null 2>&1
+    remove_clock_leftovers
     rm -rf "$work"
 }
 trap cleanup EXIT

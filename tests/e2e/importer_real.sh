@@ -19,7 +19,8 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8 TZ=UTC
 socket="torv-import-real-$$"
 work=$(mktemp -d)
 tmx() { tmux -u -L "$socket" -f /dev/null "$@"; }
-trap 'tmx kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT
+. "${fake_clock%/*}/clock_lib.sh"
+trap 'tmx kill-server >/dev/null 2>&1; remove_clock_leftovers; rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 

@@ -60,7 +60,7 @@ start_by_exec() {
 # says how it ended, and keeps no history (a file written into the folder
 # as the test removes it).
 start_from_bash() {
-    start_in_session "cd '$work' && exec env -i PATH='$PATH' HOME='$work' HISTFILE= TERM=tmux-256color LANG=C.UTF-8 PS1='\$ ' bash --norc --noprofile -i" no-page
+    start_in_session "cd '$work' && exec env -i PATH='$PATH' HOME='$work' FAKE_CLOCK_PIDS='$FAKE_CLOCK_PIDS' HISTFILE= TERM=tmux-256color LANG=C.UTF-8 PS1='\$ ' bash --norc --noprofile -i" no-page
     wait_for_row 1 '$'
     tmx send-keys -t "s$session" -l "COMSPEC=$1 $clock '$viewer'; echo \"viewer status \$?\""
     tmx send-keys -t "s$session" Enter

@@ -11,7 +11,8 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8
 socket="torv-$name-$$"
 work=$(mktemp -d)
 tmx() { tmux -u -L "$socket" -f /dev/null "$@"; }
-trap 'tmx kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT
+. "$(dirname "${BASH_SOURCE[0]}")/clock_lib.sh"
+trap 'tmx kill-server >/dev/null 2>&1; remove_clock_leftovers; rm -rf "$work"' EXIT
 
 screen() { tmx capture-pane -p -t main; }
 row() { screen | sed -n "${1}p"; }
@@ -60,7 +61,7 @@ done
 # in the work folder.
 start_shell() {
     tmx start-server \; new-session -d -x 80 -y "${1:-25}" -s main \
-        "cd '$work' && env -i PATH='$PATH' HOME='$work' TERM=tmux-256color LANG=C.UTF-8 PS1='\$ '$sanitizerSettings bash --norc --noprofile -i"
+        "cd '$work' && env -i PATH='$PATH' HOME='$work' FAKE_CLOCK_PIDS='$FAKE_CLOCK_PIDS' TERM=tmux-256color LANG=C.UTF-8 PS1='\$ '$sanitizerSettings bash --norc --noprofile -i"
     wait_for_row 1 '$'
 }
 
