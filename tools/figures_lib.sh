@@ -2,8 +2,9 @@
 # folder, a tmux server and a configuration of their own), the process
 # counters, one tmux client in control mode through which keys are sent and
 # screens captured, so that neither starts a process of its own, and the
-# latency of a key in the pane $pane. The caller defines capture (which sets
-# $screen through tmux_command), and starts the session main first.
+# latency of a key in the pane $pane. capture sets $screen through
+# tmux_command; a script that wants another screen defines its own after
+# sourcing this. The caller starts the session main first.
 
 # The set-up every figure script shares: the tools it needs (tmux, awk and
 # those named after NAME), a UTF-8 locale, a folder of its own ($work) and a
@@ -36,9 +37,27 @@ figures_config() { # ZONE OFFSET F1_FILE [F2_FILE]
     } | crlf "$work/CONFIG.TRV"
 }
 
+# The counters of every thread of a process, summed, on one line.
 counters() { # pid: voluntary switches, processor time in ns
-    awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$1/status"
-    awk '{print $1}' "/proc/$1/schedstat"
+    local task switches=0 ns=0 s n
+    for task in /proc/"$1"/task/*; do
+        s=$(awk '/^voluntary_ctxt_switches/ {print $2}' "$task/status")
+        read -r n _ <"$task/schedstat"
+        switches=$((switches + s))
+        ns=$((ns + n))
+    done
+    echo "$switches $ns"
+}
+
+# Waits up to 10 s until each window of the session main shows the text.
+wait_for_windows() { # text window...
+    local window
+    for window in "${@:2}"; do
+        for _ in $(seq 100); do
+            tmx capture-pane -p -t "main:$window" | grep -qF "$1" && break
+            sleep 0.1
+        done
+    done
 }
 
 # Attaches the control client to the session main, on descriptors of its own
@@ -103,6 +122,14 @@ settled_after() {
     tmux_command "send-keys -t $pane $1"
     sleep 1.5
     capture
+}
+# The screen of the pane in $screen, the digits of row 24 masked: the clock
+# and the minutes of the search time move on their own.
+capture() {
+    tmux_command "capture-pane -p -t $pane"
+    reply[23]=${reply[23]//[0-9]/9}
+    local IFS=$'\n'
+    screen="${reply[*]}"
 }
 median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
 

@@ -40,12 +40,7 @@ tmx start-server \; new-session -d -x 80 -y 25 -s main -c "$work" "exec $run" \;
 sleep 0.5
 tmx send-keys -t main:1 -l "$run"
 tmx send-keys -t main:1 Enter
-for window in 0 1 2; do
-    for _ in $(seq 100); do
-        tmx capture-pane -p -t "main:$window" | grep -q "English Station" && break
-        sleep 0.1
-    done
-done
+wait_for_windows "English Station" 0 1 2
 sleep 1
 
 viewer_pid() { # in window $1
@@ -106,12 +101,12 @@ echo "Idle for $idle s (processor time, wake-ups):"
 declare -A s0 n0
 for window in 0 1 2; do
     pid=$(viewer_pid "$window")
-    read -r s0[$window] n0[$window] < <(counters "$pid" | paste -sd' ')
+    read -r s0[$window] n0[$window] < <(counters "$pid")
 done
 sleep "$idle"
 for window in 0 1 2; do
     pid=$(viewer_pid "$window")
-    read -r s1 n1 < <(counters "$pid" | paste -sd' ')
+    read -r s1 n1 < <(counters "$pid")
     case $window in
     0) label="after the killed shell (exec)" ;;
     1) label="after the killed shell (from bash)" ;;

@@ -49,10 +49,7 @@ tmx send-keys -t main:0 -l "exec env TZ='$zone' '$viewer'"
 tmx send-keys -t main:0 Enter
 tmx send-keys -t main:1 -l "exec watch -n1 date"
 tmx send-keys -t main:1 Enter
-for _ in $(seq 100); do
-    tmx capture-pane -p -t main:0 | grep -q "Station number" && break
-    sleep 0.1
-done
+wait_for_windows "Station number" 0
 sleep 2
 # The shells have made way for the programs (exec), so the panes' processes
 # and their output are the programs' own.
@@ -61,11 +58,11 @@ watch_pid=$(tmx display -p -t main:1 '#{pane_pid}')
 
 tmx pipe-pane -t main:0 -o "cat > '$work/viewer.out'"
 tmx pipe-pane -t main:1 -o "cat > '$work/watch.out'"
-read -r v_switch0 v_ns0 < <(counters "$viewer_pid" | paste -sd' ')
-read -r w_switch0 w_ns0 < <(counters "$watch_pid" | paste -sd' ')
+read -r v_switch0 v_ns0 < <(counters "$viewer_pid")
+read -r w_switch0 w_ns0 < <(counters "$watch_pid")
 sleep "$idle"
-read -r v_switch1 v_ns1 < <(counters "$viewer_pid" | paste -sd' ')
-read -r w_switch1 w_ns1 < <(counters "$watch_pid" | paste -sd' ')
+read -r v_switch1 v_ns1 < <(counters "$viewer_pid")
+read -r w_switch1 w_ns1 < <(counters "$watch_pid")
 tmx pipe-pane -t main:0
 tmx pipe-pane -t main:1
 sleep 0.2
@@ -88,14 +85,6 @@ start_control
 tmux_command "display -p -t main:0 '#{pane_width}x#{pane_height}'"
 [ "${reply[0]}" = 80x25 ] || { echo "the pane is not 80 x 25"; exit 1; }
 pane=main:0
-# The screen of the pane in $screen, the digits of row 24 masked: the clock
-# and the minutes of the search time move on their own.
-capture() {
-    tmux_command "capture-pane -p -t $pane"
-    reply[23]=${reply[23]//[0-9]/9}
-    local IFS=$'\n'
-    screen="${reply[*]}"
-}
 echo "Key latency, send-keys to the changed capture less one capture of the pane,"
 echo "median of $repeats:"
 # Sets $result to the median latency of key $1 in the current pane, with key

@@ -62,40 +62,20 @@ for w in 0 1 2; do
     tmx send-keys -t "main:$w" -l "exec env TZ=UTC ${settings[$w]} '$viewer'"
     tmx send-keys -t "main:$w" Enter
 done
-for w in 0 1 2; do
-    for _ in $(seq 100); do
-        tmx capture-pane -p -t "main:$w" | grep -q "Station number" && break
-        sleep 0.1
-    done
-done
+wait_for_windows "Station number" 0 1 2
 sleep 2
 tmx capture-pane -p -t main:1 | sed -n 24p | grep -q "5905 kHz: Station number 1" ||
     echo "(the dummy radio's viewer does not show 5905 kHz: $(tmx capture-pane -p -t main:1 | sed -n 24p))"
 
-# The counters of every thread of a process, summed.
-all_counters() { # pid: voluntary switches, processor time in ns
-    local task s=0 t=0 a b
-    for task in /proc/"$1"/task/*; do
-        read -r a b < <(counters_of_task "$task" | paste -sd' ')
-        s=$((s + a))
-        t=$((t + b))
-    done
-    echo "$s $t"
-}
-counters_of_task() {
-    awk '/^voluntary_ctxt_switches/ {print $2}' "$1/status"
-    awk '{print $1}' "$1/schedstat"
-}
-
 pids=()
 for w in 0 1 2; do pids+=("$(tmx display -p -t "main:$w" '#{pane_pid}')"); done
 start=()
-for w in 0 1 2; do start+=("$(all_counters "${pids[$w]}")"); done
+for w in 0 1 2; do start+=("$(counters "${pids[$w]}")"); done
 sleep "$idle"
 echo "Idle for $idle s, all threads (voluntary context switches, processor time):"
 for w in 0 1 2; do
     read -r s0 t0 <<<"${start[$w]}"
-    read -r s1 t1 < <(all_counters "${pids[$w]}")
+    read -r s1 t1 < <(counters "${pids[$w]}")
     threads=$(ls /proc/"${pids[$w]}"/task | wc -l)
     awk -v n="${names[$w]}" -v s=$((s1 - s0)) -v t=$((t1 - t0)) -v d="$idle" -v th="$threads" 'BEGIN {
         printf "  %-14s %d thread(s)  %6.2f switches/s   %7.4f %% of a core\n", n, th, s / d, 100 * t / 1e9 / d }'
@@ -109,12 +89,6 @@ done
 
 start_control
 pane=main:0
-capture() {
-    tmux_command "capture-pane -p -t $pane"
-    reply[23]=${reply[23]//[0-9]/9}
-    local IFS=$'\n'
-    screen="${reply[*]}"
-}
 echo "Key latency of a time step (., then , back), send-keys to the changed capture"
 echo "less one capture of the pane, median of $repeats:"
 for w in 0 1 2; do
