@@ -98,14 +98,6 @@ std::string helpLine(int blanks, const std::string& text) {
     return common::fixedField(std::string(static_cast<std::size_t>(blanks), ' ') + text, 76);
 }
 
-std::string trimmed(std::string text) {
-    while (!text.empty() && text.back() == ' ')
-        text.pop_back();
-    while (!text.empty() && text.front() == ' ')
-        text.erase(0, 1);
-    return text;
-}
-
 // One key of a journey and what the terminal shows once it has acted.
 struct Step {
     const char* name;

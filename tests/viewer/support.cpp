@@ -180,6 +180,14 @@ std::string repeat(const std::string& text, int n) {
     return out;
 }
 
+std::string trimmed(std::string text) {
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    while (!text.empty() && text.front() == ' ')
+        text.erase(0, 1);
+    return text;
+}
+
 void ViewerTest::prepare(const std::vector<std::string>& configuration) {
     writeLines("CONFIG.TRV", configuration);
     viewer::prepareViewer(v, "");

@@ -110,4 +110,7 @@ void writeScript(const std::string& path, const std::string& body);
 // n copies of a text.
 std::string repeat(const std::string& text, int n);
 
+// The text without the blanks at either end (the middle of the status line).
+std::string trimmed(std::string text);
+
 } // namespace viewertest

@@ -43,14 +43,6 @@ std::string entry(const std::string& frequency, const std::string& station) {
     return common::fixedField(frequency, 6) + "- " + station;
 }
 
-std::string trimmed(std::string text) {
-    while (!text.empty() && text.back() == ' ')
-        text.pop_back();
-    while (!text.empty() && text.front() == ' ')
-        text.erase(0, 1);
-    return text;
-}
-
 struct TuningTest : testing::Test {
     ScratchFolder folder;
     RadioBackend backend;
