@@ -69,54 +69,57 @@ std::string kilohertz(double hz) {
     return text;
 }
 
-// The thread's own state: whether the radio is open and when to try again.
+// The thread's own state: whether the radio is open.
 struct Session {
     bool open = false;
-    Clock::time_point nextAttempt = Clock::now();
     // The radio's failure has been reported and it has not answered since:
     // retries are quiet, however far they get.
     bool silent = false;
 };
 
-// A radio that failed is left alone for the retry time: the next attempt is
-// due then, and until then the key loop's requests for a reading do not
-// wake the thread.
-void restAfterFailure(Radio& radio, Session& s) {
-    s.nextAttempt = Clock::now() + std::chrono::milliseconds(radio.timing.retryMs);
+// Whether a radio that failed still waits for its next attempt.
+bool resting(Radio& radio) {
     std::lock_guard<std::mutex> hold(radio.lock);
-    radio.restingUntil = s.nextAttempt;
+    return Clock::now() < radio.restingUntil;
+}
+
+// The radio cannot be reached or has stopped answering: it is closed, has no
+// frequency, and is left alone for the retry time (the key loop's requests
+// for a reading do not even wake the thread then). The failure is reported
+// unless a quiet retry found the radio as before, or a tune asked for it.
+void loseRadio(Radio& radio, Session& s, bool asked, const std::string& why) {
+    radio.link->close();
+    s.open = false;
+    {
+        std::lock_guard<std::mutex> hold(radio.lock);
+        radio.restingUntil = Clock::now() + std::chrono::milliseconds(radio.timing.retryMs);
+    }
+    reportSilence(radio);
+    if (!s.silent || asked) reportFailure(radio, noRadioMessage(radio.name, why));
+    s.silent = true;
 }
 
 // Opens the radio when it is closed and due, or asked for by a tune.
 bool ensureOpen(Radio& radio, Session& s, bool asked) {
     if (s.open) return true;
-    if (!asked && Clock::now() < s.nextAttempt) return false;
+    if (!asked && resting(radio)) return false;
     std::string why = radio.link->open();
-    if (why.empty()) {
-        s.open = true;
-        return true;
+    if (!why.empty()) {
+        loseRadio(radio, s, asked, why);
+        return false;
     }
-    radio.link->close();
-    restAfterFailure(radio, s);
-    if (!s.silent || asked) reportFailure(radio, noRadioMessage(radio.name, why));
-    s.silent = true;
-    return false;
+    s.open = true;
+    return true;
 }
 
-// A call failed: a refusal is reported as one, a lost radio is closed, reported
-// (unless a quiet retry found it as lost as before) and tried again later.
+// A call failed: a refusal is reported as one; a radio that is gone is lost.
 void callFailed(Radio& radio, Session& s, bool asked, const std::string& refusal,
                 const std::string& why) {
-    if (!radio.link->lost()) {
+    if (radio.link->lost()) {
+        loseRadio(radio, s, asked, why);
+    } else {
         reportFailure(radio, refusal + ": " + why);
-        return;
     }
-    radio.link->close();
-    s.open = false;
-    restAfterFailure(radio, s);
-    reportSilence(radio);
-    if (!s.silent || asked) reportFailure(radio, noRadioMessage(radio.name, why));
-    s.silent = true;
 }
 
 // What the key loop asked for since the thread last looked.
@@ -135,19 +138,16 @@ Request takeRequest(Radio& radio) {
     return r;
 }
 
-bool somethingAsked(Radio& radio) {
-    std::lock_guard<std::mutex> hold(radio.lock);
-    return radio.stopping || radio.tuneWanted || radio.readingWanted;
-}
-
 void runRadio(Radio& radio) {
     Session s;
     bool first = true; // the radio is opened and read at once
     for (;;) {
-        if (!first && !somethingAsked(radio)) sleepUntilWoken(radio);
         Request r = takeRequest(radio);
         if (r.stop) break;
-        if (!r.tune && !r.read && !first) continue;
+        if (!r.tune && !r.read && !first) {
+            sleepUntilWoken(radio);
+            continue;
+        }
         first = false;
         if (!ensureOpen(radio, s, r.tune)) continue;
         if (r.tune) {
