@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "common/cp437.h"
+#include "common/text.h"
 #include "importer/languages.h"
 #include "importer/names.h"
 
@@ -87,8 +88,7 @@ std::string editorCommandOf(const std::function<const char*(const char*)>& envir
             if (c == ' ' && (command.empty() || command.back() == ' ')) continue;
             command += c;
         }
-        while (!command.empty() && command.back() == ' ')
-            command.pop_back();
+        command.resize(common::lengthWithoutTrailingBlanks(command));
         return command;
     };
     for (const char* variable : {"VISUAL", "EDITOR"}) {

@@ -5,6 +5,7 @@
 
 #include "common/cp437.h"
 #include "common/files.h"
+#include "common/text.h"
 #include "importer/list.h"
 
 namespace importer {
@@ -45,8 +46,7 @@ std::string settingName(std::string_view name) {
         text += c;
     }
     if (text.size() > maxLanguageNameWidth) text.resize(maxLanguageNameWidth);
-    while (!text.empty() && text.back() == ' ')
-        text.pop_back();
+    text.resize(common::lengthWithoutTrailingBlanks(text));
     return text;
 }
 

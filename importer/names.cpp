@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/cp437.h"
+#include "common/text.h"
 
 namespace importer {
 
@@ -25,12 +26,6 @@ constexpr std::array<const char*, 96> asciiOfLatin1 = {
     "d", "n",  "o", "o", "o", "o", "o",  "/", "o",  "u",   "u", "u",  "u",   "y",   "th",  "y"};
 
 constexpr std::string_view stationPrefix = "Station ";
-
-std::string withoutTrailingBlanks(std::string text) {
-    while (!text.empty() && text.back() == ' ')
-        text.pop_back();
-    return text;
-}
 
 // A word that a station line can begin with.
 bool startsStationLine(std::string_view word) {
@@ -167,11 +162,11 @@ const std::vector<NameAbbreviation>& nameAbbreviations() {
 }
 
 std::vector<std::string> stationNameForms(std::string_view fullName) {
-    std::string full = withoutTrailingBlanks(std::string(fullName));
+    std::string full = common::withoutTrailingBlanks(fullName);
     if (full.size() <= stationFieldWidth) return {full};
     std::vector<std::string> forms;
     auto add = [&forms](std::string form) {
-        form = withoutTrailingBlanks(std::move(form));
+        form = common::withoutTrailingBlanks(form);
         if (form.size() > stationFieldWidth || form.empty()) return;
         for (const std::string& f : forms)
             if (f == form) return;
@@ -208,7 +203,7 @@ std::vector<std::string> stationNameForms(std::string_view fullName) {
         if (end.size() + 2 > stationFieldWidth) break;
         std::string start = joined(words, 0, words.size() - kept);
         start.resize(std::min(start.size(), stationFieldWidth - 1 - end.size()));
-        start = withoutTrailingBlanks(start);
+        start = common::withoutTrailingBlanks(start);
         if (!start.empty()) add(start + " " + end);
     }
     add(shortened.substr(0, stationFieldWidth));
@@ -321,7 +316,7 @@ std::string_view numberedField(const NameForms& n, std::string_view field, int& 
     for (;; ++number) {
         std::string suffix = " " + std::to_string(number);
         std::string text =
-            withoutTrailingBlanks(std::string(field.substr(0, stationFieldWidth - suffix.size()))) +
+            common::withoutTrailingBlanks(field.substr(0, stationFieldWidth - suffix.size())) +
             suffix;
         if (!isTakenField(n, text) && numbered.count(text) == 0)
             return *numbered.insert(std::move(text)).first;

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "importer/names.h"
+#include "common/text.h"
 
 namespace importer {
 
@@ -51,15 +52,13 @@ std::string stationLineOf(const std::string& name, const std::string& fullName,
         notes += c;
         firstCountry = false;
     }
-    while (!notes.empty() && notes.back() == ' ')
-        notes.pop_back();
+    notes.resize(common::lengthWithoutTrailingBlanks(notes));
     if (!notes.empty()) {
         line.resize(stationFieldWidth, ' ');
         line += "  " + notes;
     }
     if (line.size() > 78) line.resize(78);
-    while (!line.empty() && line.back() == ' ')
-        line.pop_back();
+    line.resize(common::lengthWithoutTrailingBlanks(line));
     return withoutEndMarker(line);
 }
 

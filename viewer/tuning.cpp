@@ -25,12 +25,6 @@ int secondOfDay(const console::LocalTime& t) {
     return (t.hour * 60 + t.minute) * 60 + t.second;
 }
 
-std::string withoutTrailingBlanks(std::string text) {
-    while (!text.empty() && text.back() == ' ')
-        text.pop_back();
-    return text;
-}
-
 bool onFrequency(double listed, double kHz) {
     return listed > 0 && std::fabs(listed - kHz) < onFrequencyKHz;
 }
@@ -168,7 +162,7 @@ std::vector<std::string> resultStationsOn(ViewerState& v, double kHz) {
         const std::string& line = v.results.resultLines[i];
         bool on = false;
         eachResultFrequency(line, [&](double f) { on = on || onFrequency(f, kHz); });
-        if (on) stations.push_back(withoutTrailingBlanks(line.substr(0, stationNameWidth)));
+        if (on) stations.push_back(common::withoutTrailingBlanks(line.substr(0, stationNameWidth)));
     }
     return stations;
 }
@@ -183,7 +177,7 @@ bool listedStationsOn(const std::string& listName, double kHz, std::vector<std::
         double listed = common::numericValue(line);
         if (listed >= kHz + onFrequencyKHz) break; // the list is sorted
         if (!onFrequency(listed, kHz) || line.size() < listStationColumn) continue;
-        std::string name = withoutTrailingBlanks(line.substr(listStationColumn - 1));
+        std::string name = common::withoutTrailingBlanks(line.substr(listStationColumn - 1));
         if (std::find(stations.begin(), stations.end(), name) == stations.end())
             stations.push_back(name);
     }
